@@ -8,7 +8,7 @@ inline QString maskSecret(const QString& secret)
 {
     if (secret.isEmpty())
         return QString();
-    if (secret.size() <= 8)
+    if (secret.size() <= 12)
         return QStringLiteral("***");
     return secret.left(3) + QStringLiteral("***") + secret.right(3);
 }
