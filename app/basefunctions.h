@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+
+#include "basevalues.h"
+
+class QApplication;
+
+// Settings files and small helpers shared by every layer. GUI thread only, like the
+// record they fill. Each settings function opens and closes its own settings object, so
+// what it wrote is on disk when it returns.
+
+// config.ini beside the program into fields 1-11, then ensureSerialNumber().
+void initBaseValues();
+void ensureSerialNumber();
+QString makeSerialNumber();
+
+void loadLoginInfo();
+void saveAccountLoginInfo(bool autoLogin);
+void savePhoneLoginInfo(bool autoLogin);
+void saveWxLoginInfo(bool autoLogin);
+void loadUserInfo();
+void saveUserInfo();
+void saveMeetingHistory();
+void loadMeetingSettings();
+void saveMeetingSettings();
+
+QString encodeSavedPassword(const QString& password);
+QString decodeSavedPassword(const QString& stored);
+
+void loadStyleSheet(const QString& path);
+void installTranslators(QApplication* app);
+QMap<QString, QString> parseAppParameter(const QString& text);
+QString formatMeetingCode(const QString& code, const QString& separator);
+QJsonObject findObjectInArray(const QJsonArray& array, const QString& key, int value);
+bool openAgreementDocument(const QString& link);
+
+// Paths the functions above use.
+QString configFilePath();
+QString appDataFolder();
+QString userDataFilePath();

@@ -1,0 +1,180 @@
+#include "diagnostics.h"
+
+#include "basefunctions.h"
+#include "crashhandler.h"
+#include "privatefiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+// Files older than this many days (by the date in their name) are removed at start-up.
+constexpr qint64 kKeepDays = 9;
+
+QMutex& clockMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::function<QDateTime()>& logClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QDateTime logNow()
+{
+    QMutexLocker lock(&clockMutex());
+    if (logClock())
+        return logClock()();
+    return QDateTime::currentDateTime();
+}
+
+const char* levelWord(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg: return "Debug:";
+    case QtWarningMsg: return "Warning:";
+    case QtCriticalMsg: return "Critical:";
+    case QtFatalMsg: return "Fatal:";
+    case QtInfoMsg: return "";
+    }
+    return "";
+}
+
+bool isOlderThanKept(const QDate& fileDate)
+{
+    // A name that holds no date counts as old.
+    if (!fileDate.isValid())
+        return true;
+    return fileDate.daysTo(QDate::currentDate()) > kKeepDays;
+}
+
+} // namespace
+
+QString formatLogLine(QtMsgType type, const QDateTime& when, const QString& msg)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss zzz")), QLatin1String(levelWord(type)), msg);
+}
+
+void setLogClock(std::function<QDateTime()> clock)
+{
+    QMutexLocker lock(&clockMutex());
+    logClock() = std::move(clock);
+}
+
+void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    Q_UNUSED(context);
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+
+    const QDateTime now = logNow();
+    const QString line = formatLogLine(type, now, msg);
+    const QString path = QStringLiteral("%1/%2.log")
+                             .arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                  now.toString(QStringLiteral("yyyy-MM-dd")));
+    // Until the data folder exists, lines are lost; the log never creates the folder.
+    if (!QFileInfo::exists(path) && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return;
+    if (!QFileInfo::exists(path) && !ensurePrivateFile(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << line << "\r\n";
+    out.flush();
+    file.close();
+}
+
+bool removeOldLogFiles()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return false;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& info : files) {
+        if (info.suffix() != QLatin1String("log"))
+            continue;
+        const QDate date = QDate::fromString(info.fileName().left(10), QStringLiteral("yyyy-MM-dd"));
+        if (isOlderThanKept(date))
+            QFile::remove(info.absoluteFilePath());
+    }
+    return true;
+}
+
+bool removeOldDumpFiles()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return false;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& info : files) {
+        if (info.suffix() != QLatin1String("dmp"))
+            continue;
+        const QString name = info.fileName();
+        QDate date;
+        if (name.size() >= 21) {
+            const QString stamp = name.mid(name.size() - 4 - 17, 17);
+            date = QDate::fromString(stamp.left(8), QStringLiteral("yyyyMMdd"));
+        }
+        if (isOlderThanKept(date))
+            QFile::remove(info.absoluteFilePath());
+    }
+    return true;
+}
+
+QString crashReportArgument()
+{
+    return QStringLiteral("--crash-report");
+}
+
+bool isCrashReportInvocation(int argc, char* argv[])
+{
+    return argc >= 2 && argv[1] && std::strcmp(argv[1], "--crash-report") == 0;
+}
+
+bool installCrashHandler()
+{
+    return CrashHandler::install(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                 {crashReportArgument()});
+}
+
+int runCrashReport(int argc, char* argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
+    QApplication app(argc, argv);
+    qInstallMessageHandler(logMessageHandler);
+    const QString dumpPath = argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    qCritical().noquote() << "程序崩溃，转储文件:" << dumpPath;
+
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误报告"),
+                    QStringLiteral("<div> %1</div>")
+                        .arg(QStringLiteral("澄屿云会议遇到错误，给您带来不便，我们表示诚挚的歉意！<br/>"
+                                            "请重新启动程序，通过在线客服联系我们解决相关问题。<br/>")),
+                    QMessageBox::Ok);
+    // Unattended runs (tests) confirm the box themselves after the given time.
+    bool ok = false;
+    const int autoCloseMs = qEnvironmentVariableIntValue("ZQ_CRASH_REPORT_AUTOCLOSE_MS", &ok);
+    if (ok)
+        QTimer::singleShot(qMax(0, autoCloseMs), &box, [&box] { box.done(QMessageBox::Ok); });
+    box.exec();
+    qDebug().noquote() << "错误报告已确认";
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "startup.h"
+
+#include "basefunctions.h"
+#include "diagnostics.h"
+#include "terminationwatcher.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFont>
+#include <QFontDatabase>
+#include <QTextCodec>
+
+void prepareApplicationIdentity()
+{
+    // No organisation: the data folder is <data home>/ZQMeeting.
+    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
+    QCoreApplication::setOrganizationName(QString());
+}
+
+void setUtf8LocaleCodec()
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+}
+
+void installDiagnostics()
+{
+    installCrashHandler();
+    qInstallMessageHandler(logMessageHandler);
+}
+
+void removeOldDiagnostics()
+{
+    if (!removeOldLogFiles())
+        qDebug().noquote() << "日志文件删除失败！";
+    if (!removeOldDumpFiles())
+        qDebug().noquote() << "DUMP文件删除失败！";
+}
+
+void createBaseValues()
+{
+    baseValues = new BaseValues;
+    initBaseValues();
+}
+
+void applyLookAndLanguage(QApplication& app)
+{
+    loadStyleSheet(QStringLiteral(":/qss/style/style.qss"));
+    installTranslators(&app);
+
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    // Where that family is not installed, the next best Chinese sans-serif family stands
+    // in for it, so that fontconfig does not pick a face without Chinese glyphs.
+    const QStringList fallbacks = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                                   QStringLiteral("Source Han Sans SC"), QStringLiteral("Droid Sans Fallback")};
+    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), fallbacks);
+    QApplication::setFont(font);
+}
+
+void logVersion()
+{
+    qDebug().noquote() << QString("澄屿云会议v%1").arg(baseValues->versionNo);
+}
+
+QString takeAppParameter(int argc, char* argv[])
+{
+    QString appParameter;
+    if (argc == 2) {
+        appParameter = QString::fromLocal8Bit(argv[1]);
+        baseValues->appParameters = parseAppParameter(appParameter);
+    }
+    return appParameter;
+}
+
+int runEventLoop(QApplication& app)
+{
+    TerminationWatcher watcher;
+    QObject::connect(&watcher, &TerminationWatcher::terminationRequested, &app, [](int sig) {
+        qDebug().noquote() << QStringLiteral("收到结束信号 %1，正常退出").arg(sig);
+        QCoreApplication::quit();
+    });
+    return app.exec();
+}

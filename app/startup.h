@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+// The start-up stages the entry function runs, in this order. Each stage is one call so
+// that main() reads as the sequence itself.
+
+// Before the application object: the identity that names the data folder.
+void prepareApplicationIdentity();
+
+// Locale text is UTF-8 whatever the environment says.
+void setUtf8LocaleCodec();
+
+// Crash handler, then the log handler: from here on every message goes to the day's log.
+void installDiagnostics();
+
+// Logs and dumps older than nine days; failures are logged and start-up goes on.
+void removeOldDiagnostics();
+
+// The application record, config.ini and the device serial number.
+void createBaseValues();
+
+// Style sheet, Qt's translations and the application font.
+void applyLookAndLanguage(QApplication& app);
+
+// 「澄屿云会议v<versionNo>」
+void logVersion();
+
+// The one command-line argument, if there is exactly one, parsed into the record.
+QString takeAppParameter(int argc, char* argv[]);
+
+// The event loop; SIGTERM and SIGINT end it like a normal quit, so shutdown still runs.
+int runEventLoop(QApplication& app);
