@@ -28,6 +28,12 @@ enum SDKLogoutType {
     SDK_LOGOUT_SIGNED_IN_ELSEWHERE = 2,
 };
 
+// Types reported by IInMeetingCallback::OnLeaveMeeting.
+enum SDKLeaveType {
+    SDK_LEAVE_BY_USER = 1,
+    SDK_LEAVE_MEETING_ENDED = 2,
+};
+
 // Initialisation record: seven texts.
 struct SDKInitParam {
     const char* sdk_id;

@@ -1,0 +1,748 @@
+#include "meetingengine.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <thread>
+
+#include "enginesettings.h"
+#include "meetingwindow.h"
+#include "screencastview.h"
+
+using MeetingEngineControl::Operation;
+
+namespace {
+
+MeetingEngine* g_engine = nullptr;
+
+// Engine-specific result codes; 0 is success everywhere.
+enum EngineCode {
+    kMissingCredentials = 1001,
+    kMissingIdToken = 1002,
+    kProviderRefused = 1003,
+    kProviderUnreachable = 1004,
+    kMissingMeetingCode = 1101,
+};
+
+QString text(const char* s)
+{
+    return QString::fromUtf8(s ? s : "");
+}
+
+QObject* newContext()
+{
+    auto* context = new QObject;
+    if (QCoreApplication::instance())
+        context->moveToThread(QCoreApplication::instance()->thread());
+    return context;
+}
+
+}  // namespace
+
+MeetingEngine::MeetingEngine()
+    : m_auth(this), m_preMeeting(this), m_inMeeting(this), m_context(newContext())
+{
+    EngineSettings& settings = EngineSettings::get();
+    if (settings.hasControlFile() && QCoreApplication::instance()) {
+        m_controlPoll = new QTimer;
+        m_controlPoll->moveToThread(QCoreApplication::instance()->thread());
+        m_controlPoll->setInterval(200);
+        QObject::connect(m_controlPoll, &QTimer::timeout, [] { EngineSettings::get().pollControlFile(); });
+        m_controlPoll->start();
+    }
+}
+
+MeetingEngine::~MeetingEngine()
+{
+    if (m_window)
+        m_window->disconnect();
+    closeWindows();
+    delete m_controlPoll;
+    delete m_context;  // drops every pending answer and network check
+}
+
+MeetingEngine* MeetingEngine::current()
+{
+    return g_engine;
+}
+
+MeetingEngine* MeetingEngine::acquire()
+{
+    if (!g_engine) {
+        g_engine = new MeetingEngine;
+        EngineSettings::get().logCall("CreateInstance");
+        g_engine->changed();
+    }
+    return g_engine;
+}
+
+void MeetingEngine::release()
+{
+    EngineSettings::get().logCall("Release");
+    MeetingEngine* engine = g_engine;
+    g_engine = nullptr;
+    delete engine;
+    EngineSettings::get().writeState("none");
+}
+
+QString MeetingEngine::idTokenOf(const QString& ssoUrl)
+{
+    const QUrl url(ssoUrl);
+    const QUrlQuery query(url);
+    for (const char* key : {"id_token", "idToken", "idtoken", "token"}) {
+        if (query.hasQueryItem(key))
+            return query.queryItemValue(key, QUrl::FullyDecoded);
+    }
+    const auto items = query.queryItems(QUrl::FullyDecoded);
+    if (!items.isEmpty())
+        return items.last().second;
+    if (url.scheme().startsWith("http")) {
+        const QString path = url.path();
+        return path.mid(path.lastIndexOf('/') + 1);
+    }
+    return ssoUrl;
+}
+
+// ---- plumbing
+
+int MeetingEngine::answer(Operation op, std::function<void(Reply)> compute, Reply reply)
+{
+    if (!hasEventLoop())
+        return SDK_ERR_NO_EVENT_LOOP;
+    EngineSettings::Answer scripted;
+    if (EngineSettings::get().takeAnswer(op, &scripted)) {
+        if (!scripted.silent)
+            post(scripted.delayMs, [reply, scripted] { reply(scripted.code, scripted.msg); });
+        return SDK_OK;
+    }
+    compute(reply);
+    return SDK_OK;
+}
+
+std::function<void(MeetingEngine::Reply)> MeetingEngine::now(int code, const QString& msg)
+{
+    return [this, code, msg](Reply reply) { post(0, [reply, code, msg] { reply(code, msg); }); };
+}
+
+void MeetingEngine::post(int delayMs, std::function<void()> f)
+{
+    QTimer::singleShot(qMax(0, delayMs), m_context, std::move(f));
+}
+
+void MeetingEngine::deliver(std::function<void()> call)
+{
+    if (EngineSettings::get().workerThreadCallbacks) {
+        std::thread worker(std::move(call));
+        worker.join();
+    } else {
+        call();
+    }
+}
+
+bool MeetingEngine::hasEventLoop() const
+{
+    return QCoreApplication::instance() != nullptr;
+}
+
+void MeetingEngine::beginCall(const char* name)
+{
+    EngineSettings::get().pollControlFile();
+    EngineSettings::get().logCall(QString::fromLatin1(name));
+}
+
+void MeetingEngine::changed()
+{
+    EngineSettings::get().writeState(stateName());
+}
+
+QString MeetingEngine::stateName() const
+{
+    if (m_meetingState == Meeting::InMeeting)
+        return "inMeeting";
+    if (m_meetingState == Meeting::WaitingRoom)
+        return "waitingRoom";
+    if (m_signedIn)
+        return "signedIn";
+    return m_initialized ? "initialized" : "idle";
+}
+
+// ---- IMeetingSDK
+
+int MeetingEngine::Initialize(const SDKInitParam& param, ISDKCallback* callback)
+{
+    beginCall("Initialize");
+    const QStringList record = {text(param.sdk_id),    text(param.sdk_token), text(param.reserved1),
+                                text(param.reserved2), text(param.data_path), text(param.app_name),
+                                text(param.icon_path)};
+    EngineSettings::get().initRecord = record;
+    m_sdkCallback = callback;
+    changed();
+    const bool complete = !record.at(0).isEmpty() && !record.at(1).isEmpty();
+    return answer(Operation::Initialize,
+                  complete ? now(0, QString())
+                           : now(kMissingCredentials, QStringLiteral("初始化失败：SDK ID或令牌为空")),
+                  [this, record](int code, const QString& msg) {
+                      m_initialized = code == 0;
+                      if (m_initialized) {
+                          m_sdkToken = record.at(1);
+                          m_dataPath = record.at(4);
+                          m_appName = record.at(5);
+                          m_iconPath = record.at(6);
+                      }
+                      changed();
+                      ISDKCallback* cb = m_sdkCallback;
+                      const QByteArray m = msg.toUtf8();
+                      if (cb)
+                          deliver([cb, code, m] { cb->OnInitialize(code, m.constData()); });
+                  });
+}
+
+bool MeetingEngine::IsInitialized()
+{
+    return m_initialized;
+}
+
+void MeetingEngine::Uninitialize()
+{
+    beginCall("Uninitialize");
+    closeWindows();
+    // An uninitialised SDK answers nothing that was still pending.
+    delete m_context;
+    m_context = newContext();
+    m_initialized = false;
+    m_signedIn = false;
+    m_meetingState = Meeting::None;
+    m_sdkCallback = nullptr;
+    changed();
+}
+
+int MeetingEngine::ShowLogs()
+{
+    beginCall("ShowLogs");
+    return answer(Operation::ShowLogs, now(0, QDir(m_dataPath).filePath("logs")),
+                  [this](int code, const QString& msg) {
+                      ISDKCallback* cb = m_sdkCallback;
+                      const QByteArray m = msg.toUtf8();
+                      if (cb)
+                          deliver([cb, code, m] { cb->OnShowLogsResult(code, m.constData()); });
+                  });
+}
+
+int MeetingEngine::ResetSDKState()
+{
+    beginCall("ResetSDKState");
+    return answer(Operation::ResetSDKState,
+                  m_initialized ? now(0, QString()) : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
+                  [this](int code, const QString& msg) {
+                      if (code == 0) {
+                          closeWindows();
+                          m_signedIn = false;
+                          m_meetingState = Meeting::None;
+                      }
+                      changed();
+                      ISDKCallback* cb = m_sdkCallback;
+                      const QByteArray m = msg.toUtf8();
+                      if (cb)
+                          deliver([cb, code, m] { cb->OnResetSDKState(code, m.constData()); });
+                  });
+}
+
+IAuthenticationService* MeetingEngine::GetAuthenticationService()
+{
+    return &m_auth;
+}
+
+IPreMeetingService* MeetingEngine::GetPreMeetingService()
+{
+    return &m_preMeeting;
+}
+
+IInMeetingService* MeetingEngine::GetInMeetingService()
+{
+    return &m_inMeeting;
+}
+
+// ---- authentication
+
+void MeetingEngine::setAuthCallback(IAuthenticationCallback* callback)
+{
+    EngineSettings::get().logCall("SetAuthenticationCallback");
+    m_authCallback = callback;
+}
+
+void MeetingEngine::setPreMeetingCallback(IPreMeetingCallback* callback)
+{
+    EngineSettings::get().logCall("SetPreMeetingCallback");
+    m_preMeetingCallback = callback;
+}
+
+void MeetingEngine::setInMeetingCallback(IInMeetingCallback* callback)
+{
+    EngineSettings::get().logCall("SetInMeetingCallback");
+    m_inMeetingCallback = callback;
+}
+
+int MeetingEngine::login(const char* ssoUrl)
+{
+    beginCall("Login");
+    const QString url = text(ssoUrl);
+    EngineSettings::get().loginUrls.append(url);
+    changed();
+    auto compute = [this, url](Reply reply) {
+        if (!m_initialized)
+            return now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化"))(reply);
+        if (url.isEmpty() || idTokenOf(url).isEmpty())
+            return now(kMissingIdToken, QStringLiteral("登录失败：身份令牌为空"))(reply);
+        const QString endpoint = EngineSettings::get().providerUrl;
+        if (endpoint.isEmpty() && !url.startsWith("http://") && !url.startsWith("https://"))
+            return now(0, QString())(reply);
+        checkWithProvider(url, reply);
+    };
+    return answer(Operation::Login, compute, [this](int code, const QString& msg) {
+        if (code == 0 && m_initialized)
+            m_signedIn = true;
+        changed();
+        IAuthenticationCallback* cb = m_authCallback;
+        const QByteArray m = msg.toUtf8();
+        if (cb)
+            deliver([cb, code, m] { cb->OnLogin(code, m.constData()); });
+    });
+}
+
+void MeetingEngine::checkWithProvider(const QString& ssoUrl, Reply reply)
+{
+    const QString endpoint = EngineSettings::get().providerUrl;
+    QUrl target;
+    if (endpoint.isEmpty()) {
+        target = QUrl(ssoUrl);
+    } else {
+        target = QUrl(endpoint);
+        QUrlQuery query(target);
+        query.removeAllQueryItems("id_token");
+        query.addQueryItem("id_token", QString::fromLatin1(QUrl::toPercentEncoding(idTokenOf(ssoUrl))));
+        target.setQuery(query);
+    }
+    if (!m_network)
+        m_network = new QNetworkAccessManager(m_context);
+    QNetworkRequest request(target);
+    request.setTransferTimeout(5000);
+    QNetworkReply* answerReply = m_network->get(request);
+    QObject::connect(answerReply, &QNetworkReply::finished, m_context, [answerReply, reply] {
+        answerReply->deleteLater();
+        const int status = answerReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = answerReply->readAll().left(64 * 1024);
+        if (answerReply->error() != QNetworkReply::NoError && status == 0) {
+            reply(kProviderUnreachable, QStringLiteral("身份校验服务不可用：%1").arg(answerReply->errorString()));
+            return;
+        }
+        const QJsonObject object = QJsonDocument::fromJson(body).object();
+        bool ok = status >= 200 && status < 300;
+        if (ok && object.contains("success"))
+            ok = object.value("success").toBool();
+        else if (ok && object.contains("code"))
+            ok = object.value("code").toInt(-1) == 0;
+        if (ok) {
+            reply(0, QString());
+            return;
+        }
+        QString msg;
+        for (const char* key : {"errorMsg", "msg", "message", "error"}) {
+            if (object.value(key).isString() && !object.value(key).toString().isEmpty()) {
+                msg = object.value(key).toString();
+                break;
+            }
+        }
+        if (msg.isEmpty())
+            msg = QStringLiteral("登录失败：身份校验未通过");
+        reply(kProviderRefused, msg);
+    });
+}
+
+int MeetingEngine::logout()
+{
+    beginCall("Logout");
+    return answer(Operation::Logout,
+                  m_initialized ? now(0, QString()) : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
+                  [this](int code, const QString& msg) {
+                      if (code == 0) {
+                          // Signing out ends any meeting the account is in.
+                          closeWindows();
+                          m_meetingState = Meeting::None;
+                          m_signedIn = false;
+                      }
+                      changed();
+                      IAuthenticationCallback* cb = m_authCallback;
+                      const QByteArray m = msg.toUtf8();
+                      if (cb)
+                          deliver([cb, code, m] { cb->OnLogout(SDK_LOGOUT_BY_USER, code, m.constData()); });
+                  });
+}
+
+int MeetingEngine::jumpUrlWithLoginStatus(const char* url)
+{
+    beginCall("JumpUrlWithLoginStatus");
+    const QUrl target(text(url));
+    auto compute = [this, target](Reply reply) {
+        if (!m_signedIn)
+            return now(SDK_ERR_WRONG_STATE, QStringLiteral("未登录"))(reply);
+        if (!target.isValid() || !target.scheme().startsWith("http"))
+            return now(SDK_ERR_INVALID_PARAM, QStringLiteral("地址无效"))(reply);
+        now(0, QString())(reply);
+    };
+    return answer(Operation::JumpUrl, compute, [this, target](int code, const QString& msg) {
+        if (code == 0 && !EngineSettings::get().headless)
+            QDesktopServices::openUrl(target);
+        IAuthenticationCallback* cb = m_authCallback;
+        const QByteArray m = msg.toUtf8();
+        if (cb)
+            deliver([cb, code, m] { cb->OnJumpUrlWithLoginStatus(code, m.constData()); });
+    });
+}
+
+// ---- pre-meeting
+
+int MeetingEngine::joinMeeting(const SDKJoinParam& param)
+{
+    beginCall("JoinMeeting");
+    MeetingEngineControl::JoinRecord record;
+    record.valid = true;
+    record.meetingCode = text(param.meeting_code);
+    record.nickname = text(param.nickname);
+    record.password = text(param.password);
+    record.joinUrl = text(param.join_url);
+    record.micOn = param.mic_on;
+    record.cameraOn = param.camera_on;
+    record.fullScreen = param.full_screen;
+    record.showMeetingWindow = param.show_meeting_window;
+    EngineSettings::get().joinRecord = record;
+    changed();
+    auto compute = [this, record](Reply reply) {
+        if (!m_initialized)
+            return now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化"))(reply);
+        if (m_meetingState != Meeting::None)
+            return now(SDK_ERR_WRONG_STATE, QStringLiteral("您已在会议中"))(reply);
+        if (record.meetingCode.trimmed().isEmpty())
+            return now(kMissingMeetingCode, QStringLiteral("会议号不能为空"))(reply);
+        now(0, QString())(reply);
+    };
+    return answer(Operation::JoinMeeting, compute, [this, record](int code, const QString& msg) {
+        if (code == 0 && m_initialized && m_meetingState == Meeting::None) {
+            m_meeting = record;
+            if (meetingHasWaitingRoom(record.meetingCode)) {
+                // No join result yet: it comes with the admission.
+                m_meetingState = Meeting::WaitingRoom;
+                enterMeeting();
+                changed();
+                return;
+            }
+            m_meetingState = Meeting::InMeeting;
+            enterMeeting();
+        }
+        changed();
+        IPreMeetingCallback* cb = m_preMeetingCallback;
+        const QByteArray m = msg.toUtf8();
+        const QByteArray c = record.meetingCode.toUtf8();
+        if (cb)
+            deliver([cb, code, m, c] { cb->OnJoinMeeting(code, m.constData(), c.constData()); });
+    });
+}
+
+int MeetingEngine::showPreMeetingView(int action)
+{
+    beginCall("ShowPreMeetingView");
+    return answer(Operation::PreMeetingAction,
+                  m_initialized ? now(0, QString()) : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
+                  [this, action](int code, const QString& msg) {
+                      IPreMeetingCallback* cb = m_preMeetingCallback;
+                      const QByteArray m = msg.toUtf8();
+                      if (cb)
+                          deliver([cb, action, code, m] { cb->OnActionResult(action, code, m.constData()); });
+                  });
+}
+
+int MeetingEngine::showScreenCastView()
+{
+    beginCall("ShowScreenCastView");
+    return answer(Operation::ShowScreenCastView,
+                  m_initialized ? now(0, QString()) : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
+                  [this](int code, const QString& msg) {
+                      if (code == 0 && !EngineSettings::get().headless) {
+                          if (!m_castView)
+                              m_castView = new ScreenCastView(m_appName);
+                          m_castView->show();
+                          m_castView->raise();
+                          m_castView->activateWindow();
+                      }
+                      IPreMeetingCallback* cb = m_preMeetingCallback;
+                      const QByteArray m = msg.toUtf8();
+                      if (cb)
+                          deliver([cb, code, m] { cb->OnShowScreenCastViewResult(code, m.constData()); });
+                  });
+}
+
+// ---- in-meeting
+
+int MeetingEngine::leaveMeeting()
+{
+    beginCall("LeaveMeeting");
+    return answer(Operation::LeaveMeeting,
+                  m_meetingState != Meeting::None ? now(0, QString())
+                                                  : now(SDK_ERR_WRONG_STATE, QStringLiteral("当前不在会议中")),
+                  [this](int code, const QString& msg) {
+                      const QByteArray c = m_meeting.meetingCode.toUtf8();
+                      if (code == 0)
+                          endMeeting();
+                      changed();
+                      IInMeetingCallback* cb = m_inMeetingCallback;
+                      const QByteArray m = msg.toUtf8();
+                      if (cb)
+                          deliver([cb, code, m, c] {
+                              cb->OnLeaveMeeting(SDK_LEAVE_BY_USER, code, m.constData(), c.constData());
+                          });
+                  });
+}
+
+int MeetingEngine::enableInviteCallback(int enable, int showDefaultUi)
+{
+    beginCall("EnableInviteCallback");
+    m_inviteEnable = enable;
+    m_inviteDefaultUi = showDefaultUi;
+    EngineSettings::get().inviteCallback = {enable, showDefaultUi};
+    changed();
+    return SDK_OK;
+}
+
+int MeetingEngine::enableMeetingInfoCallback(int enable, int showDefaultUi)
+{
+    beginCall("EnableMeetingInfoCallback");
+    m_infoEnable = enable;
+    m_infoDefaultUi = showDefaultUi;
+    EngineSettings::get().meetingInfoCallback = {enable, showDefaultUi};
+    changed();
+    return SDK_OK;
+}
+
+void MeetingEngine::enterMeeting()
+{
+    m_joinedAt = QDateTime::currentSecsSinceEpoch();
+    if (EngineSettings::get().headless || !m_meeting.showMeetingWindow)
+        return;
+    if (!m_window) {
+        m_window = new MeetingWindow(m_appName, m_iconPath, m_meeting.meetingCode, m_meeting.nickname,
+                                     m_meeting.micOn, m_meeting.cameraOn);
+        QObject::connect(m_window, &MeetingWindow::leaveRequested, m_window, [this] { leaveFromUi(); });
+        QObject::connect(m_window, &MeetingWindow::inviteRequested, m_window, [this] { invite(); });
+        QObject::connect(m_window, &MeetingWindow::meetingInfoRequested, m_window, [this] { showMeetingInfo(); });
+    }
+    if (m_meetingState == Meeting::WaitingRoom)
+        m_window->showWaitingRoom();
+    else
+        m_window->showMeeting();
+    if (m_meeting.fullScreen)
+        m_window->showMaximized();
+    else
+        m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void MeetingEngine::endMeeting()
+{
+    m_meetingState = Meeting::None;
+    if (m_window)
+        m_window->dismiss();
+}
+
+void MeetingEngine::closeWindows()
+{
+    if (m_window)
+        m_window->dismiss();
+    if (m_castView)
+        m_castView->close();
+}
+
+bool MeetingEngine::meetingHasWaitingRoom(const QString& code) const
+{
+    const QSet<QString>& rooms = EngineSettings::get().waitingRooms;
+    return rooms.contains(code) || rooms.contains("*");
+}
+
+bool MeetingEngine::admitFromWaitingRoom()
+{
+    if (m_meetingState != Meeting::WaitingRoom)
+        return false;
+    m_meetingState = Meeting::InMeeting;
+    enterMeeting();
+    changed();
+    const QByteArray c = m_meeting.meetingCode.toUtf8();
+    post(0, [this, c] {
+        IPreMeetingCallback* cb = m_preMeetingCallback;
+        if (cb)
+            deliver([cb, c] { cb->OnJoinMeeting(0, "", c.constData()); });
+    });
+    return true;
+}
+
+bool MeetingEngine::leaveFromUi()
+{
+    if (m_meetingState == Meeting::None)
+        return false;
+    const QByteArray c = m_meeting.meetingCode.toUtf8();
+    endMeeting();
+    changed();
+    post(0, [this, c] {
+        IInMeetingCallback* cb = m_inMeetingCallback;
+        if (cb)
+            deliver([cb, c] { cb->OnLeaveMeeting(SDK_LEAVE_BY_USER, 0, "", c.constData()); });
+    });
+    return true;
+}
+
+QJsonObject MeetingEngine::meetingInfoObject() const
+{
+    QJsonObject info;
+    info["host_name"] = m_meeting.nickname;
+    info["meeting_code"] = m_meeting.meetingCode;
+    info["subject"] = QStringLiteral("%1的会议").arg(m_meeting.nickname);
+    info["meeting_url"] = m_meeting.joinUrl;
+    info["password"] = m_meeting.password;
+    info["begin_time"] = double(m_joinedAt);
+    info["end_time"] = double(m_joinedAt + 3600);
+    const QJsonObject overrides = EngineSettings::get().meetingInfo.value(m_meeting.meetingCode);
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        info[it.key()] = it.value();
+    return info;
+}
+
+QString MeetingEngine::inviteInfoJson() const
+{
+    if (m_meetingState != Meeting::InMeeting)
+        return QString();
+    return QString::fromUtf8(QJsonDocument(meetingInfoObject()).toJson(QJsonDocument::Compact));
+}
+
+bool MeetingEngine::invite()
+{
+    if (m_meetingState != Meeting::InMeeting)
+        return false;
+    const QByteArray json = inviteInfoJson().toUtf8();
+    if (m_inviteDefaultUi && m_window) {
+        const QJsonObject info = meetingInfoObject();
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("邀请参会者"),
+                                    QStringLiteral("会议主题：%1\n会议号：%2\n%3")
+                                        .arg(info.value("subject").toString(), info.value("meeting_code").toString(),
+                                             info.value("meeting_url").toString()),
+                                    QMessageBox::Ok, m_window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    }
+    if (m_inviteEnable) {
+        post(0, [this, json] {
+            IInMeetingCallback* cb = m_inMeetingCallback;
+            if (cb)
+                deliver([cb, json] { cb->OnInviteMeeting(json.constData()); });
+        });
+    }
+    return true;
+}
+
+bool MeetingEngine::showMeetingInfo()
+{
+    if (m_meetingState != Meeting::InMeeting)
+        return false;
+    const QByteArray json = inviteInfoJson().toUtf8();
+    if (m_infoDefaultUi && m_window) {
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("会议信息"),
+                                    QString::fromUtf8(QJsonDocument(meetingInfoObject()).toJson()),
+                                    QMessageBox::Ok, m_window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    }
+    if (m_infoEnable) {
+        post(0, [this, json] {
+            IInMeetingCallback* cb = m_inMeetingCallback;
+            if (cb)
+                deliver([cb, json] { cb->OnShowMeetingInfo(json.constData()); });
+        });
+    }
+    return true;
+}
+
+bool MeetingEngine::forceLogout(const QString& msg)
+{
+    if (!m_signedIn)
+        return false;
+    closeWindows();
+    m_meetingState = Meeting::None;
+    m_signedIn = false;
+    changed();
+    const QByteArray m = msg.toUtf8();
+    post(0, [this, m] {
+        IAuthenticationCallback* cb = m_authCallback;
+        if (cb)
+            deliver([cb, m] { cb->OnLogout(SDK_LOGOUT_SIGNED_IN_ELSEWHERE, 0, m.constData()); });
+    });
+    return true;
+}
+
+bool MeetingEngine::raiseSdkError(int code, const QString& msg)
+{
+    if (!m_sdkCallback)
+        return false;
+    const QByteArray m = msg.toUtf8();
+    post(0, [this, code, m] {
+        ISDKCallback* cb = m_sdkCallback;
+        if (cb)
+            deliver([cb, code, m] { cb->OnSDKError(code, m.constData()); });
+    });
+    return true;
+}
+
+bool MeetingEngine::raiseResetSdkState(int code, const QString& msg)
+{
+    if (!m_sdkCallback)
+        return false;
+    const QByteArray m = msg.toUtf8();
+    post(0, [this, code, m] {
+        ISDKCallback* cb = m_sdkCallback;
+        if (cb)
+            deliver([cb, code, m] { cb->OnResetSDKState(code, m.constData()); });
+    });
+    return true;
+}
+
+bool MeetingEngine::expireToken()
+{
+    if (!m_initialized || !m_sdkCallback)
+        return false;
+    const QByteArray token = m_sdkToken.toUtf8();
+    post(0, [this, token] {
+        ISDKCallback* cb = m_sdkCallback;
+        if (cb)
+            deliver([cb, token] { cb->OnSDKTokenExpired(token.constData()); });
+    });
+    return true;
+}
+
+QWidget* MeetingEngine::meetingWindow() const
+{
+    return m_window;
+}
+
+QWidget* MeetingEngine::screenCastView() const
+{
+    return m_castView;
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+#include "enginecontrol.h"
+#include "engineauthservice.h"
+#include "engineinmeetingservice.h"
+#include "enginepremeetingservice.h"
+#include "meetingsdk.h"
+
+class MeetingWindow;
+class QObject;
+class QTimer;
+class QWidget;
+class ScreenCastView;
+
+// The simulated meeting engine behind the SDK interface. Every operation is answered
+// later through the event loop of the GUI thread; what the answer is comes from the
+// engine's rules unless a test scripted it (EngineSettings).
+class MeetingEngine : public IMeetingSDK {
+public:
+    MeetingEngine();
+    ~MeetingEngine() override;
+
+    static MeetingEngine* current();
+    static MeetingEngine* acquire();
+    static void release();
+    // The id token at the end of a sign-in address ("" when there is none).
+    static QString idTokenOf(const QString& ssoUrl);
+
+    // IMeetingSDK
+    int Initialize(const SDKInitParam& param, ISDKCallback* callback) override;
+    bool IsInitialized() override;
+    void Uninitialize() override;
+    int ShowLogs() override;
+    int ResetSDKState() override;
+    IAuthenticationService* GetAuthenticationService() override;
+    IPreMeetingService* GetPreMeetingService() override;
+    IInMeetingService* GetInMeetingService() override;
+
+    // Services
+    void setAuthCallback(IAuthenticationCallback* callback);
+    void setPreMeetingCallback(IPreMeetingCallback* callback);
+    void setInMeetingCallback(IInMeetingCallback* callback);
+    int login(const char* ssoUrl);
+    int logout();
+    int jumpUrlWithLoginStatus(const char* url);
+    int joinMeeting(const SDKJoinParam& param);
+    int showPreMeetingView(int action);
+    int showScreenCastView();
+    int leaveMeeting();
+    int enableInviteCallback(int enable, int showDefaultUi);
+    int enableMeetingInfoCallback(int enable, int showDefaultUi);
+
+    // Events driven by the control interface or the engine's windows.
+    bool admitFromWaitingRoom();
+    bool leaveFromUi();
+    bool invite();
+    bool showMeetingInfo();
+    bool forceLogout(const QString& msg);
+    bool raiseSdkError(int code, const QString& msg);
+    bool raiseResetSdkState(int code, const QString& msg);
+    bool expireToken();
+
+    QString stateName() const;
+    QString inviteInfoJson() const;
+    QWidget* meetingWindow() const;
+    QWidget* screenCastView() const;
+
+private:
+    enum class Meeting { None, WaitingRoom, InMeeting };
+    using Reply = std::function<void(int code, const QString& msg)>;
+
+    // Answers op with the scripted result after its delay when one is queued, otherwise
+    // as compute says; reply runs on the GUI thread, never inside the operation's call.
+    // Without a scripted answer, compute decides the answer (and may take its time).
+    int answer(MeetingEngineControl::Operation op, std::function<void(Reply)> compute, Reply reply);
+    // compute for answers known at once.
+    std::function<void(Reply)> now(int code, const QString& msg);
+    void post(int delayMs, std::function<void()> f);
+    // Calls into a callback, from a worker thread when the tests ask for it.
+    void deliver(std::function<void()> call);
+    bool hasEventLoop() const;
+    void beginCall(const char* name);
+    void changed();
+
+    void checkWithProvider(const QString& ssoUrl, Reply reply);
+    void enterMeeting();
+    void endMeeting();
+    void closeWindows();
+    bool meetingHasWaitingRoom(const QString& code) const;
+    QJsonObject meetingInfoObject() const;
+
+    EngineAuthService m_auth;
+    EnginePreMeetingService m_preMeeting;
+    EngineInMeetingService m_inMeeting;
+    QObject* m_context;  // owns timers and replies; deleting it cancels pending answers
+    QPointer<QNetworkAccessManager> m_network;
+    QTimer* m_controlPoll = nullptr;
+    QPointer<MeetingWindow> m_window;
+    QPointer<ScreenCastView> m_castView;
+
+    ISDKCallback* m_sdkCallback = nullptr;
+    IAuthenticationCallback* m_authCallback = nullptr;
+    IPreMeetingCallback* m_preMeetingCallback = nullptr;
+    IInMeetingCallback* m_inMeetingCallback = nullptr;
+
+    bool m_initialized = false;
+    bool m_signedIn = false;
+    Meeting m_meetingState = Meeting::None;
+    QString m_sdkToken;
+    QString m_appName;
+    QString m_iconPath;
+    QString m_dataPath;
+    MeetingEngineControl::JoinRecord m_meeting;
+    qint64 m_joinedAt = 0;
+    int m_inviteEnable = 0;
+    int m_inviteDefaultUi = 1;
+    int m_infoEnable = 0;
+    int m_infoDefaultUi = 1;
+};
