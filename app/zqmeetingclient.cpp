@@ -1,0 +1,87 @@
+#include "zqmeetingclient.h"
+
+#include "localchannel.h"
+
+#include <QDebug>
+#include <QDir>
+
+namespace {
+int g_waitTimeout = 30000;
+}
+
+ZQMeetingClient::ZQMeetingClient(QObject* parent)
+    : QObject(parent)
+    , m_socket(new QLocalSocket)
+{
+    connect(m_socket, &QLocalSocket::connected, this, &ZQMeetingClient::socketConnectedSlot);
+    connect(m_socket, &QLocalSocket::disconnected, this, &ZQMeetingClient::socketDisconnectedSlot);
+    connect(m_socket, &QLocalSocket::errorOccurred, this, &ZQMeetingClient::socketErrorSlot);
+}
+
+ZQMeetingClient::~ZQMeetingClient()
+{
+    m_socket->disconnectFromServer();
+    delete m_socket;
+}
+
+int ZQMeetingClient::waitTimeout()
+{
+    return g_waitTimeout;
+}
+
+void ZQMeetingClient::setWaitTimeout(int msec)
+{
+    g_waitTimeout = msec;
+}
+
+void ZQMeetingClient::connectToServer(const QString& name)
+{
+    const QString path = QDir::isAbsolutePath(name) ? name : privateRuntimePath(name);
+    if (path.isEmpty()) {
+        qWarning() << "no private folder for the local channel";
+        return;
+    }
+    m_socket->connectToServer(path, QIODevice::ReadWrite);
+    if (m_socket->waitForConnected(g_waitTimeout)) {
+        // The link goes only to a copy of the same user.
+        if (localPeerUserId(m_socket->socketDescriptor()) != currentUserId()) {
+            qWarning() << "local channel: the server belongs to another user";
+            m_socket->abort();
+            return;
+        }
+        qDebug().noquote() << "ZQMeeting Server Connected!";
+    }
+}
+
+QString ZQMeetingClient::sendAppParameter(const QString& text)
+{
+    if (isConnected()) {
+        m_socket->write(text.toUtf8());
+        m_socket->flush();
+        if (m_socket->bytesAvailable() <= 0)
+            m_socket->waitForReadyRead(g_waitTimeout);
+    }
+    const QString reply = m_socket->isOpen() ? QString::fromUtf8(m_socket->readAll()) : QString();
+    qDebug().noquote() << "Read Data From Server:" + reply;
+    return reply;
+}
+
+bool ZQMeetingClient::isConnected() const
+{
+    return m_socket->state() == QLocalSocket::ConnectedState;
+}
+
+void ZQMeetingClient::socketConnectedSlot()
+{
+    qDebug().noquote() << "connected.";
+}
+
+void ZQMeetingClient::socketDisconnectedSlot()
+{
+    qDebug().noquote() << "disconnected.";
+}
+
+void ZQMeetingClient::socketErrorSlot(QLocalSocket::LocalSocketError error)
+{
+    qWarning() << error;
+}

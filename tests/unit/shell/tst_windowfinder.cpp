@@ -1,0 +1,141 @@
+#include "windowfinder.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Stacking order of the root's children, bottom first, as the X server reports it.
+QList<quint64> stackingOrder()
+{
+    QList<quint64> out;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return out;
+    }
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (r) {
+        const xcb_window_t* kids = xcb_query_tree_children(r);
+        for (int i = 0; i < xcb_query_tree_children_length(r); ++i)
+            out.append(kids[i]);
+        std::free(r);
+    }
+    xcb_disconnect(c);
+    return out;
+}
+
+std::unique_ptr<QWidget> showWindow(const QString& title, int x)
+{
+    auto w = std::make_unique<QWidget>();
+    w->setWindowTitle(title);
+    w->setGeometry(x, 100, 300, 200);
+    w->show();
+    return w;
+}
+
+}
+
+class TestWindowFinder : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display");
+    }
+
+    void findsWindowByExactTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Chinese title") << QStringLiteral("澄屿云会议");
+        QTest::newRow("configured name") << QStringLiteral("澄屿云会议测试版");
+    }
+    void findsWindowByExactTitle()
+    {
+        QFETCH(QString, title);
+        auto a = showWindow(QStringLiteral("澄屿云会议"), 0);
+        auto b = showWindow(QStringLiteral("澄屿云会议测试版"), 400);
+        QVERIFY(QTest::qWaitForWindowExposed(a.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(b.get()));
+        QWidget* wanted = title == a->windowTitle() ? a.get() : b.get();
+        QTRY_COMPARE(WindowFinder::instance()->findWindow(title), quint64(wanted->winId()));
+    }
+
+    void noMatchIsZero_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("prefix only") << QStringLiteral("澄屿");
+        QTest::newRow("longer") << QStringLiteral("澄屿云会议 ");
+        QTest::newRow("empty") << QString();
+    }
+    void noMatchIsZero()
+    {
+        QFETCH(QString, title);
+        auto a = showWindow(QStringLiteral("澄屿云会议"), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(a.get()));
+        QCOMPARE(WindowFinder::instance()->findWindow(title), quint64(0));
+    }
+
+    void shownWindowWinsOverHiddenOne()
+    {
+        auto hidden = showWindow(QStringLiteral("澄屿云会议"), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(hidden.get()));
+        hidden->hide();
+        auto shown = showWindow(QStringLiteral("澄屿云会议"), 400);
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QTRY_COMPARE(WindowFinder::instance()->findWindow(QStringLiteral("澄屿云会议")), quint64(shown->winId()));
+    }
+
+    void raiseBringsWindowToTheTop()
+    {
+        auto target = showWindow(QStringLiteral("澄屿云会议"), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(target.get()));
+        auto cover = showWindow(QStringLiteral("覆盖窗口"), 50);
+        QVERIFY(QTest::qWaitForWindowExposed(cover.get()));
+        const quint64 targetId = target->winId();
+        const quint64 coverId = cover->winId();
+        QTRY_VERIFY(stackingOrder().indexOf(coverId) > stackingOrder().indexOf(targetId));
+
+        WindowFinder* finder = WindowFinder::instance();
+        const quint64 found = finder->findWindow(QStringLiteral("澄屿云会议"));
+        QCOMPARE(found, targetId);
+        QVERIFY(finder->raiseWindow(found));
+        QTRY_VERIFY(stackingOrder().indexOf(targetId) > stackingOrder().indexOf(coverId));
+    }
+
+    void raiseOfAVanishedWindowFails()
+    {
+        auto w = showWindow(QStringLiteral("临时窗口"), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const quint64 id = w->winId();
+        w.reset();
+        QApplication::processEvents();
+        QTRY_VERIFY(!stackingOrder().contains(id));
+        QVERIFY(!WindowFinder::instance()->raiseWindow(id));
+        QVERIFY(!WindowFinder::instance()->raiseWindow(0));
+    }
+
+    void noDisplayFindsNothing()
+    {
+        auto w = showWindow(QStringLiteral("澄屿云会议"), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        const quint64 found = WindowFinder::instance()->findWindow(QStringLiteral("澄屿云会议"));
+        const bool raised = WindowFinder::instance()->raiseWindow(w->winId());
+        qputenv("DISPLAY", display);
+        QCOMPARE(found, quint64(0));
+        QVERIFY(!raised);
+    }
+};
+
+QTEST_MAIN(TestWindowFinder)
+#include "tst_windowfinder.moc"
