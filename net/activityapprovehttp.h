@@ -1,0 +1,28 @@
+#pragma once
+
+#include "httphelper.h"
+
+// Whether a user (by phone) is admitted to an activity meeting. Admitted: the three address
+// fields are emptied and "" is emitted. Refused ("success" false): activityShortUrl,
+// signatureUrl and signatureId come from the refusal's "result" object and the service's
+// errorCode text is emitted (not its message). Time-out and network error empty the three
+// fields, then emit "error:请求超时" or "error:" + NetworkError name.
+class ActivityApproveHttp : public HttpHelper
+{
+    Q_OBJECT
+public:
+    explicit ActivityApproveHttp(QObject* parent = nullptr);
+
+    // POST JSON serviceUrl + "tencent-meeting/activity/checkActivityApprove", Authorization
+    // serviceAccessToken, body members meetingId, telephone, mobileCountryCode.
+    void send(const QString& meetingId, const QString& telephone, const QString& mobileCountryCode);
+
+signals:
+    void sendCheckActivityApproveResultSignal(QString result);
+
+protected:
+    void handleReply(QNetworkReply* reply, QByteArray body, int status) override;
+
+private:
+    void clearFields();
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+class QNetworkReply;
+class QTimer;
+
+// Base of every request class. Owns one request object (its headers stick from one send to
+// the next), one network manager and one time-out timer shared by all sends of the helper.
+//
+// A request class builds its URL and body, calls one of the protected send operations and
+// turns each reply into exactly one result text in handleReply(). A reply that arrives after
+// the time-out is still handled, so the caller then sees a second result for that send.
+class HttpHelper : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultTimeoutMs = 5000;
+
+    explicit HttpHelper(QObject* parent = nullptr);
+    ~HttpHelper() override;
+
+    // Only tests change this, to see the time-out without waiting five seconds.
+    void setTimeoutInterval(int ms);
+    int timeoutInterval() const;
+
+protected:
+    // What the reply shared by all request classes turned out to be.
+    enum class ReplyKind {
+        NotJson,      // 200 whose body is no JSON document: nothing is reported
+        Failure,      // 200 with "success" false (or missing)
+        Success,      // 200 with "success" true
+        TimedOut,     // the shared timer fired
+        NetworkError  // no status, or any status other than 200
+    };
+    struct ReplyOutcome {
+        ReplyKind kind = ReplyKind::NotJson;
+        QJsonObject object;   // the whole reply object (Failure, Success)
+        QJsonValue result;    // its "result" member (Failure, Success)
+        QString errorCode;    // "errorCode" as text, empty when not a string
+        QString errorMsg;     // "errorMsg" as text, empty when not a string
+        QString errorName;    // NetworkError enumerator name (NetworkError)
+    };
+
+    // Sorts a reply into ReplyOutcome and writes the log line that goes with a failure, a
+    // time-out or a network error. A null log text suppresses that line (the caller logs).
+    ReplyOutcome classifyReply(QNetworkReply* reply, const QByteArray& body, int status,
+                               const char* errorCodeLogText, const char* timeoutLogText,
+                               const char* networkErrorLogText) const;
+
+    static QString timeoutResult();  // "error:请求超时"
+    static QString networkErrorName(QNetworkReply* reply);
+
+    // application/x-www-form-urlencoded form of one value (UTF-8, everything but the
+    // unreserved characters percent-encoded), so that "&", "=", "+" and "%" in a value
+    // reach the service unchanged and cannot add parameters.
+    static QByteArray formValue(const QString& value);
+    static QString queryValue(const QString& value);  // formValue() as URL text
+    static QString compactJson(const QJsonObject& object);
+    static QString compactJson(const QJsonArray& array);
+    // A compact JSON object of string members in the given order (QJsonObject would sort).
+    static QByteArray orderedJsonObject(const QVector<QPair<QString, QString>>& members);
+    // Compact JSON of an object with the values of secret-looking members masked, for logs.
+    static QString maskedJson(const QJsonObject& object);
+
+    void get(const QString& url);
+    void post(const QString& url, const QByteArray& body);
+    void post(const QString& url, const QString& authorization, const QByteArray& body);
+    void postJson(const QString& url, const QByteArray& body);
+    void postJson(const QString& url, const QString& authorization, const QByteArray& body);
+
+    // reply: the finished reply, or null for the time-out. body: the content, empty on a
+    // network error or time-out. status: HTTP status, 0 when none, -1 for the time-out.
+    virtual void handleReply(QNetworkReply* reply, QByteArray body, int status) = 0;
+
+protected slots:
+    void serviceRequestFinished(QNetworkReply* reply);
+    void onTimeout();
+
+private:
+    void setAuthorization(const QString& authorization);
+    void setJsonContentType();
+    void startTimer();
+
+    QNetworkRequest request;
+    QNetworkAccessManager manager;
+    QTimer* timer;
+    int timeoutMs = DefaultTimeoutMs;
+};

@@ -1,0 +1,129 @@
+#include "loginhttp.h"
+
+#include "basevalues.h"
+
+namespace {
+const QByteArray appId("appId=video_meeting");
+
+QString withoutApi(QString url)
+{
+    return url.remove(QStringLiteral("api/"), Qt::CaseSensitive);
+}
+} // namespace
+
+LoginHttp::LoginHttp(QObject* parent) : HttpHelper(parent) {}
+
+void LoginHttp::sendAccountLogin(const QString& companyCode, const QString& userName,
+                                 const QString& password, int loginType)
+{
+    const QByteArray body = "type=2&" + appId + "&companyCode=" + formValue(companyCode)
+        + "&userName=" + formValue(userName) + "&password=" + formValue(password)
+        + "&loginType=" + QByteArray::number(loginType);
+    post(baseValues->idmUrl + QStringLiteral("api/user/loginByType"), body);
+}
+
+void LoginHttp::sendPhoneLogin(const QString& companyCode, const QString& mobile,
+                               const QString& verifyCode, int loginType)
+{
+    const QByteArray body = "type=1&" + appId + "&companyCode=" + formValue(companyCode)
+        + "&mobile=" + formValue(mobile) + "&verifyCode=" + formValue(verifyCode)
+        + "&loginType=" + QByteArray::number(loginType);
+    post(baseValues->idmUrl + QStringLiteral("api/user/loginByType"), body);
+}
+
+void LoginHttp::sendSimulateLogin(const QString& companyCode, const QString& userId)
+{
+    const QByteArray body = appId + "&companyCode=" + formValue(companyCode) + "&userId="
+        + formValue(userId);
+    post(baseValues->idmUrl + QStringLiteral("api/user/simulateLogin"), body);
+}
+
+void LoginHttp::sendOpenIdLogin(const QString& openId, const QString& uid, const QString& unionId)
+{
+    // The service spells the key "unionid" here, while its reply says "unionId".
+    const QByteArray body = "openId=" + formValue(openId) + "&uid=" + formValue(uid)
+        + "&unionid=" + formValue(unionId) + "&loginImei=pc&" + appId;
+    post(baseValues->idmUrl + QStringLiteral("api/user/autoLoginByOpenIdForMobile"), body);
+}
+
+void LoginHttp::sendUuidLogin(const QString& uuid)
+{
+    post(baseValues->idmUrl + QStringLiteral("api/user/simulateLoginByUUID"),
+         "uuid=" + formValue(uuid));
+}
+
+void LoginHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+{
+    const ReplyOutcome r = classifyReply(reply, body, status, "Login error code:", "Login error:",
+                                         "Login error:");
+    switch (r.kind) {
+    case ReplyKind::NotJson:
+        return;
+    case ReplyKind::Failure:
+        emit sendLoginResultSignal(r.errorMsg);
+        return;
+    case ReplyKind::TimedOut:
+        emit sendLoginResultSignal(timeoutResult());
+        return;
+    case ReplyKind::NetworkError:
+        emit sendLoginResultSignal(r.errorName);
+        return;
+    case ReplyKind::Success:
+        break;
+    }
+    if (!r.result.isObject())
+        return;
+    const QJsonObject result = r.result.toObject();
+    auto text = [&result](const char* key) { return result.value(QLatin1String(key)).toString(); };
+
+    baseValues->loginResult = compactJson(result);
+
+    const QString zqUserName = text("zqUserName");
+    const QString nickName = text("nickName");
+    const QString interfaceUrl = text("interfaceUrl");
+    const QString userMobile = text("userMobile");
+    const QString personName = text("personName");
+    const QString countryCode = text("internationalTelephoneCode");
+
+    if (!zqUserName.isEmpty())
+        baseValues->userName = zqUserName;
+    else if (!nickName.isEmpty())
+        baseValues->userName = nickName;
+    else
+        baseValues->userName = text("userName");
+
+    baseValues->personName = personName.isEmpty() ? nickName : personName;
+    baseValues->enterpriseApiUrl = withoutApi(interfaceUrl.isEmpty() ? text("enterpriseApiUrl") : interfaceUrl);
+    baseValues->phone = userMobile.isEmpty() ? text("mobile") : userMobile;
+    baseValues->mobileCountryCode = countryCode.isEmpty() ? QStringLiteral("+86") : countryCode;
+    baseValues->companyCode = text("companyCode");
+
+    const QJsonObject bindCompanyInfo = result.value(QStringLiteral("bindCompanyInfo")).toObject();
+    if (!bindCompanyInfo.isEmpty()) {
+        baseValues->accessToken = bindCompanyInfo.value(QStringLiteral("accessToken")).toString();
+        baseValues->refreshToken = bindCompanyInfo.value(QStringLiteral("refreshToken")).toString();
+        if (baseValues->enterpriseApiUrl.isEmpty())
+            baseValues->enterpriseApiUrl =
+                withoutApi(bindCompanyInfo.value(QStringLiteral("interfaceUrl")).toString());
+        baseValues->companyCode = bindCompanyInfo.value(QStringLiteral("companyCode")).toString();
+    } else {
+        baseValues->accessToken = text("accessToken");
+        baseValues->refreshToken = text("refreshToken");
+    }
+
+    baseValues->gatewayTenantInfo = text("gateway_tenant_info");
+    baseValues->gatewayAccessToken = text("gateway_access_token");
+
+    // An empty WeChat identity in the reply must not wipe the remembered one.
+    const QString openId = text("openId");
+    const QString uid = text("uid");
+    const QString unionId = text("unionId");
+    if (!openId.isEmpty())
+        baseValues->wxOpenId = openId;
+    if (!uid.isEmpty())
+        baseValues->wxUid = uid;
+    if (!unionId.isEmpty())
+        baseValues->wxUnionId = unionId;
+
+    emit sendLoginResultSignal(QString());
+}

@@ -1,0 +1,38 @@
+#include "loginwxbindinghttp.h"
+
+#include <QDebug>
+
+#include "basevalues.h"
+
+LoginWxBindingHttp::LoginWxBindingHttp(QObject* parent) : HttpHelper(parent) {}
+
+void LoginWxBindingHttp::sendBindingStatus(const QString& uuid)
+{
+    post(baseValues->idmUrl + QStringLiteral("api/user/getBindingStatus"), "uuid=" + formValue(uuid));
+}
+
+void LoginWxBindingHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+{
+    const ReplyOutcome r = classifyReply(reply, body, status, "LoginWxBinding error code:",
+                                         "LoginWxBinding error:", "LoginWxBinding error:");
+    switch (r.kind) {
+    case ReplyKind::NotJson:
+        return;
+    case ReplyKind::Failure:
+        emit sendLoginWxBindingResultSignal(r.errorMsg);
+        return;
+    case ReplyKind::TimedOut:
+        emit sendLoginWxBindingResultSignal(timeoutResult());
+        return;
+    case ReplyKind::NetworkError:
+        emit sendLoginWxBindingResultSignal(r.errorName);
+        return;
+    case ReplyKind::Success:
+        break;
+    }
+    if (!r.result.isObject())
+        return;
+    const QJsonObject result = r.result.toObject();
+    qDebug().noquote() << maskedJson(result);
+    emit sendLoginWxBindingResultSignal(result.value(QStringLiteral("bindingStatus")).toString());
+}

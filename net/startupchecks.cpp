@@ -1,0 +1,69 @@
+#include "startupchecks.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QObject>
+#include <QSslSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+#include "basevalues.h"
+#include "servicetokenhttp.h"
+#include "zqversionhttp.h"
+
+namespace {
+
+template <typename Request, typename Signal>
+void waitForResult(Request* request, Signal resultSignal, int waitMs)
+{
+    QEventLoop loop;
+    QTimer waitTimer;
+    waitTimer.setSingleShot(true);
+    QObject::connect(&waitTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(request, resultSignal, &loop, &QEventLoop::quit);
+    waitTimer.start(waitMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+bool fetchServiceTokenAtStartup(const StartupWaits& waits)
+{
+    // Earlier attempts stay alive until the end, so that a late answer to one of them can
+    // still fill the token before the next check.
+    std::vector<std::unique_ptr<ServiceTokenHttp>> requests;
+    int attempts = 0;
+    for (;;) {
+        requests.push_back(std::make_unique<ServiceTokenHttp>());
+        ServiceTokenHttp* request = requests.back().get();
+        request->sendServiceToken();
+        waitForResult(request, &ServiceTokenHttp::sendServiceTokenResultSignal, waits.answerWaitMs);
+        if (!baseValues->serviceAccessToken.isEmpty())
+            return true;
+        ++attempts;
+        QThread::msleep(static_cast<unsigned long>(waits.pauseMs));
+        if (attempts >= waits.attempts)
+            return false;
+    }
+}
+
+void logSslSupport()
+{
+    qDebug().noquote() << QStringLiteral("QSslSocket=") + QSslSocket::sslLibraryBuildVersionString();
+    qDebug().noquote() << QStringLiteral("OpenSSL支持情况:")
+            + (QSslSocket::supportsSsl() ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+bool checkVersionAtStartup(const StartupWaits& waits)
+{
+    ZQVersionHttp request;
+    request.sendVersionCheck();
+    waitForResult(&request, &ZQVersionHttp::sendVersionResultSignal, waits.answerWaitMs);
+    if (baseValues->newVersion.isEmpty())
+        return false;
+    qDebug().noquote() << QStringLiteral("发现新版本:") + baseValues->newVersion;
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The network stages of start-up, run before any window exists. Each waits in a local
+// event loop that leaves user input alone, so replies and timers still arrive.
+
+// How long start-up waits; tests shorten these, the program keeps the defaults.
+struct StartupWaits {
+    int answerWaitMs = 10000;  // per token attempt, and for the version check
+    int pauseMs = 5000;        // thread blocked between two token attempts
+    int attempts = 4;
+};
+
+// Fetches the client's service token: up to `attempts` requests, each waited for at most
+// answerWaitMs, with a blocking pause of pauseMs after every failed one. A reply that
+// comes after its wait still counts for the next check. Returns whether
+// baseValues->serviceAccessToken is set; start-up goes on either way.
+bool fetchServiceTokenAtStartup(const StartupWaits& waits = StartupWaits());
+
+// Logs which TLS library Qt was built against and whether TLS works at all.
+void logSslSupport();
+
+// Asks once for the newest version and waits at most answerWaitMs. Returns whether an
+// update is offered (baseValues->newVersion non-empty); newVersion and updateContent are
+// then in baseValues for the update dialog.
+bool checkVersionAtStartup(const StartupWaits& waits = StartupWaits());

@@ -1,0 +1,36 @@
+#include "tmmtgmaxpeoplehttp.h"
+
+#include "basevalues.h"
+
+TmMtgMaxPeopleHttp::TmMtgMaxPeopleHttp(QObject* parent) : HttpHelper(parent) {}
+
+void TmMtgMaxPeopleHttp::send(const QString& tenantInfo)
+{
+    get(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/getMeetingMaxPeople?access_token=")
+        + queryValue(baseValues->gatewayAccessToken) + QStringLiteral("&tenant_info=")
+        + queryValue(tenantInfo));
+}
+
+void TmMtgMaxPeopleHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+{
+    const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgMaxPeople error code:",
+                                         "TmMtgMaxPeople error:", "TmMtgMaxPeople error:");
+    switch (r.kind) {
+    case ReplyKind::NotJson:
+        return;
+    case ReplyKind::Failure:
+        emit sendTmMtgMaxPeopleResultSignal(QStringLiteral("error:") + r.errorMsg);
+        return;
+    case ReplyKind::TimedOut:
+        emit sendTmMtgMaxPeopleResultSignal(timeoutResult());
+        return;
+    case ReplyKind::NetworkError:
+        emit sendTmMtgMaxPeopleResultSignal(QStringLiteral("error:") + r.errorName);
+        return;
+    case ReplyKind::Success:
+        break;
+    }
+    if (r.result.isDouble())
+        emit sendTmMtgMaxPeopleResultSignal(QStringLiteral("result:")
+                                            + QString::number(r.result.toDouble(), 'g', 6));
+}

@@ -1,0 +1,35 @@
+#include "tmmtgnickchangehttp.h"
+
+#include "basevalues.h"
+
+TmMtgNickChangeHttp::TmMtgNickChangeHttp(QObject* parent) : HttpHelper(parent) {}
+
+void TmMtgNickChangeHttp::send(const QString& tenantInfo, const QString& userName)
+{
+    post(baseValues->serviceUrl + QStringLiteral("tencent-meeting/user/modifyUserName?tenant_info=")
+             + queryValue(tenantInfo),
+         baseValues->gatewayAccessToken, "userName=" + formValue(userName));
+}
+
+void TmMtgNickChangeHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+{
+    const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgNickChange error code:",
+                                         "TmMtgNickChange error:", "TmMtgNickChange error:");
+    switch (r.kind) {
+    case ReplyKind::NotJson:
+        return;
+    case ReplyKind::Failure:
+        emit sendTmMtgNickChangeResultSignal(r.errorMsg);
+        return;
+    case ReplyKind::TimedOut:
+        emit sendTmMtgNickChangeResultSignal(timeoutResult());
+        return;
+    case ReplyKind::NetworkError:
+        emit sendTmMtgNickChangeResultSignal(r.errorName);
+        return;
+    case ReplyKind::Success:
+        break;
+    }
+    if (r.result.isBool())
+        emit sendTmMtgNickChangeResultSignal(QString());
+}

@@ -1,0 +1,36 @@
+#include "tmmtgqueryhttp.h"
+
+#include <QJsonArray>
+
+#include "basevalues.h"
+
+TmMtgQueryHttp::TmMtgQueryHttp(QObject* parent) : HttpHelper(parent) {}
+
+void TmMtgQueryHttp::send(const QString& tenantInfo)
+{
+    post(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/queryMeeting?tenant_info=")
+             + queryValue(tenantInfo),
+         baseValues->gatewayAccessToken, QByteArray());
+}
+
+void TmMtgQueryHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+{
+    const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgQuery error code:",
+                                         "TmMtgQuery error:", "TmMtgQuery error:");
+    switch (r.kind) {
+    case ReplyKind::NotJson:
+        return;
+    case ReplyKind::Failure:
+        emit sendTmMtgQueryResultSignal(r.errorMsg);
+        return;
+    case ReplyKind::TimedOut:
+        emit sendTmMtgQueryResultSignal(timeoutResult());
+        return;
+    case ReplyKind::NetworkError:
+        emit sendTmMtgQueryResultSignal(r.errorName);
+        return;
+    case ReplyKind::Success:
+        break;
+    }
+    emit sendTmMtgQueryResultSignal(compactJson(r.result.toArray()));
+}

@@ -1,0 +1,88 @@
+#include "tmtokenhttp.h"
+
+#include "basevalues.h"
+
+TmTokenHttp::TmTokenHttp(QObject* parent) : HttpHelper(parent) {}
+
+namespace {
+void appendIfSet(QVector<QPair<QString, QString>>& members, const char* key, const QString& value)
+{
+    if (!value.isEmpty())
+        members.append({QString::fromLatin1(key), value});
+}
+} // namespace
+
+void TmTokenHttp::sendUserToken(const QString& tenantInfo, const QString& telephone,
+                                const QString& mobileCountryCode, const QString& verifyCode)
+{
+    QVector<QPair<QString, QString>> members{{QStringLiteral("accountType"), QStringLiteral("1")}};
+    appendIfSet(members, "telephone", telephone);
+    appendIfSet(members, "mobileCountryCode", mobileCountryCode);
+    appendIfSet(members, "verifyCode", verifyCode);
+    postJson(baseValues->serviceUrl + QStringLiteral("tencent-meeting/user/token?tenant_info=") + queryValue(tenantInfo),
+             baseValues->gatewayAccessToken, orderedJsonObject(members));
+}
+
+void TmTokenHttp::sendGuestToken(const QString& serialNo, const QString& meetingCode,
+                                 const QString& nickName, const QString& telephone,
+                                 const QString& mobileCountryCode, const QString& verifyCode)
+{
+    QVector<QPair<QString, QString>> members{
+        {QStringLiteral("accountType"), QStringLiteral("2")},
+        {QStringLiteral("serialNo"), serialNo},
+        {QStringLiteral("meetingCode"), meetingCode},
+        {QStringLiteral("nickName"), nickName},
+    };
+    appendIfSet(members, "telephone", telephone);
+    appendIfSet(members, "mobileCountryCode", mobileCountryCode);
+    appendIfSet(members, "verifyCode", verifyCode);
+    postJson(baseValues->serviceUrl + QStringLiteral("tencent-meeting/user/token?access_token=")
+                 + queryValue(baseValues->serviceAccessToken),
+             orderedJsonObject(members));
+}
+
+void TmTokenHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+{
+    const ReplyOutcome r = classifyReply(reply, body, status, "TmToken error code:",
+                                         "TmToken error:", "TmToken error:");
+    switch (r.kind) {
+    case ReplyKind::NotJson:
+        return;
+    case ReplyKind::Failure:
+        emit sendTmTokenResultSignal(r.errorMsg);
+        return;
+    case ReplyKind::TimedOut:
+        emit sendTmTokenResultSignal(timeoutResult());
+        return;
+    case ReplyKind::NetworkError:
+        emit sendTmTokenResultSignal(r.errorName);
+        return;
+    case ReplyKind::Success:
+        break;
+    }
+    if (!r.result.isObject())
+        return;
+    const QJsonObject result = r.result.toObject();
+    auto text = [&result](const char* key) { return result.value(QLatin1String(key)).toString(); };
+
+    baseValues->sdkId = text("sdkId");
+    baseValues->sdkToken = text("sdkToken");
+    baseValues->ssoUrl = text("ssoUrl");
+    baseValues->idToken = text("idToken");
+    baseValues->meetingName = text("meetingName");
+    baseValues->loginStatus = QString::number(result.value(QStringLiteral("loginStatus")).toInt(0));
+
+    // "澄屿" is the service's placeholder when it knows no name: the platform's name is better.
+    const QString personName = text("personName");
+    baseValues->tmPersonName = personName == QStringLiteral("澄屿") ? baseValues->personName : personName;
+
+    if (baseValues->phone.isEmpty())
+        baseValues->phone = text("telephone");
+    if (baseValues->mobileCountryCode.isEmpty())
+        baseValues->mobileCountryCode = text("mobileCountryCode");
+
+    baseValues->summaryMeetingId = text("meetingId");
+    baseValues->summaryJoinUrl = text("joinUrl");
+    baseValues->tmUserId = text("userId");
+    emit sendTmTokenResultSignal(QString());
+}

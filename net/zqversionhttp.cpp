@@ -1,0 +1,62 @@
+#include "zqversionhttp.h"
+
+#include <QJsonArray>
+
+#include "basevalues.h"
+
+namespace {
+// A version may come as a JSON string or number; anything else has no text.
+QString asText(const QJsonValue& value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble());
+    return QString();
+}
+} // namespace
+
+ZQVersionHttp::ZQVersionHttp(QObject* parent) : HttpHelper(parent) {}
+
+void ZQVersionHttp::sendVersionCheck()
+{
+    post(baseValues->cloudUrl + QStringLiteral("analyze/getLastVersion"),
+         "appType=7&version=" + formValue(baseValues->versionNo));
+}
+
+void ZQVersionHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+{
+    const ReplyOutcome r = classifyReply(reply, body, status, "ZQVersion error code:",
+                                         "ZQVersion error:", "ZQVersion error:");
+    switch (r.kind) {
+    case ReplyKind::NotJson:
+        return;
+    case ReplyKind::Failure:
+        emit sendVersionResultSignal(r.errorMsg);
+        return;
+    case ReplyKind::TimedOut:
+        emit sendVersionResultSignal(timeoutResult());
+        return;
+    case ReplyKind::NetworkError:
+        emit sendVersionResultSignal(r.errorName);
+        return;
+    case ReplyKind::Success:
+        break;
+    }
+    QString version;
+    QString content;
+    const QJsonArray entries = r.result.toArray();
+    for (const QJsonValue& item : entries) {
+        if (!item.isObject())
+            continue;
+        const QJsonObject entry = item.toObject();
+        const QString number = asText(entry.value(QStringLiteral("version")));
+        if (version.isEmpty())
+            version = QStringLiteral("V") + number;
+        content += QStringLiteral("V") + number + QLatin1Char('\n')
+            + asText(entry.value(QStringLiteral("updateContent"))) + QLatin1Char('\n');
+    }
+    baseValues->newVersion = version;
+    baseValues->updateContent = content;
+    emit sendVersionResultSignal(QString());
+}
