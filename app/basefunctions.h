@@ -38,7 +38,9 @@ QString formatMeetingCode(const QString& code, const QString& separator);
 QJsonObject findObjectInArray(const QJsonArray& array, const QString& key, int value);
 bool openAgreementDocument(const QString& link);
 
-// Paths the functions above use.
+// Paths the functions above use. config.ini is the one beside the program unless another
+// was set (tests, which share the program's folder).
 QString configFilePath();
+void setConfigFilePath(const QString& path);
 QString appDataFolder();
 QString userDataFilePath();

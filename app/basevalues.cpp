@@ -143,9 +143,22 @@ void writeAccountGroup(QSettings& settings)
 
 } // namespace
 
+static QString& configFileOverride()
+{
+    static QString path;
+    return path;
+}
+
 QString configFilePath()
 {
+    if (!configFileOverride().isEmpty())
+        return configFileOverride();
     return QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini");
+}
+
+void setConfigFilePath(const QString& path)
+{
+    configFileOverride() = path;
 }
 
 QString appDataFolder()

@@ -1,0 +1,61 @@
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QTest>
+
+// The real program under the offscreen platform: it logs its version into the day's log in
+// the data folder, makes the device serial in User.dat, and a SIGTERM ends it normally.
+class TestProgramStart : public QObject {
+    Q_OBJECT
+
+private:
+    QString dataDir() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+    QString logText() const
+    {
+        QFile log(dataDir() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                  QStringLiteral(".log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting")); }
+
+    void startsLogsAndQuitsOnTerm()
+    {
+        QDir(dataDir()).removeRecursively();
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/zqmeeting");
+        QVERIFY(QFileInfo::exists(program));
+        QProcess proc;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        proc.setProcessEnvironment(env);
+        proc.start(program, QStringList());
+        QVERIFY(proc.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral(" Debug: 澄屿云会议v1.0.0\r\n")), 20000);
+        QVERIFY(logText().contains(QStringLiteral(" Debug: uuid: ")));
+
+        QSettings user(dataDir() + QStringLiteral("/User.dat"), QSettings::IniFormat);
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$"))
+                    .match(user.value(QStringLiteral("/SOFTINFO/SERIALNO")).toString())
+                    .hasMatch());
+        QCOMPARE(QFileInfo(dataDir() + QStringLiteral("/User.dat")).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+
+        QVERIFY(proc.state() == QProcess::Running);
+        proc.terminate();
+        QVERIFY(proc.waitForFinished(20000));
+        QCOMPARE(proc.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(proc.exitCode(), 0);
+        QVERIFY(logText().contains(QStringLiteral("收到结束信号 15，正常退出")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramStart)
+#include "tst_programstart.moc"
