@@ -1,7 +1,9 @@
 #include "diagnostics.h"
 #include "startup.h"
+#include "wemeetmanager.h"
 
 #include <QApplication>
+#include <QDebug>
 
 int main(int argc, char* argv[])
 {
@@ -22,7 +24,9 @@ int main(int argc, char* argv[])
 
     // Service token, TLS library report and version check go here.
 
-    // Meeting SDK bridge goes here.
+    // The bridge exists from here on; the SDK itself is initialised by the first screen
+    // that needs it.
+    qDebug() << "SDK Version ==" << WeMeetManager::instance()->sdkVersion();
 
     takeAppParameter(argc, argv);
 
@@ -30,7 +34,7 @@ int main(int argc, char* argv[])
 
     const int exitCode = runEventLoop(app);
 
-    // Meeting SDK shutdown goes here.
+    WeMeetManager::instance()->uninitialize();
 
     return exitCode;
 }
