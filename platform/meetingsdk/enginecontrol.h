@@ -72,8 +72,10 @@ bool headless();
 
 // Sign-in check: when set, Login() asks url (GET, query "id_token" = the id token taken
 // from the sign-in address) and fails with the endpoint's message unless it answers
-// success. An empty url switches the check off. A sign-in address that is itself an
-// http(s) address is checked there when no endpoint is set.
+// success (2xx, and "success" true or "code" 0 when the JSON answer has them). Without an
+// endpoint, a sign-in address on this machine (http(s) on 127.0.0.1/localhost, i.e. the
+// platform simulator) is asked itself the same way; any other non-empty address with a
+// non-empty id token signs in without a check.
 void setProviderEndpoint(const QString& url);
 QString providerEndpoint();
 

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -40,6 +41,17 @@ enum EngineCode {
 QString text(const char* s)
 {
     return QString::fromUtf8(s ? s : "");
+}
+
+// A sign-in address on this machine belongs to the platform simulator, which can check
+// the id token; addresses elsewhere are never contacted.
+bool isLocalHttp(const QString& address)
+{
+    const QUrl url(address);
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        return false;
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }
 
 QObject* newContext()
@@ -307,7 +319,7 @@ int MeetingEngine::login(const char* ssoUrl)
         if (url.isEmpty() || idTokenOf(url).isEmpty())
             return now(kMissingIdToken, QStringLiteral("登录失败：身份令牌为空"))(reply);
         const QString endpoint = EngineSettings::get().providerUrl;
-        if (endpoint.isEmpty() && !url.startsWith("http://") && !url.startsWith("https://"))
+        if (endpoint.isEmpty() && !isLocalHttp(url))
             return now(0, QString())(reply);
         checkWithProvider(url, reply);
     };
