@@ -22,10 +22,26 @@ void setUtf8LocaleCodec()
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 }
 
+namespace {
+bool g_terminationRequested = false;
+}
+
+bool terminationRequested()
+{
+    return g_terminationRequested;
+}
+
 void installDiagnostics()
 {
     installCrashHandler();
     qInstallMessageHandler(logMessageHandler);
+
+    auto* watcher = new TerminationWatcher(QCoreApplication::instance());
+    QObject::connect(watcher, &TerminationWatcher::terminationRequested, watcher, [](int sig) {
+        qDebug().noquote() << QStringLiteral("收到结束信号 %1，正常退出").arg(sig);
+        g_terminationRequested = true;
+        QCoreApplication::quit();
+    });
 }
 
 void removeOldDiagnostics()
@@ -73,10 +89,9 @@ QString takeAppParameter(int argc, char* argv[])
 
 int runEventLoop(QApplication& app)
 {
-    TerminationWatcher watcher;
-    QObject::connect(&watcher, &TerminationWatcher::terminationRequested, &app, [](int sig) {
-        qDebug().noquote() << QStringLiteral("收到结束信号 %1，正常退出").arg(sig);
-        QCoreApplication::quit();
-    });
+    // A quit() before exec() would be forgotten by exec(), so ask first.
+    QCoreApplication::processEvents();
+    if (g_terminationRequested)
+        return 0;
     return app.exec();
 }

@@ -14,7 +14,14 @@ void prepareApplicationIdentity();
 void setUtf8LocaleCodec();
 
 // Crash handler, then the log handler: from here on every message goes to the day's log.
+// Also starts watching for SIGTERM/SIGINT, so that a request to end that arrives while
+// start-up still runs ends the program in order as well (see runEventLoop).
 void installDiagnostics();
+
+// Whether SIGTERM or SIGINT has asked the program to end. Start-up stages that wait in
+// local event loops are left by the quit that comes with it and may check this to skip
+// further waiting.
+bool terminationRequested();
 
 // Logs and dumps older than nine days; failures are logged and start-up goes on.
 void removeOldDiagnostics();
@@ -32,4 +39,5 @@ void logVersion();
 QString takeAppParameter(int argc, char* argv[]);
 
 // The event loop; SIGTERM and SIGINT end it like a normal quit, so shutdown still runs.
+// When the request came before the loop started, the loop is not entered at all.
 int runEventLoop(QApplication& app);

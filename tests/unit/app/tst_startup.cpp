@@ -1,0 +1,108 @@
+#include "basefunctions.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+
+// The start-up stages main() runs, in the order it runs them, in one process.
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private:
+    QString dataDir() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+    QString logText() const
+    {
+        QFile log(dataDir() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                  QStringLiteral(".log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir(dataDir()).removeRecursively();
+        setUtf8LocaleCodec();
+        installDiagnostics();
+        removeOldDiagnostics();
+        setConfigFilePath(QStringLiteral(ZQ_APP_FIXTURES "/config_blank_and_commas.ini"));
+        createBaseValues();
+    }
+
+    void cleanupTestCase() { qInstallMessageHandler(nullptr); }
+
+    void versionLineFromConfig()
+    {
+        logVersion();
+        QVERIFY2(logText().contains(QStringLiteral(" Debug: 澄屿云会议v3.2.0\r\n")), qPrintable(logText()));
+        // The data folder exists from the start, so even a first run has its log.
+        QVERIFY(logText().contains(QStringLiteral(" Debug: uuid: ")));
+    }
+
+    void lookAndLanguage()
+    {
+        applyLookAndLanguage(*qApp);
+        QVERIFY(qApp->styleSheet().contains(QLatin1String("defaultQPushButton")));
+        QCOMPARE(QApplication::font().family(), QStringLiteral("Microsoft YaHei"));
+        QVERIFY(!QApplication::font().italic());
+        // Whatever face stands in for the family, it has the Chinese glyphs.
+        const QFontMetrics metrics(QApplication::font());
+        QVERIFY2(metrics.inFontUcs4(0x6F84) && metrics.inFontUcs4(0x4F1A),
+                 qPrintable(QFontInfo(QApplication::font()).family()));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Back"), QStringLiteral("后退"));
+    }
+
+    void appParameter_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<int>("pairs");
+        QTest::newRow("none") << QStringList{"zqmeeting"} << "" << 0;
+        QTest::newRow("one link") << QStringList{"zqmeeting", "zq://join?companycode=C&username=u&meetingCode=1"}
+                                  << "zq://join?companycode=C&username=u&meetingCode=1" << 3;
+        QTest::newRow("two arguments count as none")
+            << QStringList{"zqmeeting", "zq://join?meetingCode=1", "extra"} << "" << 0;
+    }
+
+    void appParameter()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, parameter);
+        QFETCH(int, pairs);
+        QList<QByteArray> storage;
+        QVector<char*> argv;
+        for (const QString& a : args) {
+            storage << a.toLocal8Bit();
+            argv << storage.last().data();
+        }
+        argv << nullptr;
+        baseValues->appParameters.clear();
+        QCOMPARE(takeAppParameter(args.size(), argv.data()), parameter);
+        QCOMPARE(baseValues->appParameters.size(), pairs);
+    }
+
+    void terminationBeforeTheLoopSkipsIt()
+    {
+        QVERIFY(!terminationRequested());
+        raise(SIGTERM);
+        QCOMPARE(runEventLoop(*qApp), 0);
+        QVERIFY(terminationRequested());
+        QVERIFY(logText().contains(QStringLiteral("收到结束信号 15，正常退出")));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    prepareApplicationIdentity();
+    QApplication app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup.moc"
