@@ -1,0 +1,150 @@
+#include "controlroutes.h"
+
+#include "platformclock.h"
+#include "platformcontext.h"
+#include "platformlog.h"
+#include "platformserver.h"
+#include "platformstore.h"
+#include "requestinput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+QString compact(const QJsonArray& a)
+{
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+}
+
+void ControlRoutes::install(PlatformServer& server)
+{
+    PlatformServices& svc = server.services();
+
+    server.json("GET", "/_control/sms", [&svc](const RequestInput& in) {
+        if (in.value("phone").isEmpty())
+            return Failures::missing(QStringLiteral("phone"));
+        const QJsonObject code = svc.accounts.lastSmsCode(in.value("mobileCountryCode"), in.value("phone"));
+        if (code.isEmpty())
+            return ServiceAnswer::fail(QStringLiteral("404"), QStringLiteral("no code was sent to this phone"));
+        return ServiceAnswer::ok(code);
+    });
+
+    server.json("POST", "/_control/scanQr", [&svc](const RequestInput& in) {
+        QString uuid = in.value("uuid");
+        if (uuid.isEmpty())
+            uuid = svc.accounts.latestQrUuid();
+        if (uuid.isEmpty())
+            return ServiceAnswer::fail(QStringLiteral("404"), QStringLiteral("no QR code is waiting"));
+        return svc.accounts.scanQr(uuid, in.value("openId"), false);
+    });
+
+    server.json("POST", "/_control/activityStep", [&svc](const RequestInput& in) {
+        QString meetingId = in.value("meetingId");
+        if (meetingId.isEmpty() && !in.value("meetingCode").isEmpty())
+            meetingId = svc.meetings.meeting(in.value("meetingCode")).value("id").toString();
+        if (meetingId.isEmpty() || in.value("telephone").isEmpty())
+            return Failures::missing(QStringLiteral("meetingId/meetingCode, telephone"));
+        return svc.activities.completeStep(meetingId, in.value("telephone"), in.value("mobileCountryCode"),
+                                           in.value("step"));
+    });
+
+    server.json("POST", "/_control/expireToken", [&svc](const RequestInput& in) {
+        if (!in.value("token").isEmpty())
+            return svc.accounts.expireToken(in.value("token"))
+                       ? ServiceAnswer::ok(1)
+                       : ServiceAnswer::fail(QStringLiteral("404"), QStringLiteral("unknown token"));
+        const QString kind = in.value("kind");
+        if (kind.isEmpty())
+            return Failures::missing(QStringLiteral("token or kind"));
+        return ServiceAnswer::ok(svc.accounts.expireTokens(kind));
+    });
+
+    server.json("POST", "/_control/fault", [&svc](const RequestInput& in) {
+        FaultPlan::Fault f;
+        f.kind = FaultPlan::kindFromText(in.value("mode"));
+        if (f.kind == FaultPlan::Kind::None)
+            return ServiceAnswer::fail(QStringLiteral("400"), QStringLiteral("mode must be slow, fail, http or garbage"));
+        f.pathPart = in.value("path");
+        f.delayMs = qBound(0, in.value("delayMs").toInt(), 60000);
+        if (f.kind == FaultPlan::Kind::Slow && f.delayMs == 0)
+            f.delayMs = 6000;
+        f.httpStatus = in.has("status") ? qBound(400, in.value("status").toInt(), 599) : 500;
+        f.errorCode = in.has("errorCode") ? in.value("errorCode") : QStringLiteral("500");
+        f.errorMsg = in.has("errorMsg") ? in.value("errorMsg") : QStringLiteral("服务繁忙，请稍后再试");
+        f.remaining = in.has("count") ? qBound(1, in.value("count").toInt(), 1000) : 1;
+        svc.faults.arm(f);
+        return ServiceAnswer::ok(true);
+    });
+
+    server.json("POST", "/_control/clearFaults", [&svc](const RequestInput&) {
+        svc.faults.clear();
+        return ServiceAnswer::ok(true);
+    });
+
+    // Offers a version (newest first when several are added with append=1); an empty
+    // version withdraws every offer.
+    server.json("POST", "/_control/offerVersion", [&svc](const RequestInput& in) {
+        const QString version = in.value("version");
+        QJsonArray offered;
+        if (in.value("append") == QLatin1String("1"))
+            offered = QJsonDocument::fromJson(svc.store.setting(QStringLiteral("offeredVersions")).toUtf8()).array();
+        if (!version.isEmpty())
+            offered.append(QJsonObject{{"version", version},
+                                       {"updateContent", QString::fromStdString(in.raw().get_param_value("content"))}});
+        else
+            offered = QJsonArray();
+        svc.store.setSetting(QStringLiteral("offeredVersions"), compact(offered));
+        return ServiceAnswer::ok(offered);
+    });
+
+    // The body is the package itself; it is kept in the data folder.
+    server.page("POST", "/_control/updatePackage", [&svc](const RequestInput& in, httplib::Response& res) {
+        const QString path = QDir(svc.store.dataDir()).filePath(QStringLiteral("DEViziVodedor_Windows_UpdateInstaller.zip"));
+        QFile f(path);
+        ServiceAnswer a = ServiceAnswer::ok(QString::number(in.raw().body.size()));
+        if (in.raw().body.empty())
+            a = Failures::missing(QStringLiteral("package body"));
+        else if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                 f.write(in.raw().body.data(), qint64(in.raw().body.size())) != qint64(in.raw().body.size()))
+            a = ServiceAnswer::fail(QStringLiteral("500"), QStringLiteral("cannot store the package"));
+        else
+            svc.store.setSetting(QStringLiteral("updatePackage"), path);
+        const QByteArray body = QJsonDocument(a.toJson()).toJson(QJsonDocument::Compact);
+        res.set_content(body.constData(), size_t(body.size()), "application/json;charset=utf-8");
+    });
+
+    server.json("POST", "/_control/advanceClock", [](const RequestInput& in) {
+        bool ok = false;
+        const qint64 seconds = in.value("seconds").toLongLong(&ok);
+        if (!ok || seconds < 0 || seconds > 10LL * 365 * 24 * 3600)
+            return ServiceAnswer::fail(QStringLiteral("400"), QStringLiteral("seconds must be a non-negative number"));
+        PlatformClock::advance(seconds);
+        return ServiceAnswer::ok(PlatformClock::now());
+    });
+
+    server.json("POST", "/_control/reset", [&svc](const RequestInput&) {
+        svc.faults.clear();
+        PlatformClock::resetOffset();
+        const QString package = svc.store.setting(QStringLiteral("updatePackage"));
+        if (!svc.store.reseed())
+            return ServiceAnswer::fail(QStringLiteral("500"), QStringLiteral("re-seeding failed"));
+        if (!package.isEmpty())
+            svc.store.setSetting(QStringLiteral("updatePackage"), package);
+        // The SDK credentials of this run stay what the clients already hold.
+        svc.store.setSetting(QStringLiteral("sdkId"), svc.context.sdkId);
+        svc.store.setSetting(QStringLiteral("sdkToken"), svc.context.sdkToken);
+        PlatformLog::line(QStringLiteral("data reset to the demo seed"));
+        return ServiceAnswer::ok(true);
+    });
+
+    server.json("GET", "/_control/state", [&svc](const RequestInput&) {
+        return ServiceAnswer::ok(QJsonObject{{"baseUrl", svc.context.baseUrl},
+                                             {"now", PlatformClock::now()},
+                                             {"pendingQrUuid", svc.accounts.latestQrUuid()},
+                                             {"sdkId", svc.context.sdkId},
+                                             {"ssoUrl", svc.sdk.ssoUrl()}});
+    });
+}

@@ -1,0 +1,99 @@
+#include "platformoptions.h"
+
+#include <buildsettings.h>
+
+#include <QDir>
+
+#include <cstdlib>
+
+namespace {
+QString env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? QString::fromLocal8Bit(v) : QString();
+}
+}
+
+QString PlatformOptions::usage()
+{
+    return QStringLiteral(
+        "usage: zqmeeting-platform [options]\n"
+        "  --port N              port on 127.0.0.1 (default 18765; 0 = any free port)\n"
+        "  --data DIR            folder of the data file (default $XDG_DATA_HOME/zqmeeting-platform)\n"
+        "  --reset               drop the data and seed the demo data again\n"
+        "  --client-id ID        accepted client id (env ZQ_PLATFORM_CLIENT_ID; default: the build's)\n"
+        "  --client-secret S     accepted client secret (env ZQ_PLATFORM_CLIENT_SECRET; default: the build's)\n"
+        "  --update-package FILE the file served as the update package\n"
+        "  --token-lifetime S    lifetime of service and gateway tokens in seconds (default 7200)\n"
+        "  --no-control          do not answer the /_control/ endpoints\n"
+        "  --help                this text\n");
+}
+
+bool PlatformOptions::parse(int argc, char** argv, QString* error)
+{
+    clientId = env("ZQ_PLATFORM_CLIENT_ID");
+    clientSecret = env("ZQ_PLATFORM_CLIENT_SECRET");
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        auto next = [&](QString* out) {
+            if (i + 1 >= argc) {
+                *error = a + QStringLiteral(" needs a value");
+                return false;
+            }
+            *out = QString::fromLocal8Bit(argv[++i]);
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            help = true;
+        } else if (a == QLatin1String("--reset")) {
+            reset = true;
+        } else if (a == QLatin1String("--no-control")) {
+            control = false;
+        } else if (a == QLatin1String("--port")) {
+            if (!next(&v))
+                return false;
+            bool ok = false;
+            port = v.toInt(&ok);
+            if (!ok || port < 0 || port > 65535) {
+                *error = QStringLiteral("--port needs a number from 0 to 65535");
+                return false;
+            }
+        } else if (a == QLatin1String("--data")) {
+            if (!next(&dataDir))
+                return false;
+        } else if (a == QLatin1String("--client-id")) {
+            if (!next(&clientId))
+                return false;
+        } else if (a == QLatin1String("--client-secret")) {
+            if (!next(&clientSecret))
+                return false;
+        } else if (a == QLatin1String("--update-package")) {
+            if (!next(&updatePackage))
+                return false;
+        } else if (a == QLatin1String("--token-lifetime")) {
+            if (!next(&v))
+                return false;
+            bool ok = false;
+            tokenLifetime = v.toInt(&ok);
+            if (!ok || tokenLifetime < 60 || tokenLifetime > 30 * 24 * 3600) {
+                *error = QStringLiteral("--token-lifetime needs a number of seconds from 60 to 2592000");
+                return false;
+            }
+        } else {
+            *error = QStringLiteral("unknown option ") + a;
+            return false;
+        }
+    }
+    if (clientId.isEmpty())
+        clientId = QStringLiteral(ZQ_DEFAULT_CLIENT_ID);
+    if (clientSecret.isEmpty())
+        clientSecret = QStringLiteral(ZQ_DEFAULT_CLIENT_SECRET);
+    if (dataDir.isEmpty()) {
+        QString base = env("XDG_DATA_HOME");
+        if (base.isEmpty())
+            base = QDir::homePath() + QStringLiteral("/.local/share");
+        dataDir = base + QStringLiteral("/zqmeeting-platform");
+    }
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Command line (and environment) of zqmeeting-platform.
+struct PlatformOptions {
+    int port = 18765;
+    QString dataDir;
+    bool reset = false;
+    bool control = true;
+    QString clientId;
+    QString clientSecret;
+    QString updatePackage;
+    int tokenLifetime = 7200;
+    bool help = false;
+
+    // Fills the options; returns false with a message for a bad command line.
+    bool parse(int argc, char** argv, QString* error);
+    static QString usage();
+};

@@ -1,0 +1,189 @@
+#include "platformserver.h"
+
+#include "activityroutes.h"
+#include "cloudroutes.h"
+#include "controlroutes.h"
+#include "htmlpage.h"
+#include "identityroutes.h"
+#include "meetingroutes.h"
+#include "pageroutes.h"
+#include "platformcontext.h"
+#include "platformlog.h"
+#include "requestinput.h"
+
+#include <QJsonDocument>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+void writeJson(httplib::Response& res, const QJsonObject& o)
+{
+    const QByteArray body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    res.status = 200;
+    res.set_content(body.constData(), size_t(body.size()), "application/json;charset=utf-8");
+}
+
+bool isControlPath(const std::string& path)
+{
+    return path.rfind("/_control/", 0) == 0;
+}
+}
+
+PlatformServer::PlatformServer(PlatformStore& store, PlatformContext& context, bool withControl)
+    : svc(store, context)
+{
+    server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    server.set_payload_max_length(maxUploadBody);
+    server.set_read_timeout(5, 0);
+    server.set_write_timeout(5, 0);
+    server.set_keep_alive_timeout(5);
+    server.set_pre_routing_handler(
+        [this](const httplib::Request& req, httplib::Response& res) { return beforeRouting(req, res); });
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        writeJson(res, ServiceAnswer::fail(QStringLiteral("500"), QStringLiteral("服务内部错误")).toJson());
+    });
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty())
+            return;
+        const QString title = res.status == 404 ? QStringLiteral("页面不存在") : QStringLiteral("请求无法处理");
+        res.set_content(HtmlPage::render(title, QStringLiteral("<p>HTTP %1</p>").arg(res.status)),
+                        "text/html;charset=utf-8");
+    });
+    // Paths only: query strings carry tokens.
+    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        PlatformLog::line(QStringLiteral("%1 %2 -> %3")
+                              .arg(QString::fromStdString(req.method), QString::fromStdString(req.path))
+                              .arg(res.status));
+    });
+
+    IdentityRoutes::install(*this);
+    CloudRoutes::install(*this);
+    MeetingRoutes::install(*this);
+    ActivityRoutes::install(*this);
+    PageRoutes::install(*this);
+    if (withControl)
+        ControlRoutes::install(*this);
+}
+
+httplib::Server::HandlerResponse PlatformServer::beforeRouting(const httplib::Request& req, httplib::Response& res)
+{
+    // Only the control endpoint that takes an update package may carry a large body; the
+    // check runs before the body is read.
+    const bool upload = req.path == "/_control/updatePackage";
+    const size_t length = size_t(std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10));
+    if (!upload && length > maxServiceBody) {
+        res.status = 413;
+        res.set_header("Connection", "close");
+        res.set_content(HtmlPage::render(QStringLiteral("请求内容过大"), QStringLiteral("<p>HTTP 413</p>")),
+                        "text/html;charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (isControlPath(req.path))
+        return httplib::Server::HandlerResponse::Unhandled;
+    const FaultPlan::Fault f = svc.faults.take(QString::fromStdString(req.path));
+    switch (f.kind) {
+    case FaultPlan::Kind::None:
+        break;
+    case FaultPlan::Kind::Slow:
+        std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
+        break;
+    case FaultPlan::Kind::Fail:
+        writeJson(res, ServiceAnswer::fail(f.errorCode, f.errorMsg).toJson());
+        return httplib::Server::HandlerResponse::Handled;
+    case FaultPlan::Kind::HttpError:
+        res.status = f.httpStatus;
+        res.set_content(HtmlPage::render(QStringLiteral("服务暂不可用"), QStringLiteral("<p>scripted failure</p>")),
+                        "text/html;charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
+    case FaultPlan::Kind::Garbage:
+        res.status = 200;
+        res.set_content("<html>not json</html>", "application/json;charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
+void PlatformServer::json(const char* method, const std::string& pattern, JsonHandler handler)
+{
+    auto wrapped = [handler](const httplib::Request& req, httplib::Response& res) {
+        const RequestInput in(req);
+        writeJson(res, handler(in).toJson());
+    };
+    if (std::string(method) == "GET")
+        server.Get(pattern, wrapped);
+    else
+        server.Post(pattern, wrapped);
+}
+
+void PlatformServer::page(const char* method, const std::string& pattern, PageHandler handler)
+{
+    auto wrapped = [handler](const httplib::Request& req, httplib::Response& res) {
+        const RequestInput in(req);
+        handler(in, res);
+    };
+    const std::string m(method);
+    if (m == "GET")
+        server.Get(pattern, wrapped);
+    else if (m == "PUT")
+        server.Put(pattern, wrapped);
+    else
+        server.Post(pattern, wrapped);
+}
+
+int PlatformServer::bind(int port)
+{
+    if (port == 0)
+        return server.bind_to_any_port("127.0.0.1");
+    return server.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+bool PlatformServer::run()
+{
+    return server.listen_after_bind();
+}
+
+void PlatformServer::stop()
+{
+    server.stop();
+}
+
+bool PlatformServer::gatewayUser(const RequestInput& in, PlatformUser* user, ServiceAnswer* failure)
+{
+    // The header first; a request may also carry the token in its query.
+    for (const QString& token : {in.authorization(), in.value("access_token")}) {
+        const QString id = svc.accounts.tokenSubject(QStringLiteral("gateway"), token);
+        if (id.isEmpty())
+            continue;
+        *user = svc.accounts.user(id);
+        if (user->valid())
+            return true;
+    }
+    *failure = Failures::badToken();
+    return false;
+}
+
+bool PlatformServer::serviceToken(const RequestInput& in, ServiceAnswer* failure)
+{
+    // A request object keeps the Authorization header of its earlier sends, so the query
+    // value counts as well.
+    for (const QString& token : {in.authorization(), in.value("access_token")})
+        if (!svc.accounts.tokenSubject(QStringLiteral("service"), token).isEmpty())
+            return true;
+    *failure = ServiceAnswer::fail(QStringLiteral("401"), QStringLiteral("服务令牌无效或已过期"));
+    return false;
+}
+
+bool PlatformServer::tenantMatches(const RequestInput& in, const PlatformUser& user, ServiceAnswer* failure)
+{
+    const QString tenant = in.value("tenant_info");
+    if (tenant.isEmpty()) {
+        *failure = Failures::missing(QStringLiteral("tenant_info"));
+        return false;
+    }
+    if (svc.accounts.company(user.companyCode).tenantInfo != tenant) {
+        *failure = ServiceAnswer::fail(QStringLiteral("403"), QStringLiteral("租户信息与登录用户不符"));
+        return false;
+    }
+    return true;
+}

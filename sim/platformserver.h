@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platformservices.h"
+#include "serviceanswer.h"
+
+#include <httplib.h>
+
+#include <QString>
+
+#include <functional>
+
+class RequestInput;
+
+// The HTTP side: binds 127.0.0.1 only, limits what a request may carry, applies scripted
+// faults, and turns every handler's answer into the reply envelope.
+class PlatformServer {
+public:
+    using JsonHandler = std::function<ServiceAnswer(const RequestInput&)>;
+    using PageHandler = std::function<void(const RequestInput&, httplib::Response&)>;
+
+    PlatformServer(PlatformStore& store, PlatformContext& context, bool withControl);
+
+    // Binds the port (0 = any free one); returns the bound port or -1.
+    int bind(int port);
+    bool run();
+    void stop();
+
+    // pattern is a regular expression for the whole path.
+    void json(const char* method, const std::string& pattern, JsonHandler handler);
+    void page(const char* method, const std::string& pattern, PageHandler handler);
+
+    PlatformServices& services() { return svc; }
+
+    // Shared checks of the endpoints. Each returns true and fills its output, or false and
+    // fills the failure answer.
+    bool gatewayUser(const RequestInput& in, PlatformUser* user, ServiceAnswer* failure);
+    bool serviceToken(const RequestInput& in, ServiceAnswer* failure);
+    bool tenantMatches(const RequestInput& in, const PlatformUser& user, ServiceAnswer* failure);
+
+    static constexpr size_t maxServiceBody = 256 * 1024;
+    static constexpr size_t maxUploadBody = 64 * 1024 * 1024;
+
+private:
+    httplib::Server::HandlerResponse beforeRouting(const httplib::Request& req, httplib::Response& res);
+
+    httplib::Server server;
+    PlatformServices svc;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "accountservice.h"
+#include "activityservice.h"
+#include "faultplan.h"
+#include "meetingservice.h"
+#include "sdkservice.h"
+
+class PlatformStore;
+struct PlatformContext;
+
+// The simulator's operations, shared by all endpoint groups.
+struct PlatformServices {
+    PlatformServices(PlatformStore& s, PlatformContext& c)
+        : store(s), context(c), accounts(s, c), meetings(s, accounts, c), activities(s, c), sdk(accounts, meetings, c)
+    {
+    }
+
+    PlatformStore& store;
+    PlatformContext& context;
+    AccountService accounts;
+    MeetingService meetings;
+    ActivityService activities;
+    SdkService sdk;
+    FaultPlan faults;
+};
