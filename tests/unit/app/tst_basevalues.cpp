@@ -119,8 +119,15 @@ private slots:
 
     void configBlankSpacedAndCommaValues()
     {
-        setConfigFilePath(QStringLiteral(ZQ_APP_FIXTURES "/config_blank_and_commas.ini"));
+        const QString fixture = QStringLiteral(ZQ_APP_FIXTURES "/config_blank_and_commas.ini");
+        QFile file(fixture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        setConfigFilePath(fixture);
         initBaseValues();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
         QCOMPARE(baseValues->versionName, QStringLiteral("澄屿云会议"));
         QCOMPARE(baseValues->versionNo, QStringLiteral("3.2.0"));
         QCOMPARE(baseValues->clientId, QStringLiteral(ZQ_DEFAULT_CLIENT_ID));
@@ -129,6 +136,31 @@ private slots:
         QCOMPARE(baseValues->cloudUrl, QStringLiteral("http://cloud.example.test/capital-cloud-api/?zones=a,b, c"));
         QCOMPARE(baseValues->guideUrl, QStringLiteral("http://guide.example.test/index.php?s=/2&page_id=194"));
         QCOMPARE(baseValues->idmUrl, QStringLiteral(ZQ_DEFAULT_IDM_URL));
+    }
+
+    void unusableDataFolderNeverCrashes()
+    {
+        // Something that is not a folder stands where the data folder belongs.
+        QDir(dataDir()).removeRecursively();
+        QFile blocker(dataDir());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        setConfigFilePath(QDir::temp().filePath(QStringLiteral("no-such-dir/config.ini")));
+        initBaseValues();
+        QCOMPARE(baseValues->serialNo.size(), 32);
+        fillAccount();
+        saveAccountLoginInfo(true);
+        saveUserInfo();
+        saveMeetingSettings();
+        // Without a place for the key the password is not kept at all, never in the clear.
+        QCOMPARE(encodeSavedPassword(QStringLiteral("secret")), QString());
+        delete baseValues;
+        baseValues = new BaseValues;
+        ::loadLoginInfo();
+        loadMeetingSettings();
+        QCOMPARE(baseValues->rememberPassword, QStringLiteral("False"));
+        QCOMPARE(baseValues->micOn, QStringLiteral("True"));
+        QVERIFY(QFile::remove(dataDir()));
     }
 
     void serialMadeOnceAndKept()
