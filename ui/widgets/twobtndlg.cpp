@@ -1,0 +1,71 @@
+#include "twobtndlg.h"
+
+#include "ui_twobtndlg.h"
+#include "wemeetmanager.h"
+#include "windowdragger.h"
+
+TwoBtnDlg::TwoBtnDlg(QWidget* parent)
+    : BorderDialog(parent)
+    , ui(std::make_unique<Ui::TwoBtnDlg>())
+{
+    setUpForm();
+    // No question may outlive a handed-over meeting link or the end of the meeting.
+    WeMeetManager* bridge = WeMeetManager::instance();
+    connect(bridge, &WeMeetManager::linkJoinMeetingSignal, this, &TwoBtnDlg::closeBtnDlgSlot);
+    connect(bridge, &WeMeetManager::OnLeaveMeetingFinishSignal, this, &TwoBtnDlg::closeBtnDlgSlot);
+}
+
+TwoBtnDlg::TwoBtnDlg(QString btnText, QWidget* parent)
+    : BorderDialog(parent)
+    , ui(std::make_unique<Ui::TwoBtnDlg>())
+{
+    setUpForm();
+    ui->rightBtn->setText(btnText);
+    ui->leftBtn->hide();
+    // The main window announces its own notices so that notices never stack.
+    connect(WeMeetManager::instance(), &WeMeetManager::avoidShowSameDialogSignal, this, &TwoBtnDlg::closeBtnDlgSlot);
+}
+
+TwoBtnDlg::~TwoBtnDlg() = default;
+
+void TwoBtnDlg::setUpForm()
+{
+    ui->setupUi(this);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("温馨提示"));
+    ui->lblMsg->setObjectName(QStringLiteral("messageQLabel"));
+    ui->leftBtn->setObjectName(QStringLiteral("normalQPushButton"));
+    ui->rightBtn->setObjectName(QStringLiteral("defaultQPushButton"));
+    new WindowDragger(this);
+}
+
+void TwoBtnDlg::setLeftBtnTxt(QString txt)
+{
+    ui->leftBtn->setText(txt);
+}
+
+void TwoBtnDlg::setRightBtnTxt(QString txt)
+{
+    ui->rightBtn->setText(txt);
+}
+
+void TwoBtnDlg::setShowMsg(QString sText)
+{
+    ui->lblMsg->setText(sText);
+}
+
+void TwoBtnDlg::on_leftBtn_clicked()
+{
+    reject();
+}
+
+void TwoBtnDlg::on_rightBtn_clicked()
+{
+    accept();
+}
+
+void TwoBtnDlg::closeBtnDlgSlot()
+{
+    reject();
+}
