@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <sched.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -41,6 +42,8 @@ struct HandlerState {
 HandlerState g_state;
 std::atomic<int> g_handling{0};
 char* g_altStack = nullptr;
+constexpr size_t kChildStackSize = 64 * 1024;
+alignas(16) char g_childStack[kChildStackSize];
 
 void copyTruncated(char* dst, size_t size, const QByteArray& src)
 {
@@ -190,16 +193,21 @@ void writeDump(int fd, int sig, siginfo_t* info)
     }
 }
 
+int reportChild(void*)
+{
+    sigset_t all;
+    sigemptyset(&all);
+    sigprocmask(SIG_SETMASK, &all, nullptr);
+    execve(g_state.program, g_state.argv, environ);
+    _exit(127);
+}
+
 void startReportAndWait()
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        sigset_t all;
-        sigemptyset(&all);
-        sigprocmask(SIG_SETMASK, &all, nullptr);
-        execve(g_state.program, g_state.argv, environ);
-        _exit(127);
-    }
+    // Neither fork (glibc's takes the allocator's locks, so a crash inside the allocator
+    // would hang here) nor vfork (the child would run on the crashed stack): a bare clone
+    // that shares memory until the child execs, on a stack of its own.
+    const pid_t child = clone(reportChild, g_childStack + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, nullptr);
     if (child < 0)
         return;
     int status = 0;
