@@ -1,0 +1,194 @@
+#include "signintestkit.h"
+
+#include "basefunctions.h"
+#include "enginecontrol.h"
+#include "processtree.h"
+#include "signinscreen.h"
+#include "snackbar.h"
+#include "wemeetmanager.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QTextCodec>
+
+namespace SignInTestKit {
+
+namespace {
+int g_homeOpenCount = 0;
+QPoint g_lastHomePosition;
+int g_programEndCount = 0;
+
+// Ending this process counts instead of ending the test.
+class CountingProcessTree : public ProcessTree {
+public:
+    QList<qint64> childrenOf(qint64, bool* ok) override
+    {
+        if (ok)
+            *ok = true;
+        return {};
+    }
+    bool terminate(qint64 pid, int) override
+    {
+        if (pid == currentProcessId())
+            ++g_programEndCount;
+        return true;
+    }
+    qint64 currentProcessId() override { return 4242; }
+};
+CountingProcessTree g_processTree;
+
+QSettings* openUserDat()
+{
+    auto* s = new QSettings(userDataFilePath(), QSettings::IniFormat);
+    s->setIniCodec(QTextCodec::codecForName("UTF-8"));
+    return s;
+}
+} // namespace
+
+void resetEnvironment(HttpTestServer& server)
+{
+    // Screens left from an earlier case must not answer this case's signals.
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget* w : widgets) {
+        if (qobject_cast<SignInScreen*>(w))
+            delete w;
+    }
+    delete baseValues;
+    baseValues = new BaseValues;
+    baseValues->versionName = QStringLiteral("澄屿云会议");
+    baseValues->versionNo = QStringLiteral("1.0.0");
+    baseValues->serviceUrl = server.baseUrl();
+    baseValues->serviceVmUrl = QStringLiteral("video-meeting/");
+    baseValues->cloudUrl = server.baseUrl() + QStringLiteral("capital-cloud-api/");
+    baseValues->idmUrl = server.baseUrl() + QStringLiteral("capital-idm/");
+    baseValues->serviceAccessToken = QStringLiteral("service-token");
+    server.clearRoutes();
+    server.clearRequests();
+    QFile::remove(userDataFilePath());
+
+    WeMeetManager::instance()->uninitialize();
+    WeMeetManager::instance()->setStatus(WeMeetUninitialized);
+    MeetingEngineControl::reset();
+    MeetingEngineControl::setHeadless(true);
+
+    g_homeOpenCount = 0;
+    g_lastHomePosition = QPoint();
+    g_programEndCount = 0;
+    SignInScreen::setHomeOpener([](QWidget* screen) {
+        ++g_homeOpenCount;
+        g_lastHomePosition = screen->pos();
+    });
+    ProcessTree::setInstance(&g_processTree);
+    SignInScreen::setSdkAnswerTimeout(30000);
+}
+
+QJsonObject userResult(const QString& userName)
+{
+    return QJsonObject{{"zqUserName", userName},
+                       {"nickName", userName},
+                       {"personName", userName},
+                       {"userMobile", "13800000001"},
+                       {"companyCode", "600001"},
+                       {"gateway_tenant_info", "tenant-1"},
+                       {"gateway_access_token", "gateway-token"},
+                       {"accessToken", "user-access"},
+                       {"refreshToken", "user-refresh"}};
+}
+
+QJsonObject tokenResult(int loginStatus)
+{
+    return QJsonObject{{"sdkId", "sdk-id-1"},
+                       {"sdkToken", "sdk-token-1"},
+                       {"ssoUrl", "sso://provider/login?id_token="},
+                       {"idToken", "id-token-1"},
+                       {"loginStatus", loginStatus},
+                       {"personName", "张三"},
+                       {"userId", "tm-user-1"}};
+}
+
+void routeCompanyCheck(HttpTestServer& server, const QString& ipoFlag)
+{
+    server.setRoute("POST", "/capital-cloud-api/application/portCloudApplication",
+                    ScriptedResponse::success(QJsonObject{{"ipoFlag", ipoFlag}}));
+}
+
+void routeSignIn(HttpTestServer& server)
+{
+    const auto ok = ScriptedResponse::success(userResult());
+    server.setRoute("POST", "/capital-idm/api/user/loginByType", ok);
+    server.setRoute("POST", "/capital-idm/api/user/simulateLogin", ok);
+    server.setRoute("POST", "/capital-idm/api/user/simulateLoginByUUID", ok);
+    server.setRoute("POST", "/capital-idm/api/user/getVerifyCode", ScriptedResponse::success(true));
+}
+
+void routeMeetingToken(HttpTestServer& server, int loginStatus)
+{
+    server.setRoute("POST", "/tencent-meeting/user/token", ScriptedResponse::success(tokenResult(loginStatus)));
+}
+
+void routeAllSuccess(HttpTestServer& server, const QString& ipoFlag)
+{
+    routeCompanyCheck(server, ipoFlag);
+    routeSignIn(server);
+    routeMeetingToken(server);
+}
+
+QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray& path)
+{
+    QList<RecordedRequest> out;
+    const auto all = server.requests();
+    for (const RecordedRequest& r : all) {
+        if (r.path == path)
+            out << r;
+    }
+    return out;
+}
+
+QVariant userDat(const QString& key)
+{
+    std::unique_ptr<QSettings> s(openUserDat());
+    return s->value(key);
+}
+
+QStringList userDatKeys()
+{
+    std::unique_ptr<QSettings> s(openUserDat());
+    return s->allKeys();
+}
+
+void writeUserDat(const QList<QPair<QString, QVariant>>& values)
+{
+    std::unique_ptr<QSettings> s(openUserDat());
+    for (const auto& v : values)
+        s->setValue(v.first, v.second);
+    s->sync();
+}
+
+QStringList toasts(const QWidget* screen)
+{
+    QStringList out;
+    if (!screen)
+        return out;
+    const auto list = screen->findChildren<Snackbar*>();
+    for (const Snackbar* t : list)
+        out << t->text();
+    return out;
+}
+
+int homeOpenCount()
+{
+    return g_homeOpenCount;
+}
+
+QPoint lastHomePosition()
+{
+    return g_lastHomePosition;
+}
+
+int programEndCount()
+{
+    return g_programEndCount;
+}
+
+} // namespace SignInTestKit

@@ -1,0 +1,449 @@
+// The account sign-in screen through its real widgets, against a scripted platform.
+
+#include "accountlogin.h"
+#include "basefunctions.h"
+#include "phonelogin.h"
+#include "signinform.h"
+#include "signintestkit.h"
+#include "waitingspinnerwidget.h"
+#include "wemeetmanager.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SignInTestKit;
+using SignInForm::findFormWidget;
+
+namespace {
+const QByteArray kCheckPath = "/capital-cloud-api/application/portCloudApplication";
+const QByteArray kLoginPath = "/capital-idm/api/user/loginByType";
+const QByteArray kSsoPath = "/capital-idm/api/user/simulateLogin";
+const QByteArray kTokenPath = "/tencent-meeting/user/token";
+} // namespace
+
+class TestAccountLogin : public QObject {
+    Q_OBJECT
+
+    HttpTestServer server;
+
+    template <typename T>
+    static T w(const QWidget* screen, const char* name)
+    {
+        T widget = findFormWidget<T>(screen, name);
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+
+    // A screen as the start screen opens it: created, placed, shown.
+    QPointer<AccountLogin> open(const QString& edition)
+    {
+        auto* screen = new AccountLogin(edition, nullptr);
+        screen->move(120, 80);
+        screen->show();
+        return screen;
+    }
+
+    void fill(QWidget* s, const QString& company, const QString& account, const QString& password)
+    {
+        w<QLineEdit*>(s, "lEditCompanyCode")->setText(company);
+        w<QLineEdit*>(s, "lEditAccount")->setText(account);
+        w<QLineEdit*>(s, "lEditPassword")->setText(password);
+    }
+
+    void rememberAccount(int type, bool remember, const QString& autoLogin)
+    {
+        writeUserDat({{"LOGININFO/REMERBERPASS", remember ? "True" : "False"},
+                      {"LOGININFO/TYPE", type},
+                      {"LOGININFO/COMPANYCODE", "600001"},
+                      {"LOGININFO/USERNAME", "zhangsan"},
+                      {"LOGININFO/PASSWORD", encodeSavedPassword("s3cret!")},
+                      {"LOGININFO/AUTOLOGIN", autoLogin}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+    }
+
+    void init()
+    {
+        resetEnvironment(server);
+    }
+
+    void formLooks_data()
+    {
+        QTest::addColumn<QString>("formName");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("min") << "pBtnMin" << "titlePushButton" << "";
+        QTest::newRow("close") << "pBtnClose" << "titlePushButton" << "";
+        QTest::newRow("return") << "pBtnReturn" << "titlePushButton" << "";
+        QTest::newRow("logo") << "lblLogo" << "logoQLabel" << "";
+        QTest::newRow("qr") << "pBtnQRCode" << "iconPushButton" << "";
+        QTest::newRow("type") << "lblType" << "normalQLabel" << "请选择版本：";
+        QTest::newRow("company") << "lEditCompanyCode" << "normalQLineEdit" << "请输入公司代码";
+        QTest::newRow("account") << "lEditAccount" << "normalQLineEdit" << "请输入账号";
+        QTest::newRow("password") << "lEditPassword" << "normalQLineEdit" << "请输入密码";
+        QTest::newRow("login") << "pBtnAccountLogin" << "defaultQPushButton" << "登录";
+        QTest::newRow("phone") << "pBtnPhoneLogin" << "iconPushButton" << "  手机登录";
+        QTest::newRow("tip") << "lblTip" << "tipQLabel" << "登录即表示您已阅读并同意";
+        QTest::newRow("auto") << "chkBoxAutoLogin" << "chkBoxAutoLogin" << "自动登录";
+        QTest::newRow("remember") << "chkBoxRemberPwd" << "chkBoxRemberPwd" << "记住密码";
+        QTest::newRow("enterprise") << "rdoBtnEnterprise" << "rdoBtnEnterprise" << "企业版";
+        QTest::newRow("regulatory") << "rdoBtnRegulatory" << "rdoBtnRegulatory" << "监管版";
+        QTest::newRow("financial") << "rdoBtnFinancial" << "rdoBtnFinancial" << "金融版";
+    }
+
+    void formLooks()
+    {
+        QFETCH(QString, formName);
+        QFETCH(QString, role);
+        QFETCH(QString, text);
+        QPointer<AccountLogin> screen = open("1");
+        QWidget* widget = findFormWidget<QWidget*>(screen, formName.toLatin1().constData());
+        QVERIFY(widget);
+        QCOMPARE(widget->objectName(), role);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            QCOMPARE(edit->placeholderText(), text);
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            QCOMPARE(label->text(), text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            QCOMPARE(button->text(), text);
+            QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        }
+        delete screen;
+    }
+
+    void formDetails()
+    {
+        QPointer<AccountLogin> screen = open("1");
+        QCOMPARE(screen->windowTitle(), QString("澄屿云会议"));
+        QVERIFY(screen->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(screen->windowModality(), Qt::ApplicationModal);
+        QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w<QLineEdit*>(screen, "lEditPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(w<QPushButton*>(screen, "pBtnClose")->toolTip(), QString("关闭"));
+        QCOMPARE(w<QPushButton*>(screen, "pBtnReturn")->iconSize(), QSize(7, 13));
+        QCOMPARE(w<QPushButton*>(screen, "pBtnPhoneLogin")->iconSize(), QSize(10, 14));
+        auto* group = screen->findChild<QButtonGroup*>("btnGroupType");
+        QVERIFY(group);
+        QCOMPARE(group->id(w<QRadioButton*>(screen, "rdoBtnEnterprise")), 1);
+        QCOMPARE(group->id(w<QRadioButton*>(screen, "rdoBtnRegulatory")), 2);
+        QCOMPARE(group->id(w<QRadioButton*>(screen, "rdoBtnFinancial")), 3);
+        auto* links = w<QLabel*>(screen, "lblRight");
+        QVERIFY(links->text().contains("href = 'SoftwareLicense'>《软件许可及服务协议》</a>"));
+        QVERIFY(links->text().contains("href = 'PrivacyPolicy'>《隐私政策》</a>"));
+        delete screen;
+    }
+
+    void prefillByEdition_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<int>("storedType");
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<QString>("checkedRadio");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<bool>("rememberBox");
+        QTest::newRow("same edition, remembered") << "2" << 2 << true << "rdoBtnRegulatory" << true << true;
+        QTest::newRow("other edition") << "1" << 2 << true << "rdoBtnEnterprise" << false << false;
+        QTest::newRow("same edition, not remembered") << "2" << 2 << false << "rdoBtnRegulatory" << false << false;
+        QTest::newRow("nothing stored") << "1" << 0 << false << "rdoBtnEnterprise" << false << false;
+        QTest::newRow("financial edition kept here") << "3" << 3 << true << "rdoBtnFinancial" << true << true;
+    }
+
+    void prefillByEdition()
+    {
+        QFETCH(QString, edition);
+        QFETCH(int, storedType);
+        QFETCH(bool, remembered);
+        QFETCH(QString, checkedRadio);
+        QFETCH(bool, filled);
+        QFETCH(bool, rememberBox);
+        if (storedType)
+            rememberAccount(storedType, remembered, QString());
+
+        QPointer<AccountLogin> screen = open(edition);
+        auto* radio = w<QRadioButton*>(screen, checkedRadio.toLatin1().constData());
+        QVERIFY(radio->isChecked());
+        QCOMPARE(screen->focusWidget(), static_cast<QWidget*>(radio));
+        QCOMPARE(w<QLineEdit*>(screen, "lEditCompanyCode")->text(), filled ? QString("600001") : QString());
+        QCOMPARE(w<QLineEdit*>(screen, "lEditAccount")->text(), filled ? QString("zhangsan") : QString());
+        QCOMPARE(w<QLineEdit*>(screen, "lEditPassword")->text(), filled ? QString("s3cret!") : QString());
+        QCOMPARE(w<QCheckBox*>(screen, "chkBoxRemberPwd")->isChecked(), rememberBox);
+        QVERIFY(!w<QCheckBox*>(screen, "chkBoxAutoLogin")->isChecked());
+        QCOMPARE(w<QPushButton*>(screen, "pBtnAccountLogin")->isEnabled(), filled);
+        // Preselecting the financial edition must not switch to the phone screen.
+        QTest::qWait(0);
+        QVERIFY(screen);
+        QVERIFY(!visibleTopLevel<PhoneLogin>());
+        delete screen;
+    }
+
+    void checkBoxCoupling()
+    {
+        QPointer<AccountLogin> screen = open("1");
+        auto* autoBox = w<QCheckBox*>(screen, "chkBoxAutoLogin");
+        auto* remember = w<QCheckBox*>(screen, "chkBoxRemberPwd");
+        autoBox->click();
+        QVERIFY(autoBox->isChecked());
+        QVERIFY(remember->isChecked());
+        autoBox->click();
+        QVERIFY(!autoBox->isChecked());
+        QVERIFY(remember->isChecked());
+        autoBox->click();
+        remember->click();
+        QVERIFY(!remember->isChecked());
+        QVERIFY(!autoBox->isChecked());
+        delete screen;
+    }
+
+    void confirmButtonRule_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("all") << "600001" << "zhangsan" << "pw" << true;
+        QTest::newRow("no password") << "600001" << "zhangsan" << "" << false;
+        QTest::newRow("no account") << "600001" << "" << "pw" << false;
+        QTest::newRow("no company") << "" << "zhangsan" << "pw" << false;
+        QTest::newRow("blanks count") << " " << " " << " " << true;
+    }
+
+    void confirmButtonRule()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        QFETCH(bool, enabled);
+        QPointer<AccountLogin> screen = open("1");
+        fill(screen, "x", "x", "x");
+        fill(screen, company, account, password);
+        QCOMPARE(w<QPushButton*>(screen, "pBtnAccountLogin")->isEnabled(), enabled);
+        delete screen;
+    }
+
+    void regulatorPlaceholder()
+    {
+        QPointer<AccountLogin> screen = open("1");
+        w<QRadioButton*>(screen, "rdoBtnRegulatory")->click();
+        QCOMPARE(w<QLineEdit*>(screen, "lEditCompanyCode")->placeholderText(), QString("请输入部署的证监局代码"));
+        w<QRadioButton*>(screen, "rdoBtnEnterprise")->click();
+        QCOMPARE(w<QLineEdit*>(screen, "lEditCompanyCode")->placeholderText(), QString("请输入公司代码"));
+        delete screen;
+    }
+
+    void companyCheckRouting_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("ipoFlag");
+        QTest::addColumn<int>("failure");  // 0 answer ipoFlag, 1 refusal, 2 HTTP 500
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("regulator code, enterprise chosen")
+            << "rdoBtnEnterprise" << "2" << 0 << "该公司代码为证监局代码，请选择监管版登录";
+        QTest::newRow("listed code, regulator chosen")
+            << "rdoBtnRegulatory" << "0" << 0 << "该公司代码为上市公司，请选择企业版登录";
+        QTest::newRow("financial code, enterprise chosen")
+            << "rdoBtnEnterprise" << "8" << 0 << "该公司代码为金融版代码，请选择金融版登录";
+        QTest::newRow("refused") << "rdoBtnEnterprise" << "" << 1 << "公司代码不存在";
+        QTest::newRow("server error") << "rdoBtnEnterprise" << "" << 2 << "InternalServerError";
+    }
+
+    void companyCheckRouting()
+    {
+        QFETCH(QString, radio);
+        QFETCH(QString, ipoFlag);
+        QFETCH(int, failure);
+        QFETCH(QString, toast);
+        if (failure == 0)
+            routeCompanyCheck(server, ipoFlag);
+        else if (failure == 1)
+            server.setRoute("POST", kCheckPath, ScriptedResponse::failure("404", "公司代码不存在"));
+        else
+            server.setRoute("POST", kCheckPath, ScriptedResponse::html(500));
+        routeSignIn(server);
+
+        QPointer<AccountLogin> screen = open("1");
+        w<QRadioButton*>(screen, radio.toLatin1().constData())->click();
+        fill(screen, "600001", "zhangsan", "pw");
+        w<QPushButton*>(screen, "pBtnAccountLogin")->click();
+        QVERIFY(screen->busyOverlay()->isSpinning());
+        QCOMPARE(screen->busyOverlay()->tips(), QString("公司代码校验..."));
+        QTRY_COMPARE(toasts(screen), QStringList{toast});
+        QVERIFY(!screen->busyOverlay()->isSpinning());
+        QVERIFY(screen->isEnabled());
+        QCOMPARE(requestsTo(server, kCheckPath).first().formValue("companyCode"), QString("600001"));
+        QVERIFY(requestsTo(server, kLoginPath).isEmpty());
+        QVERIFY(userDatKeys().isEmpty());
+        delete screen;
+    }
+
+    void signInRefused()
+    {
+        routeCompanyCheck(server, "0");
+        server.setRoute("POST", kLoginPath, ScriptedResponse::failure("401", "用户名或密码错误"));
+        QPointer<AccountLogin> screen = open("1");
+        fill(screen, "600001", "zhangsan", "wrong");
+        w<QPushButton*>(screen, "pBtnAccountLogin")->click();
+        QTRY_COMPARE(toasts(screen), QStringList{"用户名或密码错误"});
+        QVERIFY(!screen->busyOverlay()->isSpinning());
+        QCOMPARE(w<QLineEdit*>(screen, "lEditPassword")->text(), QString("wrong"));
+        QVERIFY(requestsTo(server, kTokenPath).isEmpty());
+        delete screen;
+    }
+
+    // The whole road: check, sign-in, token, SDK, home; User.dat keeps only the protected
+    // password.
+    void signInStoresSignInData()
+    {
+        routeAllSuccess(server, "7");
+        QPointer<AccountLogin> screen = open("2");
+        fill(screen, "600001", "zhangsan", "s3cret!");
+        w<QCheckBox*>(screen, "chkBoxAutoLogin")->click();
+        w<QPushButton*>(screen, "pBtnAccountLogin")->click();
+
+        QTRY_COMPARE(homeOpenCount(), 1);
+        QTRY_VERIFY(screen.isNull());
+        QCOMPARE(lastHomePosition(), QPoint(120, 80));
+        QVERIFY(baseValues->isLogin);
+
+        const RecordedRequest login = requestsTo(server, kLoginPath).value(0);
+        QCOMPARE(login.formValue("type"), QString("2"));
+        QCOMPARE(login.formValue("userName"), QString("zhangsan"));
+        QCOMPARE(login.formValue("password"), QString("s3cret!"));
+        QCOMPARE(login.formValue("loginType"), QString("2"));
+        const RecordedRequest token = requestsTo(server, kTokenPath).value(0);
+        QCOMPARE(token.queryValue("tenant_info"), QString("tenant-1"));
+        QCOMPARE(token.jsonBody().value("telephone").toString(), QString("13800000001"));
+        QCOMPARE(token.jsonBody().value("mobileCountryCode").toString(), QString("+86"));
+
+        QCOMPARE(userDat("LOGININFO/AUTOLOGIN").toString(), QString("1"));
+        QCOMPARE(userDat("LOGININFO/REMERBERPASS").toString(), QString("True"));
+        QCOMPARE(userDat("LOGININFO/TYPE").toInt(), 2);
+        QCOMPARE(userDat("LOGININFO/COMPANYCODE").toString(), QString("600001"));
+        QCOMPARE(userDat("LOGININFO/USERNAME").toString(), QString("zhangsan"));
+        const QString stored = userDat("LOGININFO/PASSWORD").toString();
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(!stored.contains("s3cret"));
+        QCOMPARE(decodeSavedPassword(stored), QString("s3cret!"));
+        QFile file(userDataFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("s3cret"));
+    }
+
+    void automaticSignInAfterShow()
+    {
+        rememberAccount(1, true, "1");
+        routeAllSuccess(server);
+        QPointer<AccountLogin> screen = new AccountLogin("1", nullptr);
+        // Nothing before the screen is up and the event loop has run.
+        QVERIFY(server.requests().isEmpty());
+        screen->show();
+        QTRY_COMPARE(homeOpenCount(), 1);
+        QCOMPARE(requestsTo(server, kCheckPath).size(), 1);
+        QCOMPARE(requestsTo(server, kLoginPath).value(0).formValue("password"), QString("s3cret!"));
+    }
+
+    void linkSingleSignOnFirst()
+    {
+        rememberAccount(1, true, "1");
+        routeAllSuccess(server);
+        baseValues->linkCompanyCode = "600002";
+        baseValues->linkUserName = "lisi";
+        QPointer<AccountLogin> screen = open("1");
+        QTRY_COMPARE(homeOpenCount(), 1);
+        QVERIFY(requestsTo(server, kCheckPath).isEmpty());
+        QVERIFY(requestsTo(server, kLoginPath).isEmpty());
+        const RecordedRequest sso = requestsTo(server, kSsoPath).value(0);
+        QCOMPARE(sso.formValue("companyCode"), QString("600002"));
+        QCOMPARE(sso.formValue("userId"), QString("lisi"));
+
+        // The link asked for one sign-on, not for one per sign-in screen.
+        server.clearRequests();
+        QPointer<AccountLogin> again = open("1");
+        QTRY_COMPARE(requestsTo(server, kCheckPath).size(), 1);
+        QVERIFY(requestsTo(server, kSsoPath).isEmpty());
+        QTRY_COMPARE(homeOpenCount(), 2);
+    }
+
+    void ssoByStartScreen()
+    {
+        routeAllSuccess(server);
+        QPointer<AccountLogin> screen = open("1");
+        screen->ssoLogin("600003", "wangwu");
+        QVERIFY(screen->busyOverlay()->isSpinning());
+        QCOMPARE(screen->busyOverlay()->tips(), QString("正在登录帐号..."));
+        QTRY_COMPARE(homeOpenCount(), 1);
+        QCOMPARE(requestsTo(server, kSsoPath).value(0).formValue("userId"), QString("wangwu"));
+    }
+
+    // Financial signs in by phone; coming back keeps financial and signs in with type 3.
+    void financialSwitchesScreens()
+    {
+        routeAllSuccess(server, "8");
+        QPointer<AccountLogin> screen = open("1");
+        w<QRadioButton*>(screen, "rdoBtnFinancial")->click();
+        QTRY_VERIFY(screen.isNull());
+        QPointer<PhoneLogin> phone = visibleTopLevel<PhoneLogin>();
+        QVERIFY(phone);
+        QCOMPARE(phone->pos(), QPoint(120, 80));
+        QVERIFY(w<QRadioButton*>(phone, "rdoBtnFinancial")->isChecked());
+
+        w<QPushButton*>(phone, "pBtnAccountLogin")->click();
+        QTRY_VERIFY(phone.isNull());
+        QPointer<AccountLogin> back = visibleTopLevel<AccountLogin>();
+        QVERIFY(back);
+        QVERIFY(w<QRadioButton*>(back, "rdoBtnFinancial")->isChecked());
+        fill(back, "800001", "zhaoliu", "pw");
+        w<QPushButton*>(back, "pBtnAccountLogin")->click();
+        QTRY_COMPARE(homeOpenCount(), 1);
+        QCOMPARE(requestsTo(server, kLoginPath).value(0).formValue("loginType"), QString("3"));
+    }
+
+    void phoneButtonPassesEdition()
+    {
+        QPointer<AccountLogin> screen = open("2");
+        w<QPushButton*>(screen, "pBtnPhoneLogin")->click();
+        QTRY_VERIFY(screen.isNull());
+        QPointer<PhoneLogin> phone = visibleTopLevel<PhoneLogin>();
+        QVERIFY(phone);
+        QVERIFY(w<QRadioButton*>(phone, "rdoBtnRegulatory")->isChecked());
+        delete phone;
+    }
+
+    void closeEndsProgramOnlyBeforeSdk()
+    {
+        QPointer<AccountLogin> screen = open("1");
+        QCOMPARE(WeMeetManager::instance()->status(), 0);
+        w<QPushButton*>(screen, "pBtnClose")->click();
+        QTRY_VERIFY(screen.isNull());
+        QCOMPARE(programEndCount(), 1);
+
+        WeMeetManager::instance()->setStatus(WeMeetInitialized);
+        QPointer<AccountLogin> second = open("1");
+        w<QPushButton*>(second, "pBtnClose")->click();
+        QTRY_VERIFY(second.isNull());
+        QCOMPARE(programEndCount(), 1);
+        WeMeetManager::instance()->setStatus(WeMeetUninitialized);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
+    baseValues = new BaseValues;
+    TestAccountLogin test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_accountlogin.moc"

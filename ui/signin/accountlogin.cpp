@@ -1,0 +1,262 @@
+#include "accountlogin.h"
+
+#include "ui_accountlogin.h"
+
+#include "basefunctions.h"
+#include "logincomverifyhttp.h"
+#include "loginhttp.h"
+#include "phonelogin.h"
+#include "signinform.h"
+#include "waitingspinnerwidget.h"
+#include "wemeetmanager.h"
+
+#include <QDebug>
+#include <QIcon>
+
+AccountLogin::AccountLogin(QString edition, QWidget* parent)
+    : SignInScreen(parent)
+    , ui(std::make_unique<Ui::AccountLogin>())
+{
+    prepareWindow();
+
+    ui->setupUi(this);
+    SignInForm::setRole(ui->backgroundWidget, "backgroundWidget");
+    SignInForm::styleTitleBar(ui->pBtnMin, ui->pBtnClose, ui->pBtnReturn);
+    SignInForm::setRole(ui->lblLogo, "logoQLabel");
+    ui->lblLogo->setText(QString());
+    SignInForm::setRole(ui->pBtnQRCode, "iconPushButton");
+    ui->pBtnQRCode->setText(QString());
+    ui->pBtnQRCode->setIcon(QIcon(QStringLiteral(":/image/images/halfQrcode.png")));
+    ui->pBtnQRCode->setIconSize(QSize(30, 30));
+    SignInForm::setRole(ui->lblType, "normalQLabel");
+    SignInForm::setRole(ui->lEditCompanyCode, "normalQLineEdit");
+    SignInForm::setRole(ui->lEditAccount, "normalQLineEdit");
+    SignInForm::setRole(ui->lEditPassword, "normalQLineEdit");
+    SignInForm::setRole(ui->pBtnAccountLogin, "defaultQPushButton");
+    SignInForm::setRole(ui->pBtnPhoneLogin, "iconPushButton");
+    ui->pBtnPhoneLogin->setIcon(QIcon(QStringLiteral(":/image/images/phone.png")));
+    ui->pBtnPhoneLogin->setIconSize(QSize(10, 14));
+    SignInForm::setRole(ui->lblTip, "tipQLabel");
+    SignInForm::setRole(ui->lblRight, "tipQLabel");
+    ui->lblRight->setText(SignInForm::agreementLinksText());
+    SignInForm::usePointingHand(this);
+    SignInForm::registerEditions(ui->btnGroupType, ui->rdoBtnEnterprise, ui->rdoBtnRegulatory,
+                                 ui->rdoBtnFinancial);
+
+    loadLoginInfo();
+
+    SignInForm::preselectEdition(ui->btnGroupType, edition);
+
+    if (edition.toInt() == baseValues->loginType) {
+        if (QAbstractButton* remembered = ui->btnGroupType->button(baseValues->loginType))
+            remembered->setChecked(true);
+        const bool remember = baseValues->rememberPassword.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        if (remember) {
+            ui->lEditCompanyCode->setText(baseValues->loginCompanyCode);
+            ui->lEditAccount->setText(baseValues->loginUserName);
+            ui->lEditPassword->setText(decodeSavedPassword(baseValues->loginPassword));
+        }
+        ui->chkBoxRemberPwd->setChecked(remember);
+        ui->chkBoxAutoLogin->setChecked(baseValues->autoLogin == QLatin1String("1"));
+    } else {
+        ui->lEditCompanyCode->clear();
+        ui->lEditAccount->clear();
+        ui->lEditPassword->clear();
+        ui->chkBoxRemberPwd->setChecked(false);
+        ui->chkBoxAutoLogin->setChecked(false);
+    }
+
+    comfirmBtnEnabledStatusSlot();
+
+    connect(ui->pBtnMin, &QPushButton::clicked, this, &AccountLogin::onMinBtnClicked);
+    connect(ui->pBtnClose, &QPushButton::clicked, this, &AccountLogin::onCloseBtnClicked);
+    connect(ui->pBtnReturn, &QPushButton::clicked, this, &AccountLogin::onReturnBtnClicked);
+    connect(ui->pBtnPhoneLogin, &QPushButton::clicked, this, &AccountLogin::onPhoneLoginBtnClicked);
+    connect(ui->pBtnQRCode, &QPushButton::clicked, this, &AccountLogin::onQRCodeBtnClicked);
+    connect(ui->pBtnAccountLogin, &QPushButton::clicked, this, &AccountLogin::onAccountLoginBtnClicked);
+    connect(ui->rdoBtnEnterprise, &QRadioButton::toggled, this, &AccountLogin::onEnterpriseRdoBtnToggled);
+    connect(ui->rdoBtnRegulatory, &QRadioButton::toggled, this, &AccountLogin::onRegulatoryRdoBtnToggled);
+    connect(ui->rdoBtnFinancial, &QRadioButton::toggled, this, &AccountLogin::onFinancialRdoBtnToggled);
+    connect(ui->chkBoxAutoLogin, &QCheckBox::stateChanged, this, &AccountLogin::onAutoLoginChkBoxStateChanged);
+    connect(ui->chkBoxRemberPwd, &QCheckBox::stateChanged, this, &AccountLogin::onRemberPwdChkBoxStateChanged);
+    connect(ui->lblRight, &QLabel::linkActivated, this, &AccountLogin::onLinkActivated);
+    for (QLineEdit* edit : {ui->lEditCompanyCode, ui->lEditAccount, ui->lEditPassword})
+        connect(edit, &QLineEdit::textChanged, this, &AccountLogin::comfirmBtnEnabledStatusSlot);
+
+    loginHttp = new LoginHttp(this);
+    connect(loginHttp, &LoginHttp::sendLoginResultSignal, this, &AccountLogin::loginResultSlot);
+    comVerifyHttp = new LoginComVerifyHttp(this);
+    connect(comVerifyHttp, &LoginComVerifyHttp::sendComVerifyResultSignal, this,
+            &AccountLogin::loginComVerifyResultSlot);
+
+    connect(this, &AccountLogin::uiLoadedFinishSignal, this, &AccountLogin::uiLoadedFinishSlot,
+            Qt::QueuedConnection);
+    emit uiLoadedFinishSignal();
+}
+
+AccountLogin::~AccountLogin() = default;
+
+int AccountLogin::editionFromForm() const
+{
+    if (ui->rdoBtnFinancial->isChecked())
+        return SignInForm::Financial;
+    if (ui->rdoBtnRegulatory->isChecked())
+        return SignInForm::Regulatory;
+    if (ui->rdoBtnEnterprise->isChecked())
+        return SignInForm::Enterprise;
+    return SignInForm::NoEdition;
+}
+
+void AccountLogin::ssoLogin(QString companyCode, QString userId)
+{
+    loginHttp->sendSimulateLogin(companyCode, userId);
+    spinner->setTips(QStringLiteral("正在登录帐号..."));
+    spinner->start();
+}
+
+void AccountLogin::onMinBtnClicked()
+{
+    showMinimized();
+}
+
+void AccountLogin::onCloseBtnClicked()
+{
+    const bool sdkNeverStarted = weMeetManager->status() == WeMeetUninitialized;
+    close();
+    // Nothing else of the program is in use yet: closing the sign-in ends it.
+    if (sdkNeverStarted)
+        endProgram();
+}
+
+void AccountLogin::onReturnBtnClicked()
+{
+    openStartScreen();
+}
+
+void AccountLogin::onPhoneLoginBtnClicked()
+{
+    replaceBy(new PhoneLogin(QString::number(ui->btnGroupType->checkedId()), nullptr));
+}
+
+void AccountLogin::onQRCodeBtnClicked()
+{
+    openQrCodeScreen(QStringLiteral("AccountLogin"));
+}
+
+void AccountLogin::onAccountLoginBtnClicked()
+{
+    baseValues->loginType = editionFromForm();
+    spinner->setTips(QStringLiteral("公司代码校验..."));
+    spinner->start();
+    comVerifyHttp->sendComVerify(ui->lEditCompanyCode->text());
+}
+
+void AccountLogin::onEnterpriseRdoBtnToggled(bool checked)
+{
+    if (checked)
+        ui->lEditCompanyCode->setPlaceholderText(QStringLiteral("请输入公司代码"));
+}
+
+void AccountLogin::onRegulatoryRdoBtnToggled(bool checked)
+{
+    if (checked)
+        ui->lEditCompanyCode->setPlaceholderText(QStringLiteral("请输入部署的证监局代码"));
+}
+
+void AccountLogin::onFinancialRdoBtnToggled(bool checked)
+{
+    if (checked)
+        replaceBy(new PhoneLogin(QStringLiteral("3"), nullptr));
+}
+
+void AccountLogin::onAutoLoginChkBoxStateChanged(int arg1)
+{
+    if (arg1 == Qt::Checked)
+        ui->chkBoxRemberPwd->setChecked(true);
+}
+
+void AccountLogin::onRemberPwdChkBoxStateChanged(int arg1)
+{
+    if (arg1 == Qt::Unchecked)
+        ui->chkBoxAutoLogin->setChecked(false);
+}
+
+void AccountLogin::onLinkActivated(QString link)
+{
+    openAgreementDocument(link);
+}
+
+void AccountLogin::comfirmBtnEnabledStatusSlot()
+{
+    ui->pBtnAccountLogin->setEnabled(!ui->lEditCompanyCode->text().isEmpty()
+                                     && !ui->lEditAccount->text().isEmpty()
+                                     && !ui->lEditPassword->text().isEmpty());
+}
+
+void AccountLogin::loginComVerifyResultSlot(QString result)
+{
+    if (result == QString::number(baseValues->loginType)) {
+        spinner->setTips(QStringLiteral("正在登录帐号..."));
+        loginHttp->sendAccountLogin(ui->lEditCompanyCode->text(), ui->lEditAccount->text(),
+                                    ui->lEditPassword->text(), editionFromForm());
+        return;
+    }
+    spinner->stop();
+    QString text = result;
+    if (result == QLatin1String("1"))
+        text = QStringLiteral("该公司代码为上市公司，请选择企业版登录");
+    else if (result == QLatin1String("2"))
+        text = QStringLiteral("该公司代码为证监局代码，请选择监管版登录");
+    else if (result == QLatin1String("3"))
+        text = QStringLiteral("该公司代码为金融版代码，请选择金融版登录");
+    toast(text);
+}
+
+void AccountLogin::loginResultSlot(QString result)
+{
+    if (!result.isEmpty()) {
+        spinner->stop();
+        qDebug() << "loginResult err: " << result;
+        toast(result);
+        return;
+    }
+    baseValues->loginType = editionFromForm();
+    baseValues->autoLogin = ui->chkBoxAutoLogin->isChecked() ? QStringLiteral("1") : QString();
+    baseValues->rememberPassword = ui->chkBoxRemberPwd->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+    baseValues->loginCompanyCode = ui->lEditCompanyCode->text();
+    baseValues->loginUserName = ui->lEditAccount->text();
+    baseValues->loginPassword = encodeSavedPassword(ui->lEditPassword->text());
+    requestMeetingToken(baseValues->mobileCountryCode);
+}
+
+void AccountLogin::uiLoadedFinishSlot()
+{
+    if (!baseValues->linkCompanyCode.isEmpty() && !baseValues->linkUserName.isEmpty()) {
+        // The link-info file asks for one single sign-on; a later sign-in screen of this run
+        // (after a sign-out, say) must not sign that user in again.
+        const QString companyCode = baseValues->linkCompanyCode;
+        const QString userId = baseValues->linkUserName;
+        baseValues->linkCompanyCode.clear();
+        baseValues->linkUserName.clear();
+        ssoLogin(companyCode, userId);
+    } else if (baseValues->autoLogin == QLatin1String("1")) {
+        onAccountLoginBtnClicked();
+    }
+}
+
+bool AccountLogin::autoLoginChecked() const
+{
+    return ui->chkBoxAutoLogin->isChecked();
+}
+
+void AccountLogin::saveSignInData(bool autoLogin)
+{
+    saveAccountLoginInfo(autoLogin);
+}
+
+bool AccountLogin::phoneNumberMissing(bool autoLogin)
+{
+    Q_UNUSED(autoLogin)
+    // The phone-number screen that completes such a sign-in is not part of the program yet.
+    return false;
+}

@@ -1,0 +1,225 @@
+#include "signinscreen.h"
+
+#include "basefunctions.h"
+#include "processtree.h"
+#include "snackbar.h"
+#include "tmtokenhttp.h"
+#include "twobtndlg.h"
+#include "waitingspinnerwidget.h"
+#include "wemeetmanager.h"
+#include "windowdragger.h"
+
+#include <QDebug>
+#include <QMetaObject>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+int g_sdkAnswerTimeoutMs = 30000;
+SignInScreen::HomeOpener g_homeOpener;
+
+const char* const kSignInFailed = "登录失败，请重试！";
+
+// Stands in for the home screen until that screen exists: a visible end of the sign-in.
+void openSignedInNotice(QWidget* signInScreen)
+{
+    auto* notice = new TwoBtnDlg(QStringLiteral("确定"), nullptr);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setWindowModality(Qt::NonModal);
+    notice->setObjectName(QStringLiteral("signedInNotice"));
+    notice->setShowMsg(QStringLiteral("%1，您已登录%2").arg(baseValues->userName, baseValues->versionName));
+    notice->move(signInScreen->pos());
+    notice->show();
+}
+
+} // namespace
+
+SignInScreen::SignInScreen(QWidget* parent)
+    : BorderDialog(parent)
+    , weMeetManager(WeMeetManager::instance())
+{
+    spinner = new WaitingSpinnerWidget(this, true, true);
+    tmTokenHttp = new TmTokenHttp(this);
+    connect(tmTokenHttp, &TmTokenHttp::sendTmTokenResultSignal, this, &SignInScreen::tmTokenResultSlot);
+    connect(weMeetManager, &WeMeetManager::OnLoginFinishSignal, this, &SignInScreen::wmLoginCompleteSlot);
+    connect(weMeetManager, &WeMeetManager::OnSDKErrorSignal, this, &SignInScreen::wmSDKErrorSlot);
+
+    m_sdkWatchdog = new QTimer(this);
+    m_sdkWatchdog->setSingleShot(true);
+    connect(m_sdkWatchdog, &QTimer::timeout, this, &SignInScreen::giveUpWaitingForSdk);
+}
+
+SignInScreen::~SignInScreen()
+{
+    disconnect(weMeetManager, &WeMeetManager::OnLoginFinishSignal, this, &SignInScreen::wmLoginCompleteSlot);
+}
+
+void SignInScreen::setSdkAnswerTimeout(int ms)
+{
+    g_sdkAnswerTimeoutMs = ms;
+}
+
+int SignInScreen::sdkAnswerTimeout()
+{
+    return g_sdkAnswerTimeoutMs;
+}
+
+void SignInScreen::setHomeOpener(HomeOpener opener)
+{
+    g_homeOpener = std::move(opener);
+}
+
+void SignInScreen::endProgram()
+{
+    killProcessTree();
+}
+
+void SignInScreen::openQrCodeScreen(const QString& origin)
+{
+    Q_UNUSED(origin)
+}
+
+void SignInScreen::openStartScreen()
+{
+}
+
+void SignInScreen::prepareWindow()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint);
+    setWindowTitle(baseValues->versionName);
+    new WindowDragger(this);
+}
+
+void SignInScreen::requestMeetingToken(const QString& mobileCountryCode)
+{
+    spinner->setTips(QStringLiteral("正在登录云会议..."));
+    tmTokenHttp->sendUserToken(baseValues->gatewayTenantInfo, baseValues->phone, mobileCountryCode, QString());
+}
+
+void SignInScreen::replaceBy(QWidget* next)
+{
+    next->move(pos());
+    next->show();
+    close();
+}
+
+bool SignInScreen::phoneNumberMissing(bool)
+{
+    return false;
+}
+
+void SignInScreen::meetingTokenFailed(const QString& result)
+{
+    spinner->stop();
+    toast(result);
+}
+
+void SignInScreen::toast(const QString& text)
+{
+    Snackbar::showToast(text, this, 2000);
+}
+
+void SignInScreen::tmTokenResultSlot(QString result)
+{
+    if (!result.isEmpty()) {
+        meetingTokenFailed(result);
+        return;
+    }
+    const bool autoLogin = autoLoginChecked();
+    const QString& status = baseValues->loginStatus;
+    if (status == QLatin1String("1")) {
+        saveSignInData(autoLogin);
+        if (weMeetManager->isInitialized()) {
+            startSdkLogin();
+        } else {
+            connect(weMeetManager, &WeMeetManager::OnSDKInitializeFinishSignal, this,
+                    &SignInScreen::wmSDKInitializeCompleteSlot, Qt::UniqueConnection);
+            m_sdkInitializing = true;
+            m_sdkAsked = true;
+            waitForSdk();
+            weMeetManager->initialize(baseValues->sdkId, baseValues->sdkToken,
+                                      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                      baseValues->versionName);
+        }
+        return;
+    }
+    if (status == QLatin1String("3") && phoneNumberMissing(autoLogin))
+        return;
+    // The meeting service answered with a status this screen has no road for: give the
+    // screen back rather than spin for ever.
+    qDebug() << "tmTokenResultSlot unhandled loginStatus:" << status;
+    spinner->stop();
+    toast(QStringLiteral("暂时无法登录云会议（状态%1），请稍后重试").arg(status));
+}
+
+void SignInScreen::wmSDKInitializeCompleteSlot()
+{
+    if (!m_sdkInitializing)
+        return;
+    m_sdkInitializing = false;
+    startSdkLogin();
+}
+
+void SignInScreen::startSdkLogin()
+{
+    m_sdkAsked = true;
+    waitForSdk();
+    weMeetManager->login();
+}
+
+void SignInScreen::waitForSdk()
+{
+    m_sdkWatchdog->start(g_sdkAnswerTimeoutMs);
+}
+
+void SignInScreen::giveUpWaitingForSdk()
+{
+    qDebug() << (m_sdkInitializing ? "SDK initialisation did not answer" : "SDK sign-in did not answer");
+    const QString text = m_sdkInitializing ? QStringLiteral("云会议初始化失败，请稍后重试")
+                                           : QStringLiteral("登录云会议超时，请重试");
+    m_sdkInitializing = false;
+    spinner->stop();
+    toast(text);
+}
+
+void SignInScreen::wmLoginCompleteSlot(QString result)
+{
+    // Another screen's sign-in (or one of the home screen's) is none of this screen's business.
+    if (!m_sdkAsked)
+        return;
+    m_sdkWatchdog->stop();
+    spinner->stop();
+    if (result.isEmpty()) {
+        m_sdkAsked = false;
+        baseValues->isLogin = true;
+        // After every receiver of the bridge's signal has run: this screen closes there.
+        QMetaObject::invokeMethod(this, "showHomeViewSlot", Qt::QueuedConnection);
+    } else {
+        toast(QString::fromUtf8(kSignInFailed));
+    }
+}
+
+void SignInScreen::wmSDKErrorSlot(QString msg)
+{
+    if (!m_sdkAsked)
+        return;
+    qDebug() << "wmSDKErrorSlot:" << msg;
+    m_sdkWatchdog->stop();
+    m_sdkInitializing = false;
+    spinner->stop();
+    toast(QString::fromUtf8(kSignInFailed));
+}
+
+void SignInScreen::showHomeViewSlot()
+{
+    if (g_homeOpener) {
+        g_homeOpener(this);
+    } else {
+        openSignedInNotice(this);
+    }
+    close();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "borderdialog.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QTimer;
+class TmTokenHttp;
+class WaitingSpinnerWidget;
+class WeMeetManager;
+
+// Base of the screens that sign a user in (account, phone, WeChat QR). The platform
+// sign-in is each screen's own business; what follows it is the same for all of them and
+// lives here: the meeting token, the SDK initialisation when needed, the SDK sign-in and
+// the hand-over to the home screen. A screen tells the chain where it differs through the
+// virtual hooks below.
+//
+// The screen's busy overlay spins from the platform sign-in until the SDK has answered. An
+// SDK that fails to initialise never answers, and a meeting token may carry a status the
+// screen does not handle; in both cases the overlay stops (the first after
+// sdkAnswerTimeout() ms) and a toast says what happened, so the screen is usable again.
+class SignInScreen : public BorderDialog {
+    Q_OBJECT
+
+public:
+    ~SignInScreen() override;
+
+    // How long the SDK may take to initialise, and then to sign in, before the screen
+    // gives up waiting. Tests shorten it.
+    static void setSdkAnswerTimeout(int ms);
+    static int sdkAnswerTimeout();
+
+    // What a completed sign-in opens instead of the home screen; tests use it to see the
+    // hand-over without building the home screen. Null restores the home screen.
+    using HomeOpener = std::function<void(QWidget* signInScreen)>;
+    static void setHomeOpener(HomeOpener opener);
+
+    WaitingSpinnerWidget* busyOverlay() const { return spinner; }
+
+public slots:
+    void tmTokenResultSlot(QString result);
+    void wmSDKInitializeCompleteSlot();
+    void wmLoginCompleteSlot(QString result);
+    void wmSDKErrorSlot(QString msg);
+    void showHomeViewSlot();
+
+protected:
+    explicit SignInScreen(QWidget* parent);
+
+    // Window set-up shared by the sign-in screens: deleted when closed, application-modal,
+    // frameless with the system-menu and minimise/maximise hints, the product name as title,
+    // draggable by its background.
+    void prepareWindow();
+
+    // Step one of the chain, after the platform accepted the user.
+    void requestMeetingToken(const QString& mobileCountryCode);
+
+    // Opens next at this screen's place and closes (and so deletes) this screen.
+    void replaceBy(QWidget* next);
+    // The QR sign-in screen; origin names the screen its return button comes back to.
+    void openQrCodeScreen(const QString& origin);
+    // Back to the start screen.
+    void openStartScreen();
+    // Closing a sign-in screen before the SDK was ever started ends the program.
+    void endProgram();
+
+    // Whether the screen's automatic sign-in box is checked.
+    virtual bool autoLoginChecked() const = 0;
+    // loginStatus "1": write the sign-in data to User.dat.
+    virtual void saveSignInData(bool autoLogin) = 0;
+    // loginStatus "3" (no usable phone number). Returns false when the screen does not
+    // handle it.
+    virtual bool phoneNumberMissing(bool autoLogin);
+    // The meeting token request failed; by default the overlay stops and the result is
+    // toasted.
+    virtual void meetingTokenFailed(const QString& result);
+
+    void toast(const QString& text);
+
+    TmTokenHttp* tmTokenHttp = nullptr;
+    WeMeetManager* weMeetManager = nullptr;
+    WaitingSpinnerWidget* spinner = nullptr;
+
+private:
+    void waitForSdk();
+    void giveUpWaitingForSdk();
+    void startSdkLogin();
+
+    QTimer* m_sdkWatchdog = nullptr;
+    bool m_sdkInitializing = false;
+    // This screen asked the bridge for a sign-in; the bridge's answers are for it.
+    bool m_sdkAsked = false;
+};
