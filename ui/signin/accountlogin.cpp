@@ -216,7 +216,7 @@ void AccountLogin::loginResultSlot(QString result)
 {
     if (!result.isEmpty()) {
         spinner->stop();
-        qDebug() << "loginResult err: " << result;
+        qDebug().noquote() << QStringLiteral("loginResult err: ") + result;
         toast(result);
         return;
     }

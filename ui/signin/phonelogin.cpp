@@ -237,7 +237,7 @@ void PhoneLogin::loginResultSlot(QString result)
 {
     if (!result.isEmpty()) {
         spinner->stop();
-        qDebug() << "loginResult err: " << result;
+        qDebug().noquote() << QStringLiteral("loginResult err: ") + result;
         toast(result);
         return;
     }
