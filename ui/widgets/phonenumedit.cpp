@@ -10,6 +10,7 @@
 #include <QRegExp>
 #include <QRegExpValidator>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace {
 constexpr int kRowHeight = 30;
@@ -32,7 +33,12 @@ PhoneNumEdit::PhoneNumEdit(QWidget* parent)
     ui->lEditPhoneNum->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), ui->lEditPhoneNum));
 
     ui->areaList->setObjectName(QStringLiteral("phoneAreaCodeQListWidget"));
-    ui->areaList->verticalScrollBar()->setObjectName(QStringLiteral("phoneAreaCodeQScrollBar"));
+    // The scroll area polished its scroll bar when it made it, so the new role only takes
+    // effect after polishing it again.
+    QScrollBar* bar = ui->areaList->verticalScrollBar();
+    bar->setObjectName(QStringLiteral("phoneAreaCodeQScrollBar"));
+    bar->style()->unpolish(bar);
+    bar->style()->polish(bar);
     auto* shadow = new QGraphicsDropShadowEffect(ui->areaList);
     shadow->setOffset(2, -2);
     shadow->setColor(Qt::gray);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include "zqresources.h"
@@ -198,6 +199,13 @@ private slots:
         QCOMPARE(host.editor->width(), 319);
         QCOMPARE(host.list()->height(), listHeight);
         QCOMPARE(host.list()->viewport()->height(), 30 * qMin(rows, 5));
+        if (rows > 5) {
+            // More rows than fit: the list scrolls, with the thin scroll bar of its role.
+            QScrollBar* bar = host.list()->verticalScrollBar();
+            QCOMPARE(bar->objectName(), QStringLiteral("phoneAreaCodeQScrollBar"));
+            QTRY_VERIFY(bar->isVisible());
+            QCOMPARE(bar->width(), 6);
+        }
     }
 
     void clickOpensFilteredList()
