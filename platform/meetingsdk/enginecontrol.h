@@ -13,7 +13,7 @@ class QWidget;
 // Environment (read once, when the engine is first used):
 //   ZQ_SDK_ENGINE_HEADLESS=1     no windows (the meeting, waiting room and screen-cast
 //                                 states are kept, only not shown)
-//   ZQ_SDK_PROVIDER_URL=<url>    sign-in check endpoint (see setProviderEndpoint)
+//   ZQ_SDK_PROVIDER_URL=<url>    base address of the provider checks (see setProviderEndpoint)
 //   ZQ_SDK_ENGINE_CONTROL=<file> commands, one JSON object per line, appended by the test;
 //                                 each line is executed once (the file is re-read every
 //                                 200 ms and before every SDK operation). Lines:
@@ -70,12 +70,19 @@ void scriptNoAnswer(Operation op);
 void setHeadless(bool headless);
 bool headless();
 
-// Sign-in check: when set, Login() asks url (GET, query "id_token" = the id token taken
-// from the sign-in address) and fails with the endpoint's message unless it answers
-// success (2xx, and "success" true or "code" 0 when the JSON answer has them). Without an
-// endpoint, a sign-in address on this machine (http(s) on 127.0.0.1/localhost, i.e. the
-// platform simulator) is asked itself the same way; any other non-empty address with a
-// non-empty id token signs in without a check.
+// The platform's provider checks, as the platform simulator serves them under one base
+// address (e.g. "http://127.0.0.1:18765/provider/"). Each is a GET answered with the
+// envelope {"success", "errorMsg", "result"}; a refusal fails the operation with errorMsg.
+//   Initialize: <base>sdk/check?sdkId=&sdkToken=
+//   Login:      <base>sso/check?ssoUrl=&idToken=   (the sign-in address split in two)
+//   JoinMeeting:<base>meeting?sdkId=&sdkToken=&meetingCode=  ("result" gives the
+//               meeting's subject, startTime, endTime, password, joinUrl for the
+//               invitation, and waitingRoom)
+// Without a configured base, a sign-in address on this machine (http(s) on 127.0.0.1 or
+// localhost, i.e. the simulator's ssoUrl + idToken) is asked itself, and when its path
+// ends in "sso/login" the folder above it becomes the base for joins. Any other non-empty
+// sign-in address with a non-empty id token (the text after "idToken="/"id_token=", or
+// after the last "/") signs in without a check, and joins are not checked.
 void setProviderEndpoint(const QString& url);
 QString providerEndpoint();
 

@@ -36,6 +36,7 @@ enum EngineCode {
     kProviderRefused = 1003,
     kProviderUnreachable = 1004,
     kMissingMeetingCode = 1101,
+    kUnknownMeeting = 1102,
 };
 
 QString text(const char* s)
@@ -202,10 +203,19 @@ int MeetingEngine::Initialize(const SDKInitParam& param, ISDKCallback* callback)
     EngineSettings::get().initRecord = record;
     m_sdkCallback = callback;
     changed();
-    const bool complete = !record.at(0).isEmpty() && !record.at(1).isEmpty();
-    return answer(Operation::Initialize,
-                  complete ? now(0, QString())
-                           : now(kMissingCredentials, QStringLiteral("初始化失败：SDK ID或令牌为空")),
+    auto compute = [this, record](Reply reply) {
+        if (record.at(0).isEmpty() || record.at(1).isEmpty())
+            return now(kMissingCredentials, QStringLiteral("初始化失败：SDK ID或令牌为空"))(reply);
+        const QString base = EngineSettings::get().providerUrl;
+        if (base.isEmpty())
+            return now(0, QString())(reply);
+        QList<QPair<QString, QString>> query;
+        query.append({"sdkId", record.at(0)});
+        query.append({"sdkToken", record.at(1)});
+        providerGet(providerAddress(base, "sdk/check", query),
+                    [reply](int code, const QString& msg, const QJsonValue&) { reply(code, msg); });
+    };
+    return answer(Operation::Initialize, compute,
                   [this, record](int code, const QString& msg) {
                       m_initialized = code == 0;
                       if (m_initialized) {
@@ -316,12 +326,30 @@ int MeetingEngine::login(const char* ssoUrl)
     auto compute = [this, url](Reply reply) {
         if (!m_initialized)
             return now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化"))(reply);
-        if (url.isEmpty() || idTokenOf(url).isEmpty())
+        const QString token = idTokenOf(url);
+        if (url.isEmpty() || token.isEmpty())
             return now(kMissingIdToken, QStringLiteral("登录失败：身份令牌为空"))(reply);
-        const QString endpoint = EngineSettings::get().providerUrl;
-        if (endpoint.isEmpty() && !isLocalHttp(url))
+        const QString base = EngineSettings::get().providerUrl;
+        if (!base.isEmpty()) {
+            QList<QPair<QString, QString>> query;
+            query.append({"ssoUrl", url.endsWith(token) ? url.chopped(token.size()) : url});
+            query.append({"idToken", token});
+            return providerGet(providerAddress(base, "sso/check", query),
+                               [reply](int code, const QString& msg, const QJsonValue&) { reply(code, msg); });
+        }
+        if (!isLocalHttp(url))
             return now(0, QString())(reply);
-        checkWithProvider(url, reply);
+        // The simulator's sign-in address answers the check itself; the provider's other
+        // checks live beside it.
+        const QUrl address(url);
+        providerGet(address, [this, address, reply](int code, const QString& msg, const QJsonValue&) {
+            if (code == 0 && address.path().endsWith(QLatin1String("/sso/login"))) {
+                QUrl base = address.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+                base.setPath(address.path().chopped(int(qstrlen("sso/login"))));
+                m_derivedProvider = base.toString();
+            }
+            reply(code, msg);
+        });
     };
     return answer(Operation::Login, compute, [this](int code, const QString& msg) {
         if (code == 0 && m_initialized)
@@ -334,30 +362,40 @@ int MeetingEngine::login(const char* ssoUrl)
     });
 }
 
-void MeetingEngine::checkWithProvider(const QString& ssoUrl, Reply reply)
+QString MeetingEngine::providerBase() const
 {
-    const QString endpoint = EngineSettings::get().providerUrl;
-    QUrl target;
-    if (endpoint.isEmpty()) {
-        target = QUrl(ssoUrl);
-    } else {
-        target = QUrl(endpoint);
-        QUrlQuery query(target);
-        query.removeAllQueryItems("id_token");
-        query.addQueryItem("id_token", QString::fromLatin1(QUrl::toPercentEncoding(idTokenOf(ssoUrl))));
-        target.setQuery(query);
+    const QString configured = EngineSettings::get().providerUrl;
+    return configured.isEmpty() ? m_derivedProvider : configured;
+}
+
+QUrl MeetingEngine::providerAddress(const QString& base, const QString& path, const QList<QPair<QString, QString>>& query)
+{
+    QUrl url(base.endsWith('/') ? base : base + '/');
+    url = url.resolved(QUrl(path));
+    // Every value fully encoded: a sign-in address in a value keeps its own "?", "=" and "&".
+    QByteArray encoded;
+    for (const auto& item : query) {
+        if (!encoded.isEmpty())
+            encoded += '&';
+        encoded += QUrl::toPercentEncoding(item.first) + '=' + QUrl::toPercentEncoding(item.second);
     }
+    url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
+    return url;
+}
+
+void MeetingEngine::providerGet(const QUrl& address, std::function<void(int, const QString&, const QJsonValue&)> done)
+{
     if (!m_network)
         m_network = new QNetworkAccessManager(m_context);
-    QNetworkRequest request(target);
+    QNetworkRequest request(address);
     request.setTransferTimeout(5000);
-    QNetworkReply* answerReply = m_network->get(request);
-    QObject::connect(answerReply, &QNetworkReply::finished, m_context, [answerReply, reply] {
-        answerReply->deleteLater();
-        const int status = answerReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = answerReply->readAll().left(64 * 1024);
-        if (answerReply->error() != QNetworkReply::NoError && status == 0) {
-            reply(kProviderUnreachable, QStringLiteral("身份校验服务不可用：%1").arg(answerReply->errorString()));
+    QNetworkReply* reply = m_network->get(request);
+    QObject::connect(reply, &QNetworkReply::finished, m_context, [reply, done] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = reply->read(256 * 1024);
+        if (reply->error() != QNetworkReply::NoError && status == 0) {
+            done(kProviderUnreachable, QStringLiteral("身份校验服务不可用：%1").arg(reply->errorString()), QJsonValue());
             return;
         }
         const QJsonObject object = QJsonDocument::fromJson(body).object();
@@ -367,7 +405,7 @@ void MeetingEngine::checkWithProvider(const QString& ssoUrl, Reply reply)
         else if (ok && object.contains("code"))
             ok = object.value("code").toInt(-1) == 0;
         if (ok) {
-            reply(0, QString());
+            done(0, QString(), object.value("result"));
             return;
         }
         QString msg;
@@ -379,7 +417,7 @@ void MeetingEngine::checkWithProvider(const QString& ssoUrl, Reply reply)
         }
         if (msg.isEmpty())
             msg = QStringLiteral("登录失败：身份校验未通过");
-        reply(kProviderRefused, msg);
+        done(kProviderRefused, msg, QJsonValue());
     });
 }
 
@@ -448,7 +486,22 @@ int MeetingEngine::joinMeeting(const SDKJoinParam& param)
             return now(SDK_ERR_WRONG_STATE, QStringLiteral("您已在会议中"))(reply);
         if (record.meetingCode.trimmed().isEmpty())
             return now(kMissingMeetingCode, QStringLiteral("会议号不能为空"))(reply);
-        now(0, QString())(reply);
+        const QString base = providerBase();
+        if (base.isEmpty())
+            return now(0, QString())(reply);
+        QList<QPair<QString, QString>> query;
+        query.append({"sdkId", EngineSettings::get().initRecord.value(0)});
+        query.append({"sdkToken", m_sdkToken});
+        query.append({"meetingCode", record.meetingCode});
+        const QString code = record.meetingCode;
+        providerGet(providerAddress(base, "meeting", query),
+                    [this, code, reply](int result, const QString& msg, const QJsonValue& meeting) {
+                        if (result == kProviderRefused)
+                            result = kUnknownMeeting;
+                        if (result == 0)
+                            m_providerMeetings.insert(code, meeting.toObject());
+                        reply(result, msg);
+                    });
     };
     return answer(Operation::JoinMeeting, compute, [this, record](int code, const QString& msg) {
         if (code == 0 && m_initialized && m_meetingState == Meeting::None) {
@@ -589,7 +642,8 @@ void MeetingEngine::closeWindows()
 bool MeetingEngine::meetingHasWaitingRoom(const QString& code) const
 {
     const QSet<QString>& rooms = EngineSettings::get().waitingRooms;
-    return rooms.contains(code) || rooms.contains("*");
+    return rooms.contains(code) || rooms.contains("*")
+        || m_providerMeetings.value(code).value("waitingRoom").toBool();
 }
 
 bool MeetingEngine::admitFromWaitingRoom()
@@ -633,6 +687,20 @@ QJsonObject MeetingEngine::meetingInfoObject() const
     info["password"] = m_meeting.password;
     info["begin_time"] = double(m_joinedAt);
     info["end_time"] = double(m_joinedAt + 3600);
+    // What the platform knows about the meeting beats the engine's guesses.
+    const QJsonObject known = m_providerMeetings.value(m_meeting.meetingCode);
+    if (known.value("subject").isString())
+        info["subject"] = known.value("subject").toString();
+    if (known.value("password").isString())
+        info["password"] = known.value("password").toString();
+    if (m_meeting.joinUrl.isEmpty() && known.value("joinUrl").isString())
+        info["meeting_url"] = known.value("joinUrl").toString();
+    const qint64 begin = known.value("startTime").toString().toLongLong();
+    const qint64 end = known.value("endTime").toString().toLongLong();
+    if (begin > 0 && end >= begin) {
+        info["begin_time"] = double(begin);
+        info["end_time"] = double(end);
+    }
     const QJsonObject overrides = EngineSettings::get().meetingInfo.value(m_meeting.meetingCode);
     for (auto it = overrides.begin(); it != overrides.end(); ++it)
         info[it.key()] = it.value();

@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QString>
@@ -90,7 +94,12 @@ private:
     void beginCall(const char* name);
     void changed();
 
-    void checkWithProvider(const QString& ssoUrl, Reply reply);
+    // The platform's provider checks (the simulator's): GET address, then done(code, msg,
+    // "result") with code 0, kProviderRefused or kProviderUnreachable.
+    void providerGet(const QUrl& address, std::function<void(int, const QString&, const QJsonValue&)> done);
+    static QUrl providerAddress(const QString& base, const QString& path,
+                                const QList<QPair<QString, QString>>& query);
+    QString providerBase() const;
     void enterMeeting();
     void endMeeting();
     void closeWindows();
@@ -119,6 +128,8 @@ private:
     QString m_iconPath;
     QString m_dataPath;
     MeetingEngineControl::JoinRecord m_meeting;
+    QString m_derivedProvider;  // learnt from a checked sign-in address
+    QMap<QString, QJsonObject> m_providerMeetings;
     qint64 m_joinedAt = 0;
     int m_inviteEnable = 0;
     int m_inviteDefaultUi = 1;

@@ -3,7 +3,7 @@
 #include "meetingengine.h"
 
 namespace {
-const char kVersion[] = "3.12.4.417";
+const char kVersion[] = "1.0.0-sim";
 }
 
 IMeetingSDK* GetWemeetSDKInstance()

@@ -26,6 +26,8 @@ private slots:
     void operationsNeedInitialization();
     void login_data();
     void login();
+    void providerChecks();
+    void providerLearntFromSignInAddress();
     void joinAndLeave();
     void waitingRoom_data();
     void waitingRoom();
@@ -78,7 +80,7 @@ void TestMeetingEngine::initialized()
 void TestMeetingEngine::signedIn()
 {
     initialized();
-    sdk->GetAuthenticationService()->Login("https://sso.example.com/login?id_token=tok");
+    sdk->GetAuthenticationService()->Login("https://sso.example.com/login?idToken=good");
     QTRY_COMPARE(rec.events.value(0), QString("Login(0,)"));
     rec.events.clear();
 }
@@ -165,6 +167,40 @@ void TestMeetingEngine::operationsNeedInitialization()
     QCOMPARE(C::engineState(), QString("idle"));
 }
 
+namespace {
+
+// The platform simulator's provider checks, as far as these tests need them.
+void serveProvider(HttpTestServer& server)
+{
+    server.setHandler([](const RecordedRequest& r) {
+        if (r.path == "/provider/sdk/check") {
+            if (r.queryValue("sdkId") == "id" && r.queryValue("sdkToken") == "token")
+                return ScriptedResponse::success(true);
+            return ScriptedResponse::failure("4003", "SDK 凭据无效");
+        }
+        if (r.path == "/provider/meeting") {
+            const QString code = r.queryValue("meetingCode");
+            if (code == "900" || code == "901")
+                return ScriptedResponse::success(QJsonObject{{"meetingCode", code},
+                                                             {"subject", "年度股东大会"},
+                                                             {"startTime", "1767225600"},
+                                                             {"endTime", "1767232800"},
+                                                             {"password", ""},
+                                                             {"joinUrl", "http://127.0.0.1/j/" + code},
+                                                             {"waitingRoom", code == "900"}});
+            return ScriptedResponse::failure("2001", "会议不存在");
+        }
+        const QString token = r.queryValue("idToken");
+        if (token == "good")
+            return ScriptedResponse::success(QJsonObject{{"userId", "u1"}});
+        if (token == "boom")
+            return ScriptedResponse::html(500, "<html>oops</html>");
+        return ScriptedResponse::failure("4002", "身份令牌无效");
+    });
+}
+
+}  // namespace
+
 void TestMeetingEngine::login_data()
 {
     QTest::addColumn<QString>("provider");  // "", "server", "closed"
@@ -173,22 +209,23 @@ void TestMeetingEngine::login_data()
     QTest::addColumn<QString>("msg");
     QTest::addColumn<int>("requests");
 
-    QTest::newRow("no check") << "" << "https://sso.example.com/login?id_token=tok" << 0 << "" << 0;
+    QTest::newRow("no check") << "" << "https://sso.example.com/login?idToken=tok" << 0 << "" << 0;
+    QTest::newRow("no check, other key") << "" << "https://sso.example.com/login?id_token=tok" << 0 << "" << 0;
     QTest::newRow("no check, token in path") << "" << "https://sso.example.com/sso/tok" << 0 << "" << 0;
     QTest::newRow("no check, plain text") << "" << "sso-tok" << 0 << "" << 0;
-    QTest::newRow("empty id token") << "" << "https://sso.example.com/login?id_token=" << 1002
+    QTest::newRow("empty id token") << "" << "https://sso.example.com/login?idToken=" << 1002
                                     << "登录失败：身份令牌为空" << 0;
     QTest::newRow("empty address") << "" << "" << 1002 << "登录失败：身份令牌为空" << 0;
-    QTest::newRow("endpoint accepts") << "server" << "https://sso.example.com/login?id_token=good" << 0 << ""
+    QTest::newRow("endpoint accepts") << "server" << "https://sso.example.com/login?idToken=good" << 0 << ""
                                       << 1;
-    QTest::newRow("endpoint refuses") << "server" << "https://sso.example.com/login?id_token=bad" << 1003
+    QTest::newRow("endpoint refuses") << "server" << "https://sso.example.com/login?idToken=bad" << 1003
                                       << "身份令牌无效" << 1;
-    QTest::newRow("endpoint 500 without text") << "server" << "https://sso.example.com/login?id_token=boom"
+    QTest::newRow("endpoint 500 without text") << "server" << "https://sso.example.com/login?idToken=boom"
                                                << 1003 << "登录失败：身份校验未通过" << 1;
-    QTest::newRow("local address checked itself") << "" << "%1sso/login?id_token=bad" << 1003 << "身份令牌无效"
-                                                  << 1;
-    QTest::newRow("local address accepted") << "" << "%1sso/login?id_token=good" << 0 << "" << 1;
-    QTest::newRow("endpoint down") << "closed" << "https://sso.example.com/login?id_token=good" << 1004 << "*"
+    QTest::newRow("local address checked itself") << "" << "%1provider/sso/login?idToken=bad" << 1003
+                                                  << "身份令牌无效" << 1;
+    QTest::newRow("local address accepted") << "" << "%1provider/sso/login?idToken=good" << 0 << "" << 1;
+    QTest::newRow("endpoint down") << "closed" << "https://sso.example.com/login?idToken=good" << 1004 << "*"
                                    << 0;
 }
 
@@ -202,19 +239,12 @@ void TestMeetingEngine::login()
 
     HttpTestServer server;
     QVERIFY(server.start());
-    server.setHandler([](const RecordedRequest& r) {
-        const QString token = r.queryValue("id_token");
-        if (token == "good")
-            return ScriptedResponse::success(QJsonObject{{"userId", "u1"}});
-        if (token == "boom")
-            return ScriptedResponse::html(500, "<html>oops</html>");
-        return ScriptedResponse::failure("401", "身份令牌无效");
-    });
-    if (provider == "server")
-        C::setProviderEndpoint(server.baseUrl() + "sdk/provider/check?app=zq");
-    else if (provider == "closed")
-        C::setProviderEndpoint(HttpTestServer::closedBaseUrl() + "check");
+    serveProvider(server);
     initialized();
+    if (provider == "server")
+        C::setProviderEndpoint(server.baseUrl() + "provider/");
+    else if (provider == "closed")
+        C::setProviderEndpoint(HttpTestServer::closedBaseUrl() + "provider");
     const QByteArray url = address.arg(server.baseUrl()).toUtf8();
     sdk->GetAuthenticationService()->Login(url.constData());
     QTRY_COMPARE_WITH_TIMEOUT(rec.events.size(), 1, 10000);
@@ -226,11 +256,61 @@ void TestMeetingEngine::login()
     QCOMPARE(server.requestCount(), requests);
     if (provider == "server") {
         const RecordedRequest r = server.lastRequest();
-        QCOMPARE(r.path, QByteArray("/sdk/provider/check"));
-        QCOMPARE(r.queryValue("app"), QString("zq"));
+        QCOMPARE(r.path, QByteArray("/provider/sso/check"));
+        QCOMPARE(r.queryValue("ssoUrl"), QString("https://sso.example.com/login?idToken="));
     }
     QCOMPARE(C::engineState(), QString(code == 0 ? "signedIn" : "initialized"));
     QCOMPARE(C::lastLoginUrl(), QString::fromUtf8(url));
+}
+
+void TestMeetingEngine::providerChecks()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    serveProvider(server);
+    C::setProviderEndpoint(server.baseUrl() + "provider");
+
+    SDKInitParam wrong{"id", "stale", "", "", "/d/", "app", "/i.ico"};
+    sdk->Initialize(wrong, &rec);
+    QTRY_COMPARE(rec.events, QStringList{"Initialize(1003,SDK 凭据无效)"});
+    QVERIFY(!sdk->IsInitialized());
+    rec.events.clear();
+    signedIn();
+    sdk->GetInMeetingService()->EnableInviteCallback(1, 0);
+
+    SDKJoinParam unknown{"999", "n", "", "", true, true, false, true};
+    sdk->GetPreMeetingService()->JoinMeeting(unknown);
+    QTRY_COMPARE(rec.events, QStringList{"JoinMeeting(1102,会议不存在,999)"});
+    rec.events.clear();
+
+    // The platform says this meeting has a waiting room.
+    SDKJoinParam withRoom{"900", "n", "", "", true, true, false, true};
+    sdk->GetPreMeetingService()->JoinMeeting(withRoom);
+    QTRY_COMPARE(C::engineState(), QString("waitingRoom"));
+    QCOMPARE(server.lastRequest().queryValue("sdkToken"), QString("token"));
+    QVERIFY(C::admitFromWaitingRoom());
+    QTRY_COMPARE(rec.events, QStringList{"JoinMeeting(0,,900)"});
+    const QJsonObject info = QJsonDocument::fromJson(C::inviteInfoJson().toUtf8()).object();
+    QCOMPARE(info.value("subject").toString(), QString("年度股东大会"));
+    QCOMPARE(info.value("begin_time").toDouble(), 1767225600.0);
+    QCOMPARE(info.value("end_time").toDouble(), 1767232800.0);
+    QCOMPARE(info.value("meeting_url").toString(), QString("http://127.0.0.1/j/900"));
+}
+
+void TestMeetingEngine::providerLearntFromSignInAddress()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    serveProvider(server);
+    initialized();
+    const QByteArray address = (server.baseUrl() + "provider/sso/login?idToken=good").toUtf8();
+    sdk->GetAuthenticationService()->Login(address.constData());
+    QTRY_COMPARE(rec.events, QStringList{"Login(0,)"});
+    SDKJoinParam join{"901", "n", "", "", true, true, false, true};
+    sdk->GetPreMeetingService()->JoinMeeting(join);
+    QTRY_COMPARE(rec.events.last(), QString("JoinMeeting(0,,901)"));
+    QCOMPARE(server.lastRequest().path, QByteArray("/provider/meeting"));
+    QCOMPARE(server.lastRequest().queryValue("meetingCode"), QString("901"));
 }
 
 void TestMeetingEngine::joinAndLeave()
