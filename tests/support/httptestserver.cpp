@@ -14,6 +14,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -219,12 +221,14 @@ struct HttpTestServer::Private {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
+    int listeningSocket = -1;
     QByteArray certificatePem;
     std::chrono::steady_clock::time_point startedAt;
 
     mutable std::mutex mutex;
     std::condition_variable released;  // wakes delayed and silent handlers on stop
     bool stopping = false;
+    quint64 releases = 0;  // bumped by releaseWaiting()
     Handler handler;
     struct Route {
         QByteArray method;
@@ -283,11 +287,13 @@ void HttpTestServer::Private::serve(const httplib::Request& req, httplib::Respon
 
     if (answer.neverAnswer || answer.delayMs > 0) {
         std::unique_lock<std::mutex> lock(mutex);
+        const quint64 generation = releases;
+        auto woken = [this, generation] { return stopping || releases != generation; };
         if (answer.neverAnswer)
-            released.wait(lock, [this] { return stopping; });
+            released.wait(lock, woken);
         else
-            released.wait_for(lock, std::chrono::milliseconds(answer.delayMs), [this] { return stopping; });
-        if (stopping) {
+            released.wait_for(lock, std::chrono::milliseconds(answer.delayMs), woken);
+        if (woken()) {
             // Nobody is meant to see this: the client has given up or the test is over.
             res.status = 503;
             res.set_header("Connection", "close");
@@ -330,11 +336,16 @@ bool HttpTestServer::start()
         d->stopping = false;
     }
     httplib::Server& s = *d->server;
-    s.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    Private* p = d.get();
+    s.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    p->listeningSocket = -1;
+    s.set_socket_options([p](socket_t sock) {
+        httplib::default_socket_options(sock);
+        p->listeningSocket = int(sock);
+    });
     s.set_keep_alive_max_count(1);
     s.set_read_timeout(3, 0);
     s.set_payload_max_length(256u * 1024u * 1024u);
-    Private* p = d.get();
     auto serve = [p](const httplib::Request& req, httplib::Response& res) { p->serve(req, res); };
     s.Get(".*", serve);
     s.Post(".*", serve);
@@ -347,6 +358,10 @@ bool HttpTestServer::start()
         d->server.reset();
         return false;
     }
+    // The library listens with a backlog of 5; tests that fire a few dozen requests at once
+    // would then wait for SYN retransmits (a second or more). Listening again only raises it.
+    if (p->listeningSocket >= 0)
+        ::listen(p->listeningSocket, SOMAXCONN);
     d->startedAt = std::chrono::steady_clock::now();
     d->thread = std::thread([p] { p->server->listen_after_bind(); });
     // listen_after_bind() only marks itself running once its loop has begun.
@@ -435,6 +450,26 @@ void HttpTestServer::setFallback(const ScriptedResponse& response)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->fallback = response;
+}
+
+void HttpTestServer::releaseWaiting()
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        ++d->releases;
+    }
+    d->released.notify_all();
+}
+
+void HttpTestServer::reset()
+{
+    releaseWaiting();
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->handler = Handler();
+    d->routes.clear();
+    d->queue.clear();
+    d->fallback = ScriptedResponse::html();
+    d->recorded.clear();
 }
 
 QList<RecordedRequest> HttpTestServer::requests() const

@@ -119,6 +119,13 @@ public:
     int queuedCount() const;
     void setFallback(const ScriptedResponse& response);
 
+    // Wakes every request that waits (silent or delayed); they get a 503 at once, which
+    // nobody should read any more. Lets one server serve many cases without a restart.
+    void releaseWaiting();
+    // Back to a fresh server on the same port: no handler, routes, queue or records, the
+    // default fallback, and nothing left waiting.
+    void reset();
+
     QList<RecordedRequest> requests() const;
     int requestCount() const;
     RecordedRequest lastRequest() const;  // invalid when none arrived

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QMetaMethod>
 
 #include "activityapprovehttp.h"
@@ -448,6 +449,76 @@ const RequestCase& find(const QString& name)
             return c;
     qFatal("no request case %s", qPrintable(name));
     return all.first();
+}
+
+QString& field(const QString& name)
+{
+    static const QMap<QString, QString BaseValues::*> members{
+        {"versionName", &BaseValues::versionName},
+        {"versionNo", &BaseValues::versionNo},
+        {"clientId", &BaseValues::clientId},
+        {"clientSecret", &BaseValues::clientSecret},
+        {"serviceUrl", &BaseValues::serviceUrl},
+        {"serviceVmUrl", &BaseValues::serviceVmUrl},
+        {"cloudUrl", &BaseValues::cloudUrl},
+        {"idmUrl", &BaseValues::idmUrl},
+        {"guideUrl", &BaseValues::guideUrl},
+        {"updateUrl", &BaseValues::updateUrl},
+        {"updateExplain", &BaseValues::updateExplain},
+        {"serialNo", &BaseValues::serialNo},
+        {"wmNickname", &BaseValues::wmNickname},
+        {"meetingHistory", &BaseValues::meetingHistory},
+        {"autoLogin", &BaseValues::autoLogin},
+        {"rememberPassword", &BaseValues::rememberPassword},
+        {"loginCompanyCode", &BaseValues::loginCompanyCode},
+        {"loginUserName", &BaseValues::loginUserName},
+        {"loginPassword", &BaseValues::loginPassword},
+        {"phoneCompanyCode", &BaseValues::phoneCompanyCode},
+        {"phoneUserName", &BaseValues::phoneUserName},
+        {"phoneTelephone", &BaseValues::phoneTelephone},
+        {"linkCompanyCode", &BaseValues::linkCompanyCode},
+        {"linkUserName", &BaseValues::linkUserName},
+        {"wxOpenId", &BaseValues::wxOpenId},
+        {"wxUid", &BaseValues::wxUid},
+        {"wxUnionId", &BaseValues::wxUnionId},
+        {"micOn", &BaseValues::micOn},
+        {"cameraOn", &BaseValues::cameraOn},
+        {"serviceAccessToken", &BaseValues::serviceAccessToken},
+        {"gatewayAccessToken", &BaseValues::gatewayAccessToken},
+        {"wxLoginUrl", &BaseValues::wxLoginUrl},
+        {"wxLoginUuid", &BaseValues::wxLoginUuid},
+        {"sdkId", &BaseValues::sdkId},
+        {"sdkToken", &BaseValues::sdkToken},
+        {"ssoUrl", &BaseValues::ssoUrl},
+        {"idToken", &BaseValues::idToken},
+        {"meetingName", &BaseValues::meetingName},
+        {"loginStatus", &BaseValues::loginStatus},
+        {"tmUserId", &BaseValues::tmUserId},
+        {"companyCode", &BaseValues::companyCode},
+        {"joinMeetingCode", &BaseValues::joinMeetingCode},
+        {"currentMeetingCode", &BaseValues::currentMeetingCode},
+        {"newVersion", &BaseValues::newVersion},
+        {"updateContent", &BaseValues::updateContent},
+        {"summaryJoinUrl", &BaseValues::summaryJoinUrl},
+        {"summaryMeetingId", &BaseValues::summaryMeetingId},
+        {"summaryMeetingType", &BaseValues::summaryMeetingType},
+        {"activityShortUrl", &BaseValues::activityShortUrl},
+        {"signatureUrl", &BaseValues::signatureUrl},
+        {"signatureId", &BaseValues::signatureId},
+        {"userName", &BaseValues::userName},
+        {"personName", &BaseValues::personName},
+        {"tmPersonName", &BaseValues::tmPersonName},
+        {"gatewayTenantInfo", &BaseValues::gatewayTenantInfo},
+        {"accessToken", &BaseValues::accessToken},
+        {"refreshToken", &BaseValues::refreshToken},
+        {"loginResult", &BaseValues::loginResult},
+        {"phone", &BaseValues::phone},
+        {"enterpriseApiUrl", &BaseValues::enterpriseApiUrl},
+        {"mobileCountryCode", &BaseValues::mobileCountryCode}};
+    const auto it = members.constFind(name);
+    if (it == members.constEnd())
+        qFatal("no text field %s in the record", qPrintable(name));
+    return baseValues->*(it.value());
 }
 
 QByteArray resultSignal(const QObject* request)

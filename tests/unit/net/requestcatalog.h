@@ -57,6 +57,8 @@ QVector<RequestCase> cases();
 const RequestCase& find(const QString& name);
 // The one result signal a request class declares, in SIGNAL() form ("2name(QString)").
 QByteArray resultSignal(const QObject* request);
+// The text field of the record with this name ("sdkId", "summaryJoinUrl", …).
+QString& field(const QString& name);
 QByteArray envelope(bool success, const QJsonValue& result, const QJsonValue& errorCode = "E1",
                     const QJsonValue& errorMsg = "failed");
 } // namespace catalog

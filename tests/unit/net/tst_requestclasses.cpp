@@ -45,9 +45,7 @@ void RequestClassesTest::initTestCase()
 
 void RequestClassesTest::init()
 {
-    server.clearRequests();
-    server.clearRoutes();
-    server.setFallback(ScriptedResponse::html());
+    server.reset();
     catalog::prepareRecord(server.baseUrl());
 }
 

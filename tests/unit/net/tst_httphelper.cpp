@@ -1,0 +1,444 @@
+// The request helper itself: sticky headers, the shared time-out, replies in flight,
+// deletion, TLS, form encoding, the log, and replies that are plain wrong.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "basevalues.h"
+#include "httphelper.h"
+#include "httptestserver.h"
+#include "loginwxbindinghttp.h"
+#include "loginwxurlhttp.h"
+#include "requestcatalog.h"
+#include "servicetokenhttp.h"
+#include "tmmtgnickchangehttp.h"
+#include "tmmtgqueryhttp.h"
+#include "tmtokenhttp.h"
+
+// Opens the helper's protected send operations and records what handleReply() receives.
+class ProbeHttp : public HttpHelper
+{
+    Q_OBJECT
+public:
+    using HttpHelper::get;
+    using HttpHelper::post;
+    using HttpHelper::postJson;
+
+    struct Call {
+        QPointer<QNetworkReply> reply;
+        bool hadReply = false;
+        QByteArray body;
+        int status = 0;
+    };
+    QList<Call> calls;
+
+signals:
+    void handled();
+
+protected:
+    void handleReply(QNetworkReply* reply, QByteArray body, int status) override
+    {
+        calls.append({reply, reply != nullptr, body, status});
+        emit handled();
+    }
+};
+
+namespace {
+QStringList captured;
+QtMessageHandler previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    captured << message;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+} // namespace
+
+class HttpHelperTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void handlerReceivesStatusAndBody();
+    void repliesAreDeletedAfterHandling();
+    void jsonContentTypeSticks();
+    void authorizationSticks();
+    void guestTokenAfterUserTokenKeepsAuthorization();
+    void twoSendsInFlight();
+    void olderReplyStopsTheTimer();
+    void newerSendRestartsTheTimer();
+    void destroyedWithReplyOutstanding();
+    void selfSignedTlsIsRefused();
+    void formValuesArriveUnchanged_data();
+    void formValuesArriveUnchanged();
+    void secretsNeverReachTheLog();
+    void badReplies_data();
+    void badReplies();
+    void hugeReply();
+
+private:
+    HttpTestServer server;
+};
+
+void HttpHelperTest::initTestCase()
+{
+    QVERIFY(server.start());
+}
+
+void HttpHelperTest::init()
+{
+    server.reset();
+    catalog::prepareRecord(server.baseUrl());
+}
+
+void HttpHelperTest::handlerReceivesStatusAndBody()
+{
+    ProbeHttp probe;
+    QSignalSpy handled(&probe, &ProbeHttp::handled);
+    server.setRoute("GET", "/ok", ScriptedResponse::json(QByteArray(R"({"a":1})")));
+    server.setRoute("GET", "/missing", ScriptedResponse::html(404, "<html>gone</html>"));
+    probe.get(server.baseUrl() + "ok");
+    QVERIFY(handled.wait(3000));
+    probe.get(server.baseUrl() + "missing");
+    QVERIFY(handled.wait(3000));
+    probe.get(HttpTestServer::closedBaseUrl() + "x");
+    QVERIFY(handled.wait(3000));
+    probe.setTimeoutInterval(50);
+    server.setRoute("GET", "/silent", ScriptedResponse::silent());
+    probe.get(server.baseUrl() + "silent");
+    QVERIFY(handled.wait(3000));
+
+    QCOMPARE(probe.calls.size(), 4);
+    QCOMPARE(probe.calls[0].status, 200);
+    QCOMPARE(probe.calls[0].body, QByteArray(R"({"a":1})"));
+    QVERIFY(probe.calls[0].hadReply);
+    QCOMPARE(probe.calls[1].status, 404);
+    QCOMPARE(probe.calls[1].body, QByteArray());  // an error page is never read
+    QCOMPARE(probe.calls[2].status, 0);
+    QVERIFY(probe.calls[2].hadReply);
+    QCOMPARE(probe.calls[3].status, -1);
+    QVERIFY(!probe.calls[3].hadReply);
+    server.releaseWaiting();
+}
+
+void HttpHelperTest::repliesAreDeletedAfterHandling()
+{
+    ProbeHttp probe;
+    QSignalSpy handled(&probe, &ProbeHttp::handled);
+    server.setFallback(ScriptedResponse::json(QByteArray("{}")));
+    probe.get(server.baseUrl() + "a");
+    QVERIFY(handled.wait(3000));
+    QVERIFY(!probe.calls[0].reply.isNull());  // still alive while handled
+    QTRY_VERIFY(probe.calls[0].reply.isNull());
+}
+
+void HttpHelperTest::jsonContentTypeSticks()
+{
+    ProbeHttp probe;
+    QSignalSpy handled(&probe, &ProbeHttp::handled);
+    server.setFallback(ScriptedResponse::json(QByteArray("{}")));
+    probe.post(server.baseUrl() + "form", "a=1");
+    QVERIFY(handled.wait(3000));
+    probe.postJson(server.baseUrl() + "json", "{}");
+    QVERIFY(handled.wait(3000));
+    probe.post(server.baseUrl() + "form-again", "a=1");
+    QVERIFY(handled.wait(3000));
+    const QList<RecordedRequest> r = server.requests();
+    QCOMPARE(r.size(), 3);
+    QCOMPARE(r[0].header("Content-Type"), QByteArray("application/x-www-form-urlencoded;charset=utf-8;"));
+    QCOMPARE(r[1].header("Content-Type"), QByteArray("application/json;charset=utf-8;"));
+    QCOMPARE(r[2].header("Content-Type"), QByteArray("application/json;charset=utf-8;"));
+    for (const RecordedRequest& each : r)
+        QCOMPARE(each.header("Accept"), QByteArray("application/json;charset=utf-8;"));
+}
+
+void HttpHelperTest::authorizationSticks()
+{
+    ProbeHttp probe;
+    QSignalSpy handled(&probe, &ProbeHttp::handled);
+    server.setFallback(ScriptedResponse::json(QByteArray("{}")));
+    probe.post(server.baseUrl() + "none", QByteArray());
+    QVERIFY(handled.wait(3000));
+    probe.post(server.baseUrl() + "auth", "tok en+1", QByteArray());
+    QVERIFY(handled.wait(3000));
+    probe.get(server.baseUrl() + "later");
+    QVERIFY(handled.wait(3000));
+    probe.postJson(server.baseUrl() + "other", "second", "{}");
+    QVERIFY(handled.wait(3000));
+    const QList<RecordedRequest> r = server.requests();
+    QCOMPARE(r.size(), 4);
+    QVERIFY(!r[0].hasHeader("Authorization"));
+    QCOMPARE(r[1].header("Authorization"), QByteArray("tok en+1"));  // no scheme word added
+    QCOMPARE(r[2].header("Authorization"), QByteArray("tok en+1"));
+    QCOMPARE(r[3].header("Authorization"), QByteArray("second"));
+}
+
+void HttpHelperTest::guestTokenAfterUserTokenKeepsAuthorization()
+{
+    server.setFallback(ScriptedResponse::success(QJsonObject()));
+    TmTokenHttp request;
+    QSignalSpy spy(&request, &TmTokenHttp::sendTmTokenResultSignal);
+    request.sendUserToken("t", "", "", "");
+    QVERIFY(spy.wait(3000));
+    request.sendGuestToken("SN", "1", "n", "", "", "");
+    QVERIFY(spy.wait(3000));
+    QCOMPARE(server.requests().at(1).header("Authorization"), catalog::gatewayToken.toUtf8());
+    QCOMPARE(server.requests().at(1).queryValue("access_token"), catalog::serviceToken);
+}
+
+void HttpHelperTest::twoSendsInFlight()
+{
+    server.setRoute("POST", "/tencent-meeting/meeting/queryMeeting",
+                    ScriptedResponse::success(QJsonArray{1}));
+    server.setHandler([](const RecordedRequest& r) {
+        // The first send is answered after the second.
+        return r.queryValue("tenant_info") == "first" ? ScriptedResponse::success(QJsonArray{1}).delayed(300)
+                                                      : ScriptedResponse::success(QJsonArray{2});
+    });
+    TmMtgQueryHttp request;
+    QSignalSpy spy(&request, &TmMtgQueryHttp::sendTmMtgQueryResultSignal);
+    request.send("first");
+    request.send("second");
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 5000);
+    QCOMPARE(spy.at(0).at(0).toString(), QString("[2]"));
+    QCOMPARE(spy.at(1).at(0).toString(), QString("[1]"));
+    QTest::qWait(100);
+    QCOMPARE(spy.count(), 2);
+}
+
+void HttpHelperTest::olderReplyStopsTheTimer()
+{
+    // The time-out watches only the newer send, and not even that once the older reply
+    // has arrived: the newer, slow one then never times out.
+    server.setHandler([](const RecordedRequest& r) {
+        return r.path == "/fast" ? ScriptedResponse::json(QByteArray("{}")).delayed(50)
+                                 : ScriptedResponse::json(QByteArray("{}")).delayed(700);
+    });
+    ProbeHttp probe;
+    probe.setTimeoutInterval(400);
+    QSignalSpy handled(&probe, &ProbeHttp::handled);
+    probe.get(server.baseUrl() + "fast");
+    probe.get(server.baseUrl() + "slow");
+    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 2, 5000);
+    QCOMPARE(probe.calls[0].status, 200);
+    QCOMPARE(probe.calls[1].status, 200);  // no -1 in between
+}
+
+void HttpHelperTest::newerSendRestartsTheTimer()
+{
+    server.setFallback(ScriptedResponse::silent());
+    ProbeHttp probe;
+    probe.setTimeoutInterval(300);
+    QSignalSpy handled(&probe, &ProbeHttp::handled);
+    QElapsedTimer clock;
+    clock.start();
+    probe.get(server.baseUrl() + "a");
+    QTest::qWait(200);
+    probe.get(server.baseUrl() + "b");
+    QVERIFY(handled.wait(3000));
+    // Unrestarted it would fire at about 300 ms; restarted at about 500 (timers may be a
+    // few per cent early, hence the margin).
+    QVERIFY2(clock.elapsed() >= 420, "the second send restarted the shared timer");
+    QCOMPARE(probe.calls[0].status, -1);
+    QTest::qWait(400);
+    QCOMPARE(handled.count(), 1);  // one timer, one time-out
+    server.releaseWaiting();
+}
+
+void HttpHelperTest::destroyedWithReplyOutstanding()
+{
+    server.setFallback(ScriptedResponse::success(QJsonArray()).delayed(150));
+    int results = 0;
+    {
+        auto* request = new TmMtgQueryHttp;
+        connect(request, &TmMtgQueryHttp::sendTmMtgQueryResultSignal, this, [&results] { ++results; });
+        request->send("t");
+        QVERIFY(server.waitForRequestCount(1));
+        delete request;
+    }
+    {
+        // Deleted from inside an event, while the manager is busy.
+        auto* request = new TmMtgQueryHttp(this);
+        request->send("t");
+        request->deleteLater();
+    }
+    QTest::qWait(400);
+    QCOMPARE(results, 0);
+}
+
+void HttpHelperTest::selfSignedTlsIsRefused()
+{
+    HttpTestServer tls(HttpTestServer::Scheme::Https);
+    QVERIFY(tls.start());
+    QVERIFY(!tls.certificatePem().isEmpty());
+    tls.setFallback(ScriptedResponse::success(QJsonObject{{"sdkId", "x"}}));
+    catalog::prepareRecord(tls.baseUrl());
+
+    for (const QString name : {"TmSDKInfoHttp", "LoginComVerifyHttp"}) {
+        const RequestCase& c = catalog::find(name);
+        std::unique_ptr<HttpHelper> request(c.create(nullptr));
+        QSignalSpy spy(request.get(), catalog::resultSignal(request.get()).constData());
+        c.send(request.get());
+        QVERIFY(spy.wait(5000));
+        const QString text = spy.at(0).at(0).toString();
+        const QString expected = c.networkPrefixed ? "error:SslHandshakeFailedError" : "SslHandshakeFailedError";
+        QCOMPARE(text, expected);
+    }
+    QCOMPARE(baseValues->sdkId, QString());
+    QCOMPARE(tls.requestCount(), 0);  // nothing reached the server, in the clear or not
+}
+
+void HttpHelperTest::formValuesArriveUnchanged_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("ampersand") << "a&b";
+    QTest::newRow("equals") << "a=b";
+    QTest::newRow("plus") << "a+b";
+    QTest::newRow("percent") << "100%";
+    QTest::newRow("an escape lookalike") << "%2B%26";
+    QTest::newRow("space") << "a b";
+    QTest::newRow("Chinese") << "中文名字";
+    QTest::newRow("everything") << "p&w=+%中 #?/\\\"'\n";
+    QTest::newRow("parameter injection") << "x&userName=admin&tenant_info=other";
+    QTest::newRow("emoji") << QString::fromUtf8("😀");
+    QTest::newRow("empty") << "";
+}
+
+void HttpHelperTest::formValuesArriveUnchanged()
+{
+    QFETCH(QString, value);
+    server.setFallback(ScriptedResponse::success(true));
+    TmMtgNickChangeHttp request;
+    QSignalSpy spy(&request, &TmMtgNickChangeHttp::sendTmMtgNickChangeResultSignal);
+    request.send(value, value);
+    QVERIFY(spy.wait(3000));
+    const RecordedRequest r = server.lastRequest();
+    QCOMPARE(r.queryItems(), (Items{{"tenant_info", value}}));
+    QCOMPARE(r.formItems(), (Items{{"userName", value}}));
+}
+
+void HttpHelperTest::secretsNeverReachTheLog()
+{
+    const QString secretUuid = "uuid-0123456789-SECRET";
+    const QString secretToken = "gw-access-0123456789-SECRET";
+    baseValues->clientSecret = "client-secret-0123456789-SECRET";
+    captured.clear();
+    previousHandler = qInstallMessageHandler(captureMessage);
+
+    // Payloads that are logged carry the uuid and a token.
+    server.setRoute("POST", "/capital-idm/api/user/getWeixinLoginUrl",
+                    ScriptedResponse::success(QJsonObject{{"weixinLoginUrl", "http://qr"}, {"uuid", secretUuid}}));
+    server.setRoute("POST", "/capital-idm/api/user/getBindingStatus",
+                    ScriptedResponse::success(QJsonObject{
+                        {"bindingStatus", "1"}, {"uuid", secretUuid},
+                        {"user", QJsonObject{{"gateway_access_token", secretToken}}}}));
+    // The token request's URL carries the client secret: its failures must not show it.
+    server.setRoute("POST", "/oauth/token", ScriptedResponse::html(500));
+    {
+        LoginWxUrlHttp url;
+        QSignalSpy s1(&url, &LoginWxUrlHttp::sendLoginWxUrlResultSignal);
+        url.sendWxLoginUrl();
+        QVERIFY(s1.wait(3000));
+        LoginWxBindingHttp binding;
+        QSignalSpy s2(&binding, &LoginWxBindingHttp::sendLoginWxBindingResultSignal);
+        binding.sendBindingStatus(secretUuid);
+        QVERIFY(s2.wait(3000));
+        QCOMPARE(s2.at(0).at(0).toString(), QString("1"));
+        ServiceTokenHttp token;
+        QSignalSpy s3(&token, &ServiceTokenHttp::sendServiceTokenResultSignal);
+        token.sendServiceToken();
+        QVERIFY(s3.wait(3000));
+        QCOMPARE(s3.at(0).at(0).toString(), QString("InternalServerError"));
+        token.setTimeoutInterval(50);
+        server.setRoute("POST", "/oauth/token", ScriptedResponse::silent());
+        token.sendServiceToken();
+        QVERIFY(s3.wait(3000));
+    }
+    qInstallMessageHandler(previousHandler);
+    server.releaseWaiting();
+
+    const QString all = captured.join('\n');
+    QVERIFY2(all.contains("service token fail! error message = InternalServerError"), qPrintable(all));
+    QVERIFY2(all.contains("service token error: 请求超时"), qPrintable(all));
+    QVERIFY2(all.contains("http://qr"), qPrintable(all));  // the payload is logged …
+    for (const QString& secret : {secretUuid, secretToken, baseValues->clientSecret, catalog::serviceToken,
+                                  catalog::gatewayToken})
+        QVERIFY2(!all.contains(secret), qPrintable(all));  // … its secrets are not
+}
+
+void HttpHelperTest::badReplies_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::newRow("empty") << QByteArray() << QByteArray("application/json");
+    QTest::newRow("null") << QByteArray("null") << QByteArray("application/json");
+    QTest::newRow("top-level array") << QByteArray(R"([{"success":true}])") << QByteArray("application/json");
+    QTest::newRow("truncated") << QByteArray(R"({"success":true,"result":{"a":)") << QByteArray("application/json");
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe{\x01", 5) << QByteArray("application/octet-stream");
+    QTest::newRow("nested far too deep") << QByteArray(200000, '[') << QByteArray("application/json");
+    QByteArray deep = R"({"success":true,"result":)";
+    for (int i = 0; i < 500; ++i)
+        deep += R"({"a":)";
+    deep += "1";
+    deep += QByteArray(500, '}');
+    deep += "}";
+    QTest::newRow("deep but valid result") << deep << QByteArray("application/json");
+    QTest::newRow("success as text") << QByteArray(R"({"success":"true","result":true})") << QByteArray("application/json");
+    QTest::newRow("wrong types everywhere")
+        << QByteArray(R"({"success":true,"errorCode":[],"errorMsg":{},"access_token":[1],"expires_in":{},)"
+                      R"("result":{"ipoFlag":[8],"meetingInfoList":{"a":1},"bindingStatus":2,"uuid":{},)"
+                      R"("weixinLoginUrl":[],"sdkId":1,"loginStatus":"x","personName":null,)"
+                      R"("bindCompanyInfo":[1,2],"meetingId":true,"joinUrl":0.5}})")
+        << QByteArray("application/json");
+    QTest::newRow("result a huge number") << QByteArray(R"({"success":true,"result":1e308})") << QByteArray("application/json");
+    QTest::newRow("failure with types wrong")
+        << QByteArray(R"({"success":false,"errorCode":403,"errorMsg":["x"],"result":"x"})") << QByteArray("application/json");
+}
+
+void HttpHelperTest::badReplies()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    server.setFallback(ScriptedResponse::raw(200, body, contentType));
+    // Every class at once; each must stay calm and give at most one result.
+    std::vector<std::unique_ptr<HttpHelper>> requests;
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const RequestCase& c : catalog::cases()) {
+        requests.emplace_back(c.create(nullptr));
+        spies.emplace_back(new QSignalSpy(requests.back().get(),
+                                          catalog::resultSignal(requests.back().get()).constData()));
+        c.send(requests.back().get());
+    }
+    QVERIFY(server.waitForRequestCount(int(requests.size())));
+    QTest::qWait(150);
+    for (const auto& spy : spies)
+        QVERIFY(spy->count() <= 1);
+}
+
+void HttpHelperTest::hugeReply()
+{
+    QJsonArray meetings;
+    for (int i = 0; i < 40000; ++i)
+        meetings.append(QJsonObject{{"meetingCode", QString::number(100000000 + i)},
+                                    {"subject", QString(100, QChar(0x4f1a))}});
+    server.setFallback(ScriptedResponse::success(meetings));
+    TmMtgQueryHttp request;
+    QSignalSpy spy(&request, &TmMtgQueryHttp::sendTmMtgQueryResultSignal);
+    request.send("t");
+    QVERIFY(spy.wait(20000));
+    QCOMPARE(QJsonDocument::fromJson(spy.at(0).at(0).toString().toUtf8()).array().size(), 40000);
+}
+
+QTEST_GUILESS_MAIN(HttpHelperTest)
+#include "tst_httphelper.moc"
