@@ -1,5 +1,6 @@
 #include "diagnostics.h"
 #include "startup.h"
+#include "startupchecks.h"
 #include "wemeetmanager.h"
 
 #include <QApplication>
@@ -22,7 +23,14 @@ int main(int argc, char* argv[])
 
     // Single-instance guard and local server go here; a second copy ends here.
 
-    // Service token, TLS library report and version check go here.
+    // Service token, TLS library report and version check, before any window; an end
+    // request cuts the waits short. An offered update is only logged until the update
+    // dialog exists.
+    StartupWaits startupWaits;
+    startupWaits.stopRequested = terminationRequested;
+    fetchServiceTokenAtStartup(startupWaits);
+    logSslSupport();
+    checkVersionAtStartup(startupWaits);
 
     // The bridge exists from here on; the SDK itself is initialised by the first screen
     // that needs it.

@@ -28,6 +28,11 @@ void waitForResult(Request* request, Signal resultSignal, int waitMs)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+bool stopping(const StartupWaits& waits)
+{
+    return waits.stopRequested && waits.stopRequested();
+}
+
 } // namespace
 
 bool fetchServiceTokenAtStartup(const StartupWaits& waits)
@@ -43,6 +48,8 @@ bool fetchServiceTokenAtStartup(const StartupWaits& waits)
         waitForResult(request, &ServiceTokenHttp::sendServiceTokenResultSignal, waits.answerWaitMs);
         if (!baseValues->serviceAccessToken.isEmpty())
             return true;
+        if (stopping(waits))
+            return false;
         ++attempts;
         QThread::msleep(static_cast<unsigned long>(waits.pauseMs));
         if (attempts >= waits.attempts)
@@ -59,6 +66,8 @@ void logSslSupport()
 
 bool checkVersionAtStartup(const StartupWaits& waits)
 {
+    if (stopping(waits))
+        return false;
     ZQVersionHttp request;
     request.sendVersionCheck();
     waitForResult(&request, &ZQVersionHttp::sendVersionResultSignal, waits.answerWaitMs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The network stages of start-up, run before any window exists. Each waits in a local
 // event loop that leaves user input alone, so replies and timers still arrive.
 
@@ -8,6 +10,8 @@ struct StartupWaits {
     int answerWaitMs = 10000;  // per token attempt, and for the version check
     int pauseMs = 5000;        // thread blocked between two token attempts
     int attempts = 4;
+    // Asked after every wait: true ends the stage at once (the process is being ended).
+    std::function<bool()> stopRequested;
 };
 
 // Fetches the client's service token: up to `attempts` requests, each waited for at most
