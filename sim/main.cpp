@@ -15,6 +15,8 @@
 #include <thread>
 
 #include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -42,6 +44,12 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    if (options.exitWithParent) {
+        const pid_t parent = getppid();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            return 0;
+    }
 
     PlatformLog::holdBack();
     PlatformStore store;

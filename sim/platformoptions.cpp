@@ -26,6 +26,7 @@ QString PlatformOptions::usage()
         "  --update-package FILE the file served as the update package\n"
         "  --token-lifetime S    lifetime of service and gateway tokens in seconds (default 7200)\n"
         "  --no-control          do not answer the /_control/ endpoints\n"
+        "  --exit-with-parent    stop when the process that started this one ends (tests)\n"
         "  --help                this text\n");
 }
 
@@ -50,6 +51,8 @@ bool PlatformOptions::parse(int argc, char** argv, QString* error)
             reset = true;
         } else if (a == QLatin1String("--no-control")) {
             control = false;
+        } else if (a == QLatin1String("--exit-with-parent")) {
+            exitWithParent = true;
         } else if (a == QLatin1String("--port")) {
             if (!next(&v))
                 return false;

@@ -12,6 +12,7 @@ struct PlatformOptions {
     QString clientSecret;
     QString updatePackage;
     int tokenLifetime = 7200;
+    bool exitWithParent = false;
     bool help = false;
 
     // Fills the options; returns false with a message for a bad command line.

@@ -24,9 +24,13 @@ QString SimProcess::programPath()
 bool SimProcess::start(const QStringList& extraArguments)
 {
     stop();
+    collected.clear();
+    portNumber = 0;
     process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
-    QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), data.path()};
+    // A test that dies leaves no simulator behind.
+    QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), data.path(),
+                     QStringLiteral("--exit-with-parent")};
     args += extraArguments;
     process->start(programPath(), args);
     if (!process->waitForStarted(10000))

@@ -22,6 +22,8 @@ public:
     bool start(const QStringList& extraArguments = {});
     void stop();
     int port() const { return portNumber; }
+    // Talks to a program started by another SimProcess (for clients on other threads).
+    void attach(int port) { portNumber = port; }
     QString baseUrl() const;
     QString dataDir() const { return data.path(); }
     QString output();
