@@ -1,0 +1,110 @@
+#include "mtgitem.h"
+
+#include "basefunctions.h"
+#include "ui_mtgitem.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QPixmap>
+
+mtgItem::mtgItem(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::mtgItem>())
+{
+    ui->setupUi(this);
+    ui->background->setObjectName(QStringLiteral("backgroundWidget"));
+    ui->lblStartTime->setObjectName(QStringLiteral("size16QLabel"));
+    ui->line->setObjectName(QStringLiteral("dashedLine"));
+    ui->lblEndTime->setObjectName(QStringLiteral("normalQLabel"));
+    ui->lblMtgName->setObjectName(QStringLiteral("messageQLabel"));
+    ui->lblMtgCode->setObjectName(QStringLiteral("normalQLabel"));
+    ui->btnMtgJoin->setObjectName(QStringLiteral("defaultSmallQPushButton"));
+    ui->btnMtgSet->setObjectName(QStringLiteral("noBorderSmallQPushButton"));
+
+    connect(ui->btnMtgJoin, &QPushButton::clicked, this, &mtgItem::onMtgJoinBtnClicked);
+}
+
+mtgItem::~mtgItem() = default;
+
+void mtgItem::setMeetingInfo(QString startTime, QString endTime, QString mtgCode, QString mtgName,
+                             QString mtgId, QString hostUserId, QString isAct)
+{
+    ui->lblStartTime->setText(startTime);
+    ui->lblEndTime->setText(endTime);
+    m_mtgCode = mtgCode;
+    m_mtgId = mtgId;
+    m_isAct = isAct;
+
+    ui->lblMtgCode->setText(QStringLiteral("会议ID：%1").arg(formatMeetingCode(mtgCode, QStringLiteral("  "))));
+    ui->lblMtgName->setText(mtgName);
+
+    // A second fill must not leave the old menu's entries (and their targets) behind.
+    ui->btnMtgSet->setMenu(nullptr);
+    qDeleteAll(ui->btnMtgSet->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
+    m_menu = std::make_unique<QMenu>();
+    m_menu->setObjectName(QStringLiteral("noBorderQPushButtonQMenu"));
+    m_menu->setWindowFlags(m_menu->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    m_menu->installEventFilter(this);
+    m_menu->setCursor(Qt::PointingHandCursor);
+
+    const bool host = hostUserId.compare(baseValues->tmUserId, Qt::CaseInsensitive) == 0;
+    const bool activity = (isAct == QLatin1String("true"));
+
+    auto addEntry = [this](const QString& text, void (mtgItem::*slot)()) {
+        auto* action = new QAction(text, ui->btnMtgSet);
+        connect(action, &QAction::triggered, this, slot);
+        m_menu->addAction(action);
+    };
+    if (!activity) {
+        if (host)
+            addEntry(QStringLiteral("修改会议"), &mtgItem::onMtgChange);
+        addEntry(QStringLiteral("邀请信息"), &mtgItem::onMtgInvite);
+        if (host)
+            addEntry(QStringLiteral("关闭会议"), &mtgItem::onMtgClose);
+        ui->lblActTip->setText(QString());
+        ui->lblActTip->setToolTip(QString());
+        ui->lblActTip->unsetCursor();
+    } else {
+        if (host)
+            addEntry(QStringLiteral("修改会议"), &mtgItem::onMtgActChange);
+        addEntry(QStringLiteral("邀请信息"), &mtgItem::onMtgInvite);
+        ui->lblActTip->setPixmap(QPixmap(QStringLiteral(":/image/images/mtgActTip.png")));
+        ui->lblActTip->setToolTip(QStringLiteral("活动系统创建"));
+        ui->lblActTip->setCursor(Qt::PointingHandCursor);
+    }
+    ui->btnMtgSet->setMenu(m_menu.get());
+}
+
+void mtgItem::onMtgJoinBtnClicked()
+{
+    emit joinMeetingSignal(m_mtgCode);
+}
+
+void mtgItem::onMtgChange()
+{
+    emit mtgChangeSignal(m_mtgCode);
+}
+
+void mtgItem::onMtgInvite()
+{
+    emit mtgInviteSignal(m_mtgCode);
+}
+
+void mtgItem::onMtgClose()
+{
+    emit mtgCloseSignal(m_mtgId);
+}
+
+void mtgItem::onMtgActChange()
+{
+    emit mtgActChangeSignal(m_mtgId);
+}
+
+bool mtgItem::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_menu && watched == m_menu.get() && event->type() == QEvent::Show) {
+        // Right edge flush with the "• • •" button, a little below it.
+        m_menu->move(m_menu->x() + ui->btnMtgSet->width() - m_menu->width(), m_menu->y() + 13);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
