@@ -4,8 +4,8 @@
 #include "actmtgdetailhttp.h"
 #include "admissioncheck.h"
 #include "basefunctions.h"
-#include "dateitem.h"
 #include "mtgitem.h"
+#include "mtglistcontent.h"
 #include "snackbar.h"
 #include "tmmtgcreatehttp.h"
 #include "tmmtgdeletehttp.h"
@@ -74,19 +74,6 @@ quint32 epochSeconds(const QJsonValue& v)
     }
     return 0;
 }
-
-struct MeetingRecord {
-    QString startTime;
-    QString endTime;
-    QString date;
-    QString weekday;
-    QString mtgCode;
-    QString mtgId;
-    QString mtgName;
-    QString isAct;
-    QString isToday;
-    QString hostUserId;
-};
 
 MeetingRecord makeRecord(const QJsonObject& m, const QDate& today, const QLocale& zh)
 {
@@ -272,38 +259,17 @@ void HomeScreen::buildMeetingList(QJsonArray meetings)
     for (const QJsonValue& v : meetings)
         records.push_back(makeRecord(v.toObject(), today, zh));
 
-    auto* container = new QWidget;
-    container->setObjectName(QStringLiteral("backgroundWidget"));
-    QString previousDate;
-    int y = 0;
-    bool first = true;
-    for (const MeetingRecord& r : records) {
-        mtgItem* row = nullptr;
-        // Groups are runs of equal dates in the service's order; the first record always
-        // opens one, whatever its date text.
-        if (first || r.date != previousDate) {
-            previousDate = r.date;
-            const int h0 = (y == 0) ? 0 : y + 20;
-            auto* header = new dateItem(container);
-            header->move(0, h0);
-            header->setDateInfo(r.date, r.weekday, r.isToday);
-            row = new mtgItem(container);
-            row->move(0, h0 + 30 + 24);
-        } else {
-            row = new mtgItem(container);
-            row->move(0, y + 25);
-        }
-        first = false;
-        y = row->y() + row->height();
-        row->setMeetingInfo(r.startTime, r.endTime, r.mtgCode, r.mtgName, r.mtgId, r.hostUserId, r.isAct);
+    auto* container = new mtgListContent(std::move(records), [this](mtgItem* row) {
         connect(row, &mtgItem::joinMeetingSignal, this, &HomeScreen::joinMeetingSlot);
         connect(row, &mtgItem::mtgInviteSignal, this, &HomeScreen::mtgInviteSlot);
         connect(row, &mtgItem::mtgChangeSignal, this, &HomeScreen::mtgChangeSlot);
         connect(row, &mtgItem::mtgCloseSignal, this, &HomeScreen::mtgCloseSlot);
         connect(row, &mtgItem::mtgActChangeSignal, this, &HomeScreen::mtgActChangeSlot);
-    }
-    container->setMinimumSize(373, y);
+    });
+    container->setMinimumSize(373, container->contentHeight());
     container->resize(ui->scMtgList->size());
+    // The first screenful exists at once; the rest follows the scrolling.
+    container->materialize(0, 2 * ui->scMtgList->height());
     ui->scMtgList->setWidget(container);
     ui->scMtgList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->scMtgList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -421,7 +387,7 @@ void HomeScreen::runLinkCheck()
     const bool otherPhone = !phone.isEmpty() && phone != baseValues->phone && !countryCode.isEmpty()
                             && countryCode != baseValues->mobileCountryCode;
     if (otherUser || otherPhone) {
-        qDebug() << QStringLiteral("本地已登录另一账号，请重新登录后进入会议。");
+        qDebug().noquote() << QStringLiteral("本地已登录另一账号，请重新登录后进入会议。");
         QMetaObject::invokeMethod(this, &HomeScreen::showDifferentAccountLoginMsgSlot, Qt::QueuedConnection);
         return;
     }
@@ -531,14 +497,14 @@ void HomeScreen::showShareMeetingSlot(QString result)
 {
     stopWaitingSlot();
     if (result.startsWith(QLatin1String("error:"))) {
-        qDebug() << QStringLiteral("会议邀请信息取得失败：%1").arg(result.remove(QStringLiteral("error:")));
+        qDebug().noquote() << QStringLiteral("会议邀请信息取得失败：%1").arg(result.remove(QStringLiteral("error:")));
         toast(QStringLiteral("会议邀请信息取得失败"));
         return;
     }
     QJsonParseError error;
     QJsonDocument::fromJson(result.remove(QStringLiteral("info:")).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        qDebug() << QStringLiteral("会议邀请信息取得失败：%1:%2").arg(error.error).arg(error.errorString());
+        qDebug().noquote() << QStringLiteral("会议邀请信息取得失败：%1:%2").arg(error.error).arg(error.errorString());
         toast(QStringLiteral("会议邀请信息取得失败"));
         return;
     }

@@ -81,7 +81,7 @@ bool AdmissionCheck::showNotice(Outcome outcome, const QString& approvalResult, 
     if (text.isEmpty())
         return false;
     if (outcome == Outcome::Failed)
-        qDebug() << QStringLiteral("入会认证失败，error：%1").arg(approvalResult);
+        qDebug().noquote() << QStringLiteral("入会认证失败，error：%1").arg(approvalResult);
     TwoBtnDlg dlg(QStringLiteral("确定"), parent);
     dlg.setShowMsg(text);
     dlg.exec();
