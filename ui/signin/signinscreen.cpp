@@ -1,6 +1,7 @@
 #include "signinscreen.h"
 
 #include "basefunctions.h"
+#include "homescreen.h"
 #include "processtree.h"
 #include "snackbar.h"
 #include "tmtokenhttp.h"
@@ -21,16 +22,12 @@ SignInScreen::HomeOpener g_homeOpener;
 
 const char* const kSignInFailed = "登录失败，请重试！";
 
-// Stands in for the home screen until that screen exists: a visible end of the sign-in.
-void openSignedInNotice(QWidget* signInScreen)
+// The signed-in user's home screen, at the sign-in screen's place.
+void openHomeScreen(QWidget* signInScreen)
 {
-    auto* notice = new TwoBtnDlg(QStringLiteral("确定"), nullptr);
-    notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->setWindowModality(Qt::NonModal);
-    notice->setObjectName(QStringLiteral("signedInNotice"));
-    notice->setShowMsg(QStringLiteral("%1，您已登录%2").arg(baseValues->userName, baseValues->versionName));
-    notice->move(signInScreen->pos());
-    notice->show();
+    auto* home = new HomeScreen(nullptr);
+    home->move(signInScreen->pos());
+    home->show();
 }
 
 } // namespace
@@ -219,7 +216,7 @@ void SignInScreen::showHomeViewSlot()
     if (g_homeOpener) {
         g_homeOpener(this);
     } else {
-        openSignedInNotice(this);
+        openHomeScreen(this);
     }
     close();
 }
