@@ -1,10 +1,15 @@
 #include "singleinstance.h"
 
+#include "basevalues.h"
 #include "localchannel.h"
+#include "twobtndlg.h"
+#include "windowfinder.h"
+#include "zqmeetingclient.h"
 
 #include <QDebug>
 #include <QLockFile>
 
+#include <memory>
 
 bool acquireSingleInstanceGuard()
 {
@@ -18,4 +23,24 @@ bool acquireSingleInstanceGuard()
         return true;
     guard.setStaleLockTime(0);
     return guard.tryLock(0);
+}
+
+int handOverToRunningCopy(int argc, char* argv[])
+{
+    auto client = std::make_unique<ZQMeetingClient>();
+    client->connectToServer(QStringLiteral("ZQMeeting"));
+    if (argc == 2)
+        client->sendAppParameter(QString::fromLocal8Bit(argv[1]));
+
+    WindowFinder* finder = WindowFinder::instance();
+    const quint64 window = finder->findWindow(baseValues->versionName);
+    if (window) {
+        finder->raiseWindow(window);
+        return 1;
+    }
+
+    TwoBtnDlg dlg(QStringLiteral("确定"), nullptr);
+    dlg.setShowMsg(QStringLiteral("澄屿云会议已经在运行！"));
+    dlg.exec();
+    return -1;
 }

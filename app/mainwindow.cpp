@@ -1,0 +1,239 @@
+#include "mainwindow.h"
+
+#include "basefunctions.h"
+#include "processtree.h"
+#include "servicetokenhttp.h"
+#include "snackbar.h"
+#include "splashselect.h"
+#include "twobtndlg.h"
+#include "wemeetmanager.h"
+#include "zqmeetingserver.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <climits>
+
+namespace {
+MainWindow* g_mainWindow = nullptr;
+}
+
+bool isLinkForAnotherAccount(const QString& companycode, const QString& username, const QString& phone,
+                             const QString& countryCode)
+{
+    if (!companycode.isEmpty() && !username.isEmpty() &&
+        (companycode != baseValues->companyCode || username != baseValues->userName))
+        return true;
+    return !phone.isEmpty() && phone != baseValues->phone && !countryCode.isEmpty() &&
+           countryCode != baseValues->mobileCountryCode;
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    g_mainWindow = this;
+    setWindowFlags(Qt::SubWindow);
+    setAttribute(Qt::WA_TranslucentBackground);
+    resize(1, 1);
+
+    if (baseValues->serviceExpiresIn != 0) {
+        m_refreshTimer = new QTimer;
+        connect(m_refreshTimer, &QTimer::timeout, this, &MainWindow::refreshServiceTokenSlot);
+        m_refreshTimer->start(refreshIntervalMs(baseValues->serviceExpiresIn));
+    }
+
+    loadLoginInfo();
+    showSplashSelect();
+}
+
+MainWindow::~MainWindow()
+{
+    delete m_refreshTimer;
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
+MainWindow* MainWindow::instance()
+{
+    return g_mainWindow;
+}
+
+int MainWindow::refreshIntervalMs(int expiresIn)
+{
+    // Five minutes ahead leaves nothing (or less than nothing) of a short lifetime; half
+    // of it still renews in time. A lifetime of years must not overflow the timer.
+    const qint64 seconds = expiresIn > 300 ? qint64(expiresIn) - 300 : qMax(expiresIn / 2, 30);
+    return int(qMin<qint64>(seconds * 1000, INT_MAX));
+}
+
+void MainWindow::showSplashSelect()
+{
+    auto* splash = new SplashSelect(nullptr);
+    connect(splash, &SplashSelect::closeSelfSignal, this, &MainWindow::closeSelfSlot, Qt::UniqueConnection);
+    splash->show();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    qDebug().noquote() << "closeEvent";
+    event->accept();
+}
+
+void MainWindow::refreshServiceTokenSlot()
+{
+    auto* request = new ServiceTokenHttp(nullptr);
+    // Nobody waits for the answer; the request goes once it has delivered it.
+    connect(request, &ServiceTokenHttp::sendServiceTokenResultSignal, request, &QObject::deleteLater);
+    request->sendServiceToken();
+}
+
+void MainWindow::closeSelfSlot()
+{
+    close();
+}
+
+void MainWindow::wmShareToMeetingCompleteSlot(QString jsonInfo)
+{
+    Q_UNUSED(jsonInfo)
+    emit closeShareMeetingSignal();
+}
+
+void MainWindow::wmLeaveMeetingCompleteSlot(QString result)
+{
+    if (!result.isEmpty()) {
+        Snackbar::showToast(result, this, 2000);
+        return;
+    }
+    if (!baseValues->isLogin)
+        WeMeetManager::instance()->logout();
+}
+
+void MainWindow::wmLeaveWaitingRoomCompleteSlot(QString result)
+{
+    if (!result.isEmpty()) {
+        Snackbar::showToast(result, this, 2000);
+        return;
+    }
+    if (!baseValues->isLogin)
+        WeMeetManager::instance()->logout();
+}
+
+void MainWindow::wmForcedLogoutCompleteSlot()
+{
+    auto* splash = new SplashSelect(nullptr);
+    connect(this, &MainWindow::forcedLogoutSignal, splash, &SplashSelect::forcedLogoutSlot);
+    connect(splash, &SplashSelect::closeSelfSignal, this, &MainWindow::closeSelfSlot, Qt::UniqueConnection);
+    splash->show();
+    emit forcedLogoutSignal();
+}
+
+void MainWindow::wmLogoutCompleteSlot()
+{
+    if (!baseValues->isLogin) {
+        showSplashSelect();
+        return;
+    }
+    if (baseValues->logoutRequested) {
+        baseValues->logoutRequested = false;
+        baseValues->isLogin = false;
+        showSplashSelect();
+        return;
+    }
+    // The signed-in user closed the home screen: the program ends with everything it started.
+    WeMeetManager::instance()->uninitialize();
+    killProcessTree();
+}
+
+void MainWindow::receiveAppParameterSlot(QString appParameter)
+{
+    qDebug().noquote() << QString("receiveAppParameter = %1").arg(appParameter);
+    baseValues->appParameters = parseAppParameter(appParameter);
+    const QMap<QString, QString>& p = baseValues->appParameters;
+    const QString companycode = p.value(QStringLiteral("companycode"));
+    const QString username = p.value(QStringLiteral("username"));
+    const QString meetingCode = p.value(QStringLiteral("meetingCode"));
+    const QString phone = p.value(QStringLiteral("phone"));
+    const QString countryCode = p.value(QStringLiteral("mobileCountryCode"));
+    qDebug().noquote() << "baseValues.companyCode == " + baseValues->companyCode;
+    qDebug().noquote() << "baseValues.userName == " + baseValues->userName;
+
+    if (baseValues->isLogin && isLinkForAnotherAccount(companycode, username, phone, countryCode)) {
+        qDebug().noquote() << "本地已登录另一账号，请重新登录后进入会议。";
+        QMetaObject::invokeMethod(this, "showDifferentAccountLoginMsgSlot", Qt::QueuedConnection);
+        return;
+    }
+
+    WeMeetManager* bridge = WeMeetManager::instance();
+    switch (bridge->status()) {
+    case WeMeetJoining:
+        if (meetingCode != baseValues->currentMeetingCode)
+            QMetaObject::invokeMethod(this, "showJoiningMeetingMsgSlot", Qt::QueuedConnection);
+        break;
+    case WeMeetInMeeting:
+        if (!baseValues->joinMeetingCode.isEmpty() && baseValues->joinMeetingCode != meetingCode)
+            QMetaObject::invokeMethod(this, "showJoinNewMeetingMsgSlot", Qt::QueuedConnection);
+        else
+            baseValues->appParameters.clear();
+        break;
+    default:
+        emit bridge->linkJoinMeetingSignal();
+        break;
+    }
+}
+
+int MainWindow::execCentred(TwoBtnDlg& dlg)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        dlg.move((area.width() - dlg.width()) / 2, (area.height() - dlg.height()) / 2);
+    }
+    return dlg.exec();
+}
+
+void MainWindow::showDifferentAccountLoginMsgSlot()
+{
+    baseValues->appParameters.clear();
+    emit WeMeetManager::instance()->avoidShowSameDialogSignal();
+    TwoBtnDlg dlg(QStringLiteral("知道了"), this);
+    dlg.setShowMsg(QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"));
+    execCentred(dlg);
+}
+
+void MainWindow::showJoinNewMeetingMsgSlot()
+{
+    emit WeMeetManager::instance()->avoidShowSameDialogSignal();
+    TwoBtnDlg dlg(this);
+    dlg.setShowMsg(QStringLiteral("确定离开当前会议，加入新会议？"));
+    dlg.setLeftBtnTxt(QStringLiteral("取消"));
+    dlg.setRightBtnTxt(QStringLiteral("确定"));
+    if (execCentred(dlg) == QDialog::Accepted)
+        WeMeetManager::instance()->leaveMeeting();  // the parameters stay for the join that follows
+    else
+        baseValues->appParameters.clear();
+}
+
+void MainWindow::showJoiningMeetingMsgSlot()
+{
+    baseValues->appParameters.clear();
+    emit WeMeetManager::instance()->avoidShowSameDialogSignal();
+    TwoBtnDlg dlg(QStringLiteral("知道了"), this);
+    dlg.setShowMsg(QStringLiteral("当前正在进入会议，如需进入新会议请先退出当前会议。"));
+    execCentred(dlg);
+}
+
+void connectSessionEvents(ZQMeetingServer* server, MainWindow* window)
+{
+    WeMeetManager* bridge = WeMeetManager::instance();
+    if (server)
+        QObject::connect(server, &ZQMeetingServer::sendAppParamterSignal, window, &MainWindow::receiveAppParameterSlot);
+    QObject::connect(bridge, &WeMeetManager::OnLeaveMeetingFinishSignal, window, &MainWindow::wmLeaveMeetingCompleteSlot);
+    QObject::connect(bridge, &WeMeetManager::OnLeaveWaitingRoomFinishSignal, window,
+                     &MainWindow::wmLeaveWaitingRoomCompleteSlot);
+    QObject::connect(bridge, &WeMeetManager::OnLogoutFinishSignal, window, &MainWindow::wmLogoutCompleteSlot);
+    QObject::connect(bridge, &WeMeetManager::OnForcedLogoutFinishSignal, window, &MainWindow::wmForcedLogoutCompleteSlot);
+    QObject::connect(bridge, &WeMeetManager::OnShareToMeetingFinishSignal, window,
+                     &MainWindow::wmShareToMeetingCompleteSlot);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class QTimer;
+class TwoBtnDlg;
+class ZQMeetingServer;
+
+// Whether a link for these values belongs to another account than the signed-in one:
+// another company code or user name when the link has both; else a phone and a country
+// code that both differ from the user's (a different phone alone does not count).
+bool isLinkForAnotherAccount(const QString& companycode, const QString& username, const QString& phone,
+                             const QString& countryCode);
+
+// The invisible window that lives for the whole run and owns what belongs to the session:
+// the service-token refresh, the start screens, the reactions to the meeting SDK's
+// meeting, waiting-room, sign-out and invitation events, and what a meeting link handed
+// over by a second launch does.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The one main window, or null before it exists. Start screens opened by other screens
+    // find it here, so that closing any start screen can end the program.
+    static MainWindow* instance();
+
+    // The refresh interval for a token lifetime in seconds: five minutes before expiry;
+    // for a lifetime of five minutes or less, half of it, and never under 30 s.
+    static int refreshIntervalMs(int expiresIn);
+
+    // The refresh timer, or null when there was no token at start-up.
+    QTimer* refreshTimer() const { return m_refreshTimer; }
+
+signals:
+    void closeShareMeetingSignal();
+    void forcedLogoutSignal();
+
+public slots:
+    void wmShareToMeetingCompleteSlot(QString jsonInfo);
+    void wmLeaveMeetingCompleteSlot(QString result);
+    void wmLeaveWaitingRoomCompleteSlot(QString result);
+    void wmForcedLogoutCompleteSlot();
+    void wmLogoutCompleteSlot();
+    void closeSelfSlot();
+    void receiveAppParameterSlot(QString appParameter);
+    void showDifferentAccountLoginMsgSlot();
+    void showJoinNewMeetingMsgSlot();
+    void showJoiningMeetingMsgSlot();
+    void refreshServiceTokenSlot();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showSplashSelect();
+    // exec() of a notice or question, centred on the primary screen.
+    int execCentred(TwoBtnDlg& dlg);
+
+    QTimer* m_refreshTimer = nullptr;
+};
+
+// The process-wide connections of start-up: links handed over by a second launch, and the
+// SDK bridge's meeting, waiting-room, sign-out and invitation events, to the main window.
+void connectSessionEvents(ZQMeetingServer* server, MainWindow* window);

@@ -1,0 +1,251 @@
+#include "splashselect.h"
+
+#include "basefunctions.h"
+#include "mainwindow.h"
+#include "snackbar.h"
+#include "tmsdkinfohttp.h"
+#include "twobtndlg.h"
+#include "ui_splashselect.h"
+#include "waitingspinnerwidget.h"
+#include "wemeetmanager.h"
+#include "windowdragger.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+// The file holds one link; anything much longer is not one.
+constexpr int kMaxLinkInfoLine = 64 * 1024;
+}
+
+QString linkInfoFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/DEZidUza/DEViziVodedor.txt");
+}
+
+bool readLinkInfo()
+{
+    QFile file(linkInfoFilePath());
+    QString line;
+    if (file.exists() && file.size() > 0 && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&file);
+        in.setCodec(QTextCodec::codecForName("UTF-8"));
+        line = in.readLine(kMaxLinkInfoLine);
+    }
+
+    bool result = false;
+    const QString text = QUrl::fromPercentEncoding(line.toLocal8Bit());
+    if (!line.isEmpty() && text.contains(QLatin1String("zqmeet")) && text.contains(QLatin1Char('?'))) {
+        QString companyCode;
+        QString userName;
+        QString timeStamp;
+        const QString query = text.mid(text.indexOf(QLatin1Char('?')) + 1);
+        for (const QString& item : query.split(QLatin1Char('&'))) {
+            const QString value = item.contains(QLatin1Char('=')) ? item.mid(item.indexOf(QLatin1Char('=')) + 1) : QString();
+            if (item.contains(QLatin1String("companyCode")))
+                companyCode = value;
+            else if (item.contains(QLatin1String("userName")))
+                userName = value;
+            else if (item.contains(QLatin1String("timeStamp")))
+                timeStamp = value;
+        }
+        const QDateTime written = QDateTime::fromString(timeStamp, QStringLiteral("yyyyMMddhhmmss"));
+        if (!companyCode.isEmpty() && !userName.isEmpty() && written.isValid() &&
+            written.addSecs(600) >= QDateTime::currentDateTime()) {
+            baseValues->linkCompanyCode = companyCode;
+            baseValues->linkUserName = userName;
+            result = true;
+        }
+    }
+
+    // Read once: whatever it held, it must not start a sign-on again.
+    file.close();
+    if (file.exists())
+        file.remove();
+    return result;
+}
+
+SplashSelect::SplashSelect(QWidget* parent)
+    : BorderDialog(parent)
+    , ui(std::make_unique<Ui::SplashSelect>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    setWindowTitle(QStringLiteral("澄屿云会议"));
+    resize(395, 687);
+    setMinimumSize(395, 687);
+    new WindowDragger(this);
+
+    ui->backgroundWidget->setObjectName(QStringLiteral("backgroundWidget"));
+    ui->pBtnMin->setObjectName(QStringLiteral("titlePushButton"));
+    ui->pBtnClose->setObjectName(QStringLiteral("titlePushButton"));
+    ui->lblLogo->setObjectName(QStringLiteral("largeLogoQLabel"));
+    ui->lblAppName->setObjectName(QStringLiteral("hugeQLabel"));
+    QFont nameFont(QStringLiteral("Microsoft YaHei"));
+    nameFont.setPixelSize(26);
+    ui->lblAppName->setFont(nameFont);
+    ui->lblAppName->setText(baseValues->versionName);
+    ui->lblVersion->setObjectName(QStringLiteral("tipQLabel"));
+    ui->lblVersion->setText(QString("V%1").arg(baseValues->versionNo));
+    ui->pBtnJoinMeeting->setObjectName(QStringLiteral("defaultQPushButton"));
+    ui->pBtnLogin->setObjectName(QStringLiteral("normalQPushButton"));
+    ui->lblSlogan->setObjectName(QStringLiteral("tipQLabel"));
+    ui->pBtnJoinMeeting->setFocus();
+
+    connect(ui->pBtnMin, &QPushButton::clicked, this, &SplashSelect::onMinBtnClicked);
+    connect(ui->pBtnClose, &QPushButton::clicked, this, &SplashSelect::onCloseBtnClicked);
+    connect(ui->pBtnJoinMeeting, &QPushButton::clicked, this, &SplashSelect::onJoinMeetingBtnClicked);
+    connect(ui->pBtnLogin, &QPushButton::clicked, this, &SplashSelect::onLoginBtnClicked);
+    connect(this, &SplashSelect::uiLoadedFinishSignal, this, &SplashSelect::uiLoadedFinishSlot, Qt::QueuedConnection);
+    connect(WeMeetManager::instance(), &WeMeetManager::linkJoinMeetingSignal, this, &SplashSelect::linkJoinMeetingSlot);
+    // Start screens are also opened by other screens' return buttons; closing any of them
+    // must be able to end the program, not only those the main window opened itself.
+    if (MainWindow* mainWindow = MainWindow::instance())
+        connect(this, &SplashSelect::closeSelfSignal, mainWindow, &MainWindow::closeSelfSlot, Qt::UniqueConnection);
+
+    m_spinner = new WaitingSpinnerWidget(this, true, true);
+    m_sdkInfoHttp = std::make_unique<TmSDKInfoHttp>(nullptr);
+    emit uiLoadedFinishSignal();
+}
+
+SplashSelect::~SplashSelect() = default;
+
+void SplashSelect::onMinBtnClicked()
+{
+    showMinimized();
+}
+
+void SplashSelect::onCloseBtnClicked()
+{
+    close();
+    // With the SDK idle (not initialised, or initialised with nobody in a meeting) there is
+    // nothing left to wait for; in or on the way into a meeting the program goes on.
+    if (WeMeetManager::instance()->status() <= WeMeetInitialized)
+        emit closeSelfSignal();
+}
+
+void SplashSelect::onJoinMeetingBtnClicked()
+{
+}
+
+void SplashSelect::onLoginBtnClicked()
+{
+}
+
+void SplashSelect::joinMeetingClosedSlot()
+{
+}
+
+void SplashSelect::forcedLogoutSlot()
+{
+    qDebug().noquote() << "您已经在其他设备登录，当前设备被登出。";
+    TwoBtnDlg dlg(QStringLiteral("确定"), this);
+    dlg.setShowMsg(QStringLiteral("您已经在其他设备登录，当前设备被登出。"));
+    dlg.exec();
+}
+
+void SplashSelect::showDifferentAccountLoginMsgSlot()
+{
+    baseValues->appParameters.clear();
+    TwoBtnDlg dlg(QStringLiteral("知道了"), this);
+    dlg.setShowMsg(QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"));
+    dlg.exec();
+}
+
+void SplashSelect::uiLoadedFinishSlot()
+{
+    QPointer<SplashSelect> self(this);
+    if (baseValues->serviceAccessToken.isEmpty()) {
+        qDebug().noquote() << "未取得微服Token";
+        Snackbar::showToast(QStringLiteral("澄屿云会议初始化失败，请稍后再试"), this, 2000);
+        m_spinner->stop();
+    } else if (baseValues->sdkId.isEmpty()) {
+        m_spinner->start();
+        m_spinner->setTips(QStringLiteral("正在初始化..."));
+        QEventLoop loop;
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(m_sdkInfoHttp.get(), &TmSDKInfoHttp::sendTmSdkInfoResultSignal, &loop, &QEventLoop::quit);
+        m_sdkInfoHttp->send();
+        timeout.start(10000);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!self)
+            return;
+        m_spinner->stop();
+    }
+
+    if (readLinkInfo()) {
+        return;
+    }
+    qDebug().noquote() << "autoLoginSlot()";
+    QMetaObject::invokeMethod(this, "autoLogin", Qt::QueuedConnection);
+}
+
+void SplashSelect::autoLogin()
+{
+    if (baseValues->autoLogin == QLatin1String("1")) {
+        return;
+    }
+    // The remembered nickname is needed by the link join itself, so it is read first.
+    loadUserInfo();
+    if (!baseValues->appParameters.isEmpty()) {
+        linkJoinMeetingSlot();
+        return;
+    }
+    WeMeetManager* bridge = WeMeetManager::instance();
+    if (!bridge->isInitialized()) {
+        bridge->initialize(baseValues->sdkId, baseValues->sdkToken,
+                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), baseValues->versionName);
+    }
+}
+
+void SplashSelect::linkJoinMeetingSlot()
+{
+    m_spinner->stop();
+    if (baseValues->serviceAccessToken.isEmpty()) {
+        qDebug().noquote() << "程序初始化失败,未取得s_accessToken";
+        return;
+    }
+    if (baseValues->appParameters.isEmpty())
+        return;
+
+    const QMap<QString, QString>& p = baseValues->appParameters;
+    const QString companycode = p.value(QStringLiteral("companycode"));
+    const QString username = p.value(QStringLiteral("username"));
+    const QString meetingCode = p.value(QStringLiteral("meetingCode"));
+    const QString phone = p.value(QStringLiteral("phone"));
+    const QString countryCode = p.value(QStringLiteral("mobileCountryCode"));
+    const QString name = QUrl::fromPercentEncoding(p.value(QStringLiteral("name")).toUtf8());
+    qDebug().noquote() << "linkInfo == " << p;
+    qDebug().noquote() << "companyCode == " + companycode;
+    qDebug().noquote() << "userName == " + username;
+    qDebug().noquote() << "meetingCode == " + meetingCode;
+    qDebug().noquote() << "phone == " + phone;
+    qDebug().noquote() << "name == " + name;
+
+    if (!baseValues->isLogin) {
+        if (!companycode.isEmpty() && !username.isEmpty()) {
+            qDebug().noquote() << "linkJoinMeeting ssoLogin";
+            return;
+        }
+        qDebug().noquote() << "baseValues.wmNickname == " + baseValues->wmNickname;
+        return;
+    }
+
+    if (isLinkForAnotherAccount(companycode, username, phone, countryCode)) {
+        qDebug().noquote() << "本地已登录另一账号，请重新登录后进入会议。";
+        QMetaObject::invokeMethod(this, "showDifferentAccountLoginMsgSlot", Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "borderdialog.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class SplashSelect;
+}
+class TmSDKInfoHttp;
+class WaitingSpinnerWidget;
+
+// Reads and deletes the link-info file that another application of the platform leaves to
+// ask for a single sign-on. True when it names a company code and user id and is at most
+// 600 s old; those two then go into linkCompanyCode and linkUserName.
+bool readLinkInfo();
+
+// Path of that file.
+QString linkInfoFilePath();
+
+// The start screen: "加入会议" or "澄屿账号登录". After it is shown it fetches the
+// meeting SDK's data and then goes on by itself to a single sign-on, an automatic account
+// sign-in or a link join, whichever applies, or waits for the user. Deletes itself when
+// closed.
+class SplashSelect : public BorderDialog {
+    Q_OBJECT
+public:
+    explicit SplashSelect(QWidget* parent = nullptr);
+    ~SplashSelect() override;
+
+signals:
+    void closeSelfSignal();
+    void uiLoadedFinishSignal();
+    void linkJoinMeetingSignal();
+
+public slots:
+    void onMinBtnClicked();
+    void onCloseBtnClicked();
+    void onJoinMeetingBtnClicked();
+    void onLoginBtnClicked();
+    void forcedLogoutSlot();
+    void autoLogin();
+    void uiLoadedFinishSlot();
+    void linkJoinMeetingSlot();
+    void showDifferentAccountLoginMsgSlot();
+    void joinMeetingClosedSlot();
+
+private:
+    std::unique_ptr<Ui::SplashSelect> ui;
+    WaitingSpinnerWidget* m_spinner = nullptr;
+    std::unique_ptr<TmSDKInfoHttp> m_sdkInfoHttp;
+};

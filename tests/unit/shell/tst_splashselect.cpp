@@ -1,0 +1,314 @@
+#include "basefunctions.h"
+#include "enginecontrol.h"
+#include "httptestserver.h"
+#include "shelltesthelpers.h"
+#include "snackbar.h"
+#include "splashselect.h"
+#include "waitingspinnerwidget.h"
+#include "wemeetmanager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+void resetRecord()
+{
+    *baseValues = BaseValues();
+    baseValues->versionName = QStringLiteral("澄屿云会议");
+    baseValues->versionNo = QStringLiteral("3.2.0");
+    baseValues->serviceUrl = QStringLiteral("http://127.0.0.1:9/");
+}
+
+void writeLinkInfo(const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(linkInfoFilePath()).absolutePath());
+    QFile f(linkInfoFilePath());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QByteArray linkInfoLine(const QString& query)
+{
+    return QUrl::toPercentEncoding(QStringLiteral("zqmeet://sso?") + query) + "\n";
+}
+
+QString stampAgo(int seconds)
+{
+    return QDateTime::currentDateTime().addSecs(-seconds).toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+// A start screen as the main window makes it; the first steps run once control is back
+// in the event loop.
+SplashSelect* showSplash()
+{
+    auto* s = new SplashSelect(nullptr);
+    s->show();
+    return s;
+}
+
+}
+
+class TestSplashSelect : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        MeetingEngineControl::setHeadless(true);
+        baseValues = new BaseValues;
+    }
+
+    void init()
+    {
+        resetRecord();
+        MeetingEngineControl::reset();
+        WeMeetManager::instance()->setStatus(WeMeetUninitialized);
+        QFile::remove(userDataFilePath());
+    }
+
+    void cleanup()
+    {
+        closeAllWindows();
+        QFile::remove(linkInfoFilePath());
+    }
+
+    void formAsDesigned()
+    {
+        SplashSelect s;
+        QCOMPARE(s.size(), QSize(395, 687));
+        QCOMPARE(s.minimumSize(), QSize(395, 687));
+        QCOMPARE(s.windowTitle(), QStringLiteral("澄屿云会议"));
+        QVERIFY(s.testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(s.windowModality(), Qt::ApplicationModal);
+        QVERIFY(s.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(s.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+        QWidget* bg = s.findChild<QWidget*>(QStringLiteral("backgroundWidget"));
+        QVERIFY(bg);
+        QCOMPARE(bg->geometry(), QRect(10, 10, 375, 667));
+
+        QList<QPushButton*> title = bg->findChildren<QPushButton*>(QStringLiteral("titlePushButton"));
+        QCOMPARE(title.size(), 2);
+        std::sort(title.begin(), title.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        QCOMPARE(title[0]->geometry(), QRect(309, 0, 33, 33));
+        QCOMPARE(title[0]->toolTip(), QStringLiteral("最小化"));
+        QCOMPARE(title[1]->geometry(), QRect(342, 0, 33, 33));
+        QCOMPARE(title[1]->toolTip(), QStringLiteral("关闭"));
+        QCOMPARE(title[1]->iconSize(), QSize(12, 12));
+        QCOMPARE(title[1]->cursor().shape(), Qt::PointingHandCursor);
+
+        auto* join = bg->findChild<QPushButton*>(QStringLiteral("defaultQPushButton"));
+        auto* login = bg->findChild<QPushButton*>(QStringLiteral("normalQPushButton"));
+        QCOMPARE(join->text(), QStringLiteral("加入会议"));
+        QCOMPARE(join->geometry(), QRect(28, 373, 319, 42));
+        QCOMPARE(login->text(), QStringLiteral("澄屿账号登录"));
+        QCOMPARE(login->geometry(), QRect(28, 435, 319, 42));
+
+        auto* name = bg->findChild<QLabel*>(QStringLiteral("hugeQLabel"));
+        QCOMPARE(name->text(), QStringLiteral("澄屿云会议"));
+        QCOMPARE(name->font().pixelSize(), 26);
+        QCOMPARE(name->geometry(), QRect(0, 228, 375, 36));
+        QCOMPARE(bg->findChild<QLabel*>(QStringLiteral("largeLogoQLabel"))->geometry(), QRect(0, 135, 375, 75));
+        QStringList tips;
+        for (QLabel* l : bg->findChildren<QLabel*>(QStringLiteral("tipQLabel")))
+            tips << l->text();
+        tips.sort();
+        QCOMPARE(tips, (QStringList{QStringLiteral("V3.2.0"), QStringLiteral("澄屿-专注探索合规科技新技术")}));
+
+        QCOMPARE(s.focusWidget(), join);
+    }
+
+    void readLinkInfo_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("nine minutes old")
+            << linkInfoLine("companyCode=600001&userName=u1&timeStamp=" + stampAgo(9 * 60)) << true;
+        QTest::newRow("eleven minutes old")
+            << linkInfoLine("companyCode=600001&userName=u1&timeStamp=" + stampAgo(11 * 60)) << false;
+        QTest::newRow("no time stamp") << linkInfoLine("companyCode=600001&userName=u1") << false;
+        QTest::newRow("no user") << linkInfoLine("companyCode=600001&timeStamp=" + stampAgo(10)) << false;
+        QTest::newRow("time stamp not a time")
+            << linkInfoLine("companyCode=600001&userName=u1&timeStamp=20xx0101000000") << false;
+        QTest::newRow("no zqmeet") << QUrl::toPercentEncoding("other://x?companyCode=1&userName=2&timeStamp=" + stampAgo(0))
+                                   << false;
+        QTest::newRow("no query") << QByteArray("zqmeet%3A%2F%2Fsso") << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("binary garbage") << QByteArray("\xff\xfe\x00\x01zq\x00meet?", 12) << false;
+        QTest::newRow("only the first line counts")
+            << QByteArray("\n") + linkInfoLine("companyCode=600001&userName=u1&timeStamp=" + stampAgo(0)) << false;
+    }
+    void readLinkInfo()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, valid);
+        writeLinkInfo(content);
+        QCOMPARE(::readLinkInfo(), valid);
+        QVERIFY(!QFileInfo::exists(linkInfoFilePath()));
+        QCOMPARE(baseValues->linkCompanyCode, valid ? QStringLiteral("600001") : QString());
+        QCOMPARE(baseValues->linkUserName, valid ? QStringLiteral("u1") : QString());
+        QVERIFY(!::readLinkInfo());  // nothing left to read
+    }
+
+    void noTokenShowsInitFailure()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "未取得微服Token");
+        SplashSelect* s = showSplash();
+        QTRY_VERIFY(s->findChild<Snackbar*>());
+        QCOMPARE(s->findChild<Snackbar*>()->text(), QStringLiteral("澄屿云会议初始化失败，请稍后再试"));
+        QVERIFY(!s->findChild<WaitingSpinnerWidget*>()->isSpinning());
+        QVERIFY(s->isEnabled());
+        // A link join later does nothing.
+        baseValues->appParameters = parseAppParameter(QStringLiteral("x://j?meetingCode=1"));
+        QTest::ignoreMessage(QtDebugMsg, "程序初始化失败,未取得s_accessToken");
+        emit WeMeetManager::instance()->linkJoinMeetingSignal();
+    }
+
+    void sdkDataIsFetchedWithBusyOverlay()
+    {
+        HttpTestServer server;
+        QVERIFY(server.start());
+        baseValues->serviceUrl = server.baseUrl();
+        baseValues->serviceAccessToken = QStringLiteral("svc-token");
+        server.enqueue(ScriptedResponse::success(
+                           QJsonObject{{"sdkId", "sdk-1"}, {"sdkToken", "tok-1"}, {"ssoUrl", "http://127.0.0.1:9/sso?"}})
+                           .delayed(300));
+        SplashSelect* s = showSplash();
+        auto* spinner = s->findChild<WaitingSpinnerWidget*>();
+        // Looked at while the screen waits for the answer (in its own event loop).
+        bool spinningMeanwhile = false;
+        bool disabledMeanwhile = false;
+        QString tipsMeanwhile;
+        QTimer::singleShot(150, s, [&]() {
+            spinningMeanwhile = spinner->isSpinning();
+            disabledMeanwhile = !s->isEnabled();
+            tipsMeanwhile = spinner->tips();
+        });
+        QTRY_COMPARE(baseValues->sdkId, QStringLiteral("sdk-1"));
+        QVERIFY(spinningMeanwhile);
+        QVERIFY(disabledMeanwhile);
+        QCOMPARE(tipsMeanwhile, QStringLiteral("正在初始化..."));
+        QVERIFY(!spinner->isSpinning());
+        QVERIFY(s->isEnabled());
+        QCOMPARE(server.lastRequest().path, QByteArray("/tencent-meeting/user/sdkInit"));
+        // Then the SDK is initialised in the background with that data.
+        QTRY_COMPARE(MeetingEngineControl::lastInitRecord().value(0), QStringLiteral("sdk-1"));
+    }
+
+    void sdkDataAlreadyThereIsNotFetchedAgain()
+    {
+        HttpTestServer server;
+        QVERIFY(server.start());
+        baseValues->serviceUrl = server.baseUrl();
+        baseValues->serviceAccessToken = QStringLiteral("svc-token");
+        baseValues->sdkId = QStringLiteral("sdk-0");
+        showSplash();
+        QTRY_COMPARE(MeetingEngineControl::callCount(QStringLiteral("Initialize")), 1);
+        QVERIFY(!server.lastRequest().isValid());
+    }
+
+    // What the start screen does on its own, by the remembered automatic sign-in.
+    void automaticSignInChoice_data()
+    {
+        QTest::addColumn<QString>("autoLogin");
+        QTest::addColumn<bool>("startsSdk");
+        QTest::newRow("account sign-in remembered") << "1" << false;
+        QTest::newRow("phone sign-in remembered") << "2" << true;
+        QTest::newRow("WeChat sign-in remembered") << "3" << true;
+        QTest::newRow("nothing remembered") << "" << true;
+    }
+    void automaticSignInChoice()
+    {
+        QFETCH(QString, autoLogin);
+        QFETCH(bool, startsSdk);
+        baseValues->serviceAccessToken = QStringLiteral("svc-token");
+        baseValues->sdkId = QStringLiteral("sdk-0");
+        baseValues->autoLogin = autoLogin;
+        QSettings user(userDataFilePath(), QSettings::IniFormat);
+        user.setValue(QStringLiteral("/USERINFO/NICKNAME"), QStringLiteral("老王"));
+        user.sync();
+        if (autoLogin != "1")
+            QTest::ignoreMessage(QtDebugMsg, "autoLoginSlot()");
+        SplashSelect* s = showSplash();
+        if (startsSdk) {
+            QTRY_COMPARE(MeetingEngineControl::callCount(QStringLiteral("Initialize")), 1);
+            QCOMPARE(baseValues->wmNickname, QStringLiteral("老王"));
+            QVERIFY(s->isVisible());
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(MeetingEngineControl::callCount(QStringLiteral("Initialize")), 0);
+        }
+    }
+
+    void signedInLinkForOtherAccountShowsNotice_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("other user") << "x://j?companycode=600001&username=u9&meetingCode=1" << true;
+        QTest::newRow("same user") << "x://j?companycode=600001&username=u1&meetingCode=1" << false;
+        QTest::newRow("phone only, same country code") << "x://j?phone=139&mobileCountryCode=%2B86" << false;
+    }
+    void signedInLinkForOtherAccountShowsNotice()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, notice);
+        baseValues->serviceAccessToken = QStringLiteral("svc-token");
+        baseValues->sdkId = QStringLiteral("sdk-0");
+        SplashSelect s;
+        baseValues->isLogin = true;
+        baseValues->companyCode = QStringLiteral("600001");
+        baseValues->userName = QStringLiteral("u1");
+        baseValues->phone = QStringLiteral("138");
+        baseValues->mobileCountryCode = QStringLiteral("+86");
+        baseValues->appParameters = parseAppParameter(link);
+        auto seen = acceptModal();
+        s.linkJoinMeetingSlot();
+        if (notice) {
+            QTRY_VERIFY(seen->seen);
+            QCOMPARE(seen->message, QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"));
+            QCOMPARE(seen->buttons, QStringList{QStringLiteral("知道了")});
+            QCOMPARE(seen->parent, &s);
+            QVERIFY(baseValues->appParameters.isEmpty());
+        } else {
+            QTest::qWait(150);
+            QVERIFY(!seen->seen);
+            QCOMPARE(baseValues->appParameters, parseAppParameter(link));
+        }
+    }
+
+    void closeEndsProgramOnlyWhenSdkIdle_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("endsProgram");
+        QTest::newRow("not initialised") << 0 << true;
+        QTest::newRow("initialised") << 1 << true;
+        QTest::newRow("joining") << 3 << false;
+        QTest::newRow("in a meeting") << 4 << false;
+    }
+    void closeEndsProgramOnlyWhenSdkIdle()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, endsProgram);
+        QPointer<SplashSelect> s = new SplashSelect(nullptr);
+        s->show();
+        QSignalSpy closeSelf(s.data(), &SplashSelect::closeSelfSignal);
+        WeMeetManager::instance()->setStatus(status);
+        s->onCloseBtnClicked();
+        QCOMPARE(closeSelf.count(), endsProgram ? 1 : 0);
+        QTRY_VERIFY(!s);  // deleted once closed
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestSplashSelect t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_splashselect.moc"
