@@ -1,7 +1,10 @@
 #include "diagnostics.h"
+#include "mainwindow.h"
+#include "singleinstance.h"
 #include "startup.h"
 #include "startupchecks.h"
 #include "wemeetmanager.h"
+#include "zqmeetingserver.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -21,7 +24,11 @@ int main(int argc, char* argv[])
     applyLookAndLanguage(app);
     logVersion();
 
-    // Single-instance guard and local server go here; a second copy ends here.
+    // A second copy hands its argument to the running one and ends here.
+    if (!acquireSingleInstanceGuard())
+        return handOverToRunningCopy(argc, argv);
+    auto* localServer = new ZQMeetingServer;
+    localServer->startServer();
 
     // Service token, TLS library report and version check, before any window; an end
     // request cuts the waits short. An offered update is only logged until the update
@@ -38,7 +45,10 @@ int main(int argc, char* argv[])
 
     takeAppParameter(argc, argv);
 
-    // Main window and the process-wide connections go here.
+    auto* mainWindow = new MainWindow(nullptr);
+    connectSessionEvents(localServer, mainWindow);
+    mainWindow->move(-50, -50);
+    mainWindow->show();
 
     const int exitCode = runEventLoop(app);
 

@@ -1,0 +1,182 @@
+#include "httptestserver.h"
+#include "windowfinder.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QList<quint64> stackingOrder()
+{
+    QList<quint64> out;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(c)) {
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        if (xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
+            const xcb_window_t* kids = xcb_query_tree_children(r);
+            for (int i = 0; i < xcb_query_tree_children_length(r); ++i)
+                out.append(kids[i]);
+            std::free(r);
+        }
+    }
+    xcb_disconnect(c);
+    return out;
+}
+
+}
+
+// The real program started twice on one display: the second launch hands its argument to
+// the first over the local channel, brings the first one's start screen to the front and
+// ends with 1.
+class TestSecondLaunch : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_programDir;
+    HttpTestServer m_server;
+    QProcess m_first;
+    quint64 m_firstWindow = 0;
+
+    QString logText() const
+    {
+        QFile log(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') +
+                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+    QProcessEnvironment programEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZQ_SDK_ENGINE_HEADLESS"), QStringLiteral("1"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        return env;
+    }
+
+    // Runs a second copy to its end; returns its exit code (-1 arrives as 255).
+    int secondLaunch(const QStringList& args)
+    {
+        QProcess second;
+        second.setProcessEnvironment(programEnvironment());
+        second.start(m_programDir.filePath(QStringLiteral("zqmeeting")), args);
+        if (!second.waitForFinished(40000)) {
+            second.kill();
+            second.waitForFinished();
+            return -1000;
+        }
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -2000;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display");
+        QVERIFY(m_programDir.isValid());
+
+        // The program finds config.ini and the SDK library beside itself, so it runs from a
+        // folder of its own with a config.ini that points at this test's server.
+        const QString bin = qEnvironmentVariable("ZQ_TEST_BIN_DIR");
+        QVERIFY(QFile::copy(bin + "/zqmeeting", m_programDir.filePath("zqmeeting")));
+        QFile::setPermissions(m_programDir.filePath("zqmeeting"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const QFileInfo& so : QDir(bin).entryInfoList({"*.so", "*.so.*"}))
+            QVERIFY(QFile::link(so.absoluteFilePath(), m_programDir.filePath(so.fileName())));
+
+        QVERIFY(m_server.start());
+        m_server.setHandler([](const RecordedRequest& r) {
+            if (r.path.endsWith("/oauth/token"))
+                return ScriptedResponse::json(
+                    QJsonObject{{"success", true}, {"access_token", "svc-token"}, {"expires_in", 7200}});
+            return ScriptedResponse::success(QJsonArray());
+        });
+        QFile ini(m_programDir.filePath("config.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[VERSION]\nNAME=澄屿云会议\nNO=1.0.0\n[CONFIG]\nSERVICE_URL=%1\nCLOUD_URL=%1cloud/\n"
+                                 "IDM_URL=%1idm/\n")
+                      .arg(m_server.baseUrl())
+                      .toUtf8());
+        ini.close();
+
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).mkpath(QStringLiteral("."));
+        m_first.setProcessEnvironment(programEnvironment());
+        m_first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_first.start(m_programDir.filePath(QStringLiteral("zqmeeting")), QStringList());
+        QVERIFY(m_first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT((m_firstWindow = WindowFinder::instance()->findWindow(QStringLiteral("澄屿云会议"))) != 0,
+                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("Run Server ok")), 10000);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_first.state() == QProcess::Running) {
+            m_first.terminate();
+            if (!m_first.waitForFinished(15000))
+                m_first.kill();
+        }
+    }
+
+    void linkIsHandedOverAndStartScreenRaised_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("guest link") << QStringLiteral("zqmeet://join?meetingCode=123456789&name=%E5%BC%A0%E4%B8%89");
+        QTest::newRow("platform user") << QStringLiteral("zqmeet://join?companycode=600001&username=u1&meetingCode=7");
+    }
+    void linkIsHandedOverAndStartScreenRaised()
+    {
+        QFETCH(QString, link);
+        // Something else in front of the running copy's start screen.
+        QWidget cover;
+        cover.setWindowTitle(QStringLiteral("别的程序"));
+        cover.setGeometry(0, 0, 1200, 900);
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QTRY_VERIFY(stackingOrder().indexOf(cover.winId()) > stackingOrder().indexOf(m_firstWindow));
+
+        QCOMPARE(secondLaunch({link}), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("receiveAppParameter = ") + link), 10000);
+        QVERIFY(logText().contains(QStringLiteral("Read Data From Client:") + link));
+        QVERIFY(logText().contains(QStringLiteral("Read Data From Server:Hello Client")));
+        QTRY_VERIFY(stackingOrder().indexOf(m_firstWindow) > stackingOrder().indexOf(cover.winId()));
+        QCOMPARE(m_first.state(), QProcess::Running);
+    }
+
+    void withoutLinkOnlyRaises_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no argument") << QStringList();
+        QTest::newRow("two arguments count as none") << QStringList{QStringLiteral("zqmeet://a?meetingCode=1"), "x"};
+    }
+    void withoutLinkOnlyRaises()
+    {
+        QFETCH(QStringList, args);
+        const int handOvers = logText().count(QStringLiteral("receiveAppParameter = "));
+        const int connections = logText().count(QStringLiteral("New Connection"));
+        QCOMPARE(secondLaunch(args), 1);
+        QTRY_COMPARE(logText().count(QStringLiteral("New Connection")), connections + 1);
+        QTest::qWait(200);
+        QCOMPARE(logText().count(QStringLiteral("receiveAppParameter = ")), handOvers);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
+    QApplication app(argc, argv);
+    TestSecondLaunch t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_secondlaunch.moc"
