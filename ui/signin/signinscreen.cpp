@@ -4,6 +4,7 @@
 #include "homescreen.h"
 #include "processtree.h"
 #include "snackbar.h"
+#include "splashselect.h"
 #include "tmtokenhttp.h"
 #include "twobtndlg.h"
 #include "waitingspinnerwidget.h"
@@ -79,6 +80,7 @@ void SignInScreen::openQrCodeScreen(const QString& origin)
 
 void SignInScreen::openStartScreen()
 {
+    replaceBy(new SplashSelect(nullptr));
 }
 
 void SignInScreen::prepareWindow()

@@ -32,15 +32,14 @@ T w(const QWidget* screen, const char* name)
     return widget;
 }
 
-// The screen a completed sign-in opens (the home screen), shown on its own.
+// The home screen, which a completed sign-in opens on its own.
 QWidget* signedInScreen()
 {
     const auto widgets = QApplication::topLevelWidgets();
     for (QWidget* widget : widgets) {
         if (!widget->isVisible())
             continue;
-        if (QByteArray(widget->metaObject()->className()) == "HomeScreen"
-            || widget->objectName() == QLatin1String("signedInNotice"))
+        if (QByteArray(widget->metaObject()->className()) == "HomeScreen")
             return widget;
     }
     return nullptr;

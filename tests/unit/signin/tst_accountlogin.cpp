@@ -5,6 +5,7 @@
 #include "phonelogin.h"
 #include "signinform.h"
 #include "signintestkit.h"
+#include "splashselect.h"
 #include "waitingspinnerwidget.h"
 #include "wemeetmanager.h"
 
@@ -418,6 +419,32 @@ private slots:
         QVERIFY(phone);
         QVERIFY(w<QRadioButton*>(phone, "rdoBtnRegulatory")->isChecked());
         delete phone;
+    }
+
+    void returnOpensStartScreen_data()
+    {
+        QTest::addColumn<bool>("phoneScreen");
+        QTest::newRow("account") << false;
+        QTest::newRow("phone") << true;
+    }
+
+    void returnOpensStartScreen()
+    {
+        QFETCH(bool, phoneScreen);
+        QPointer<QWidget> screen;
+        if (phoneScreen)
+            screen = new PhoneLogin("1", nullptr);
+        else
+            screen = new AccountLogin("1", nullptr);
+        screen->move(120, 80);
+        screen->show();
+        w<QPushButton*>(screen, "pBtnReturn")->click();
+        QTRY_VERIFY(screen.isNull());
+        QPointer<SplashSelect> start = visibleTopLevel<SplashSelect>();
+        QVERIFY(start);
+        QCOMPARE(start->pos(), QPoint(120, 80));
+        QCOMPARE(programEndCount(), 0);
+        delete start;
     }
 
     void closeEndsProgramOnlyBeforeSdk()
