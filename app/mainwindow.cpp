@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "basefunctions.h"
+#include "homescreen.h"
 #include "processtree.h"
 #include "servicetokenhttp.h"
 #include "snackbar.h"
@@ -107,8 +108,13 @@ void MainWindow::wmLeaveMeetingCompleteSlot(QString result)
         Snackbar::showToast(result, this, 2000);
         return;
     }
-    if (!baseValues->isLogin)
+    if (baseValues->isLogin) {
+        // Back from the meeting: the home screen closed itself when the meeting was joined.
+        auto* home = new HomeScreen(nullptr);
+        home->show();
+    } else {
         WeMeetManager::instance()->logout();
+    }
 }
 
 void MainWindow::wmLeaveWaitingRoomCompleteSlot(QString result)

@@ -7,11 +7,13 @@
 #include "dateitem.h"
 #include "enginecontrol.h"
 #include "homescreen.h"
+#include "mainwindow.h"
 #include "mtgitem.h"
 #include "mtglistcontent.h"
 #include "servicetokenhttp.h"
 #include "signinform.h"
 #include "signinplatform.h"
+#include "splashselect.h"
 #include "tmmtgqueryhttp.h"
 #include "wemeetmanager.h"
 
@@ -61,6 +63,7 @@ class TestE2eHome : public QObject {
 
     SignInPlatform platform;
     QPointer<HomeScreen> home;
+    MainWindow* mainWindow = nullptr;
 
     mtgItem* rowFor(const QString& code) const
     {
@@ -85,6 +88,16 @@ private slots:
         token.sendServiceToken();
         QVERIFY(done.wait(10000));
         QCOMPARE(done.first().first().toString(), QString());
+
+        // The session's window, as the program has it, for what follows a meeting. Its start
+        // screen is not part of this journey: the user signs in on the account screen.
+        mainWindow = new MainWindow;
+        connectSessionEvents(nullptr, mainWindow);
+        QTRY_VERIFY(!QApplication::topLevelWidgets().isEmpty());
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<SplashSelect*>(w))
+                w->deleteLater();
+        }
     }
 
     void signedInUserSeesMeetingsByDay()
@@ -179,8 +192,24 @@ private slots:
         QCOMPARE(join.meetingCode, QStringLiteral("800100200"));
         QCOMPARE(join.nickname, baseValues->tmPersonName);
         QVERIFY(!join.nickname.isEmpty());
+    }
+
+    void leavingBringsAFreshHomeScreen()
+    {
         QVERIFY(MeetingEngineControl::leaveFromMeeting());
         QTRY_COMPARE(WeMeetManager::instance()->status(), int(WeMeetSignedIn));
+        QTRY_VERIFY_WITH_TIMEOUT((home = openHomeScreen()), 10000);
+        auto* list = home->findChild<QScrollArea*>(QStringLiteral("scMtgList"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
+        QVERIFY(rowFor(QStringLiteral("800100200")));
+        // And the next meeting is joined from there again.
+        QTest::mouseClick(rowFor(QStringLiteral("800100100"))->findChild<QPushButton*>(
+                              QStringLiteral("defaultSmallQPushButton")),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
+        QCOMPARE(baseValues->joinMeetingCode, QStringLiteral("800100100"));
+        QVERIFY(MeetingEngineControl::leaveFromMeeting());
+        QTRY_VERIFY_WITH_TIMEOUT((home = openHomeScreen()), 10000);
     }
 };
 
