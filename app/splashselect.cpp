@@ -1,5 +1,6 @@
 #include "splashselect.h"
 
+#include "accountlogin.h"
 #include "basefunctions.h"
 #include "mainwindow.h"
 #include "snackbar.h"
@@ -141,6 +142,16 @@ void SplashSelect::onJoinMeetingBtnClicked()
 
 void SplashSelect::onLoginBtnClicked()
 {
+    openAccountLogin();
+}
+
+AccountLogin* SplashSelect::openAccountLogin()
+{
+    auto* login = new AccountLogin(QStringLiteral("1"), nullptr);
+    login->move(geometry().topLeft());
+    login->show();
+    hide();
+    return login;
 }
 
 void SplashSelect::joinMeetingClosedSlot()
@@ -187,6 +198,8 @@ void SplashSelect::uiLoadedFinishSlot()
     }
 
     if (readLinkInfo()) {
+        // The sign-in screen sees linkCompanyCode and linkUserName and signs in by itself.
+        openAccountLogin();
         return;
     }
     qDebug().noquote() << "autoLoginSlot()";
@@ -196,6 +209,8 @@ void SplashSelect::uiLoadedFinishSlot()
 void SplashSelect::autoLogin()
 {
     if (baseValues->autoLogin == QLatin1String("1")) {
+        // The sign-in screen signs in by itself with the remembered data.
+        openAccountLogin();
         return;
     }
     // The remembered nickname is needed by the link join itself, so it is read first.
@@ -238,6 +253,11 @@ void SplashSelect::linkJoinMeetingSlot()
     if (!baseValues->isLogin) {
         if (!companycode.isEmpty() && !username.isEmpty()) {
             qDebug().noquote() << "linkJoinMeeting ssoLogin";
+            auto* login = new AccountLogin(QStringLiteral("1"), nullptr);
+            login->move(geometry().topLeft());
+            login->show();
+            login->ssoLogin(companycode, username);
+            hide();
             return;
         }
         qDebug().noquote() << "baseValues.wmNickname == " + baseValues->wmNickname;

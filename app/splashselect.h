@@ -9,6 +9,7 @@
 namespace Ui {
 class SplashSelect;
 }
+class AccountLogin;
 class TmSDKInfoHttp;
 class WaitingSpinnerWidget;
 
@@ -48,6 +49,9 @@ public slots:
     void joinMeetingClosedSlot();
 
 private:
+    // The account sign-in screen, at this screen's place; this screen stays hidden behind it.
+    AccountLogin* openAccountLogin();
+
     std::unique_ptr<Ui::SplashSelect> ui;
     WaitingSpinnerWidget* m_spinner = nullptr;
     std::unique_ptr<TmSDKInfoHttp> m_sdkInfoHttp;

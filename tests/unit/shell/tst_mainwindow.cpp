@@ -1,4 +1,5 @@
 #include "basefunctions.h"
+#include "homescreen.h"
 #include "enginecontrol.h"
 #include "mainwindow.h"
 #include "shelltesthelpers.h"
@@ -292,6 +293,7 @@ private slots:
         QTest::addColumn<int>("logouts");
         QTest::newRow("guest left the meeting") << false << false << QString() << 1;
         QTest::newRow("guest left the waiting room") << true << false << QString() << 1;
+        QTest::newRow("user left the meeting") << false << true << QString() << 0;
         QTest::newRow("user left the waiting room") << true << true << QString() << 0;
         QTest::newRow("leave failed") << false << false << QStringLiteral("离开会议失败") << 0;
         QTest::newRow("waiting room failed") << true << true << QStringLiteral("离开等候室失败") << 0;
@@ -311,6 +313,8 @@ private slots:
         else
             w->wmLeaveMeetingCompleteSlot(result);
         QCOMPARE(MeetingEngineControl::callCount(QStringLiteral("Logout")), logouts);
+        // A signed-in user who left a meeting is back on a new home screen.
+        QCOMPARE(visibleTopLevels<HomeScreen>().size(), !waitingRoom && signedIn && result.isEmpty() ? 1 : 0);
         Snackbar* toast = w->findChild<Snackbar*>();
         QCOMPARE(toast != nullptr, !result.isEmpty());
         if (toast)

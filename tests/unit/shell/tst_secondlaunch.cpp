@@ -49,7 +49,6 @@ private:
     QTemporaryDir m_programDir;
     HttpTestServer m_server;
     QProcess m_first;
-    quint64 m_firstWindow = 0;
 
     QString logText() const
     {
@@ -65,6 +64,8 @@ private:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         return env;
     }
+
+    quint64 frontWindow() const { return WindowFinder::instance()->findWindow(QStringLiteral("澄屿云会议")); }
 
     // Runs a second copy to its end; returns its exit code (-1 arrives as 255).
     int secondLaunch(const QStringList& args)
@@ -115,8 +116,7 @@ private slots:
         m_first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_first.start(m_programDir.filePath(QStringLiteral("zqmeeting")), QStringList());
         QVERIFY(m_first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT((m_firstWindow = WindowFinder::instance()->findWindow(QStringLiteral("澄屿云会议"))) != 0,
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(frontWindow() != 0, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("Run Server ok")), 10000);
     }
 
@@ -144,13 +144,15 @@ private slots:
         cover.setGeometry(0, 0, 1200, 900);
         cover.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cover));
-        QTRY_VERIFY(stackingOrder().indexOf(cover.winId()) > stackingOrder().indexOf(m_firstWindow));
+        QTRY_VERIFY(stackingOrder().indexOf(cover.winId()) > stackingOrder().indexOf(frontWindow()));
 
         QCOMPARE(secondLaunch({link}), 1);
         QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("receiveAppParameter = ") + link), 10000);
         QVERIFY(logText().contains(QStringLiteral("Read Data From Client:") + link));
         QVERIFY(logText().contains(QStringLiteral("Read Data From Server:Hello Client")));
-        QTRY_VERIFY(stackingOrder().indexOf(m_firstWindow) > stackingOrder().indexOf(cover.winId()));
+        // The running copy's shown screen of that title (the start screen, or the sign-in
+        // screen a platform user's link leads to) is in front again.
+        QTRY_VERIFY(stackingOrder().indexOf(frontWindow()) > stackingOrder().indexOf(cover.winId()));
         QCOMPARE(m_first.state(), QProcess::Running);
     }
 
@@ -165,7 +167,14 @@ private slots:
         QFETCH(QStringList, args);
         const int handOvers = logText().count(QStringLiteral("receiveAppParameter = "));
         const int connections = logText().count(QStringLiteral("New Connection"));
+        QWidget cover;
+        cover.setWindowTitle(QStringLiteral("别的程序"));
+        cover.setGeometry(0, 0, 1200, 900);
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QTRY_VERIFY(stackingOrder().indexOf(cover.winId()) > stackingOrder().indexOf(frontWindow()));
         QCOMPARE(secondLaunch(args), 1);
+        QTRY_VERIFY(stackingOrder().indexOf(frontWindow()) > stackingOrder().indexOf(cover.winId()));
         QTRY_COMPARE(logText().count(QStringLiteral("New Connection")), connections + 1);
         QTest::qWait(200);
         QCOMPARE(logText().count(QStringLiteral("receiveAppParameter = ")), handOvers);

@@ -1,3 +1,4 @@
+#include "accountlogin.h"
 #include "basefunctions.h"
 #include "enginecontrol.h"
 #include "httptestserver.h"
@@ -215,7 +216,7 @@ private slots:
     void automaticSignInChoice_data()
     {
         QTest::addColumn<QString>("autoLogin");
-        QTest::addColumn<bool>("startsSdk");
+        QTest::addColumn<bool>("startsSdk");  // otherwise the account sign-in opens
         QTest::newRow("account sign-in remembered") << "1" << false;
         QTest::newRow("phone sign-in remembered") << "2" << true;
         QTest::newRow("WeChat sign-in remembered") << "3" << true;
@@ -238,10 +239,67 @@ private slots:
             QTRY_COMPARE(MeetingEngineControl::callCount(QStringLiteral("Initialize")), 1);
             QCOMPARE(baseValues->wmNickname, QStringLiteral("老王"));
             QVERIFY(s->isVisible());
+            QVERIFY(visibleTopLevels<AccountLogin>().isEmpty());
         } else {
-            QTest::qWait(200);
+            QTRY_COMPARE(visibleTopLevels<AccountLogin>().size(), 1);
+            QCOMPARE(visibleTopLevels<AccountLogin>().first()->pos(), s->geometry().topLeft());
+            QVERIFY(!s->isVisible());  // hidden behind it, not closed
             QCOMPARE(MeetingEngineControl::callCount(QStringLiteral("Initialize")), 0);
         }
+    }
+
+    // A fresh link-info file starts the single sign-on through the account sign-in screen.
+    void linkInfoStartsSingleSignOn_data()
+    {
+        QTest::addColumn<int>("age");
+        QTest::addColumn<bool>("signOn");
+        QTest::newRow("nine minutes old") << 9 * 60 << true;
+        QTest::newRow("eleven minutes old") << 11 * 60 << false;
+    }
+    void linkInfoStartsSingleSignOn()
+    {
+        QFETCH(int, age);
+        QFETCH(bool, signOn);
+        baseValues->serviceAccessToken = QStringLiteral("svc-token");
+        baseValues->sdkId = QStringLiteral("sdk-0");
+        writeLinkInfo(linkInfoLine("companyCode=600001&userName=u1&timeStamp=" + stampAgo(age)));
+        SplashSelect* s = showSplash();
+        if (signOn) {
+            QTRY_COMPARE(visibleTopLevels<AccountLogin>().size(), 1);
+            QCOMPARE(baseValues->linkCompanyCode, QStringLiteral("600001"));
+            QVERIFY(!s->isVisible());
+        } else {
+            QTRY_COMPARE(MeetingEngineControl::callCount(QStringLiteral("Initialize")), 1);
+            QVERIFY(visibleTopLevels<AccountLogin>().isEmpty());
+            QVERIFY(s->isVisible());
+        }
+        QVERIFY(!QFileInfo::exists(linkInfoFilePath()));
+    }
+
+    void platformUserLinkSignsOnWhenSignedOut()
+    {
+        baseValues->serviceAccessToken = QStringLiteral("svc-token");
+        baseValues->sdkId = QStringLiteral("sdk-0");
+        SplashSelect s;
+        s.show();
+        baseValues->appParameters =
+            parseAppParameter(QStringLiteral("zqmeet://j?companycode=600001&username=u1&meetingCode=123456789"));
+        QTest::ignoreMessage(QtDebugMsg, "linkJoinMeeting ssoLogin");
+        emit WeMeetManager::instance()->linkJoinMeetingSignal();
+        QCOMPARE(visibleTopLevels<AccountLogin>().size(), 1);
+        QVERIFY(!s.isVisible());
+    }
+
+    void loginButtonOpensAccountSignIn()
+    {
+        SplashSelect s;
+        s.move(120, 80);
+        s.show();
+        QPushButton* login = s.findChild<QPushButton*>(QStringLiteral("normalQPushButton"));
+        QTest::mouseClick(login, Qt::LeftButton);
+        QCOMPARE(visibleTopLevels<AccountLogin>().size(), 1);
+        QCOMPARE(visibleTopLevels<AccountLogin>().first()->pos(), s.geometry().topLeft());
+        QVERIFY(!s.isVisible());
     }
 
     void signedInLinkForOtherAccountShowsNotice_data()
