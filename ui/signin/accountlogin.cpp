@@ -6,6 +6,7 @@
 #include "logincomverifyhttp.h"
 #include "loginhttp.h"
 #include "phonelogin.h"
+#include "phonenumberpatch.h"
 #include "signinform.h"
 #include "waitingspinnerwidget.h"
 #include "wemeetmanager.h"
@@ -256,7 +257,9 @@ void AccountLogin::saveSignInData(bool autoLogin)
 
 bool AccountLogin::phoneNumberMissing(bool autoLogin)
 {
-    Q_UNUSED(autoLogin)
-    // The phone-number screen that completes such a sign-in is not part of the program yet.
-    return false;
+    // The account has no phone number yet: the phone-number screen adds one and completes
+    // the sign-in.
+    spinner->stop();
+    replaceBy(new PhoneNumberPatch(autoLogin ? 1 : 0, nullptr));
+    return true;
 }

@@ -109,7 +109,7 @@ private slots:
     void unhandledStatusGivesScreenBack_data()
     {
         QTest::addColumn<int>("status");
-        QTest::newRow("no phone number (3)") << 3;
+        QTest::newRow("unknown (4)") << 4;
         QTest::newRow("phone to verify (2)") << 2;
         QTest::newRow("missing (0)") << 0;
     }

@@ -1,0 +1,175 @@
+#include "jointestkit.h"
+
+#include "basefunctions.h"
+#include "enginecontrol.h"
+#include "signinform.h"
+#include "signinscreen.h"
+#include "snackbar.h"
+#include "wemeetmanager.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTextCodec>
+
+#include <memory>
+
+namespace JoinTestKit {
+
+namespace {
+QSettings* openUserDat()
+{
+    auto* s = new QSettings(userDataFilePath(), QSettings::IniFormat);
+    s->setIniCodec(QTextCodec::codecForName("UTF-8"));
+    return s;
+}
+} // namespace
+
+void resetEnvironment(HttpTestServer& server)
+{
+    // Screens of an earlier case must not answer this case's signals.
+    QList<QPointer<QWidget>> windows;
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget* w : widgets) {
+        if (!w->parentWidget())
+            windows << w;
+    }
+    for (const QPointer<QWidget>& w : qAsConst(windows))
+        delete w.data();
+    delete baseValues;
+    baseValues = new BaseValues;
+    baseValues->versionName = QStringLiteral("澄屿云会议");
+    baseValues->versionNo = QStringLiteral("1.0.0");
+    baseValues->serviceUrl = server.baseUrl();
+    baseValues->serviceVmUrl = QStringLiteral("video-meeting/");
+    baseValues->serviceAccessToken = QStringLiteral("service-token");
+    baseValues->serialNo = QStringLiteral("serial-0001");
+    server.clearRoutes();
+    server.clearRequests();
+    QFile::remove(userDataFilePath());
+
+    WeMeetManager::instance()->uninitialize();
+    WeMeetManager::instance()->setStatus(WeMeetUninitialized);
+    MeetingEngineControl::reset();
+    MeetingEngineControl::setHeadless(true);
+    SignInScreen::setHomeOpener(nullptr);
+}
+
+QJsonObject tokenResult(int loginStatus, const QString& meetingName, const QString& meetingId)
+{
+    return QJsonObject{{"sdkId", "sdk-id-1"},
+                       {"sdkToken", "sdk-token-1"},
+                       {"ssoUrl", "sso://provider/login?id_token="},
+                       {"idToken", "id-token-1"},
+                       {"loginStatus", loginStatus},
+                       {"personName", "访客"},
+                       {"userId", "guest-1"},
+                       {"meetingName", meetingName},
+                       {"meetingId", meetingId},
+                       {"joinUrl", "https://meeting.example/j/1"}};
+}
+
+void routeToken(HttpTestServer& server, int loginStatus, const QString& meetingName)
+{
+    server.setRoute("POST", "/tencent-meeting/user/token",
+                    ScriptedResponse::success(tokenResult(loginStatus, meetingName)));
+}
+
+void routeSummary(HttpTestServer& server, const QString& meetingType)
+{
+    server.setRoute("GET", "/tencent-meeting/meeting/meetingSummary",
+                    ScriptedResponse::success(QJsonObject{{"meetingId", "m-2001"},
+                                                          {"meetingType", meetingType},
+                                                          {"joinUrl", "https://meeting.example/j/2"}}));
+}
+
+QString registrationPage()
+{
+    return QStringLiteral("http://127.0.0.1/a/reg001");
+}
+
+QString commitmentPage()
+{
+    return QStringLiteral("http://127.0.0.1/c/sig001");
+}
+
+void routeApproval(HttpTestServer& server, const QString& code)
+{
+    const QByteArray path = "/tencent-meeting/activity/checkActivityApprove";
+    if (code.isEmpty()) {
+        server.setRoute("POST", path, ScriptedResponse::success(QJsonValue()));
+        return;
+    }
+    server.setRoute("POST", path,
+                    ScriptedResponse::failure(code, QStringLiteral("请先完成活动流程"),
+                                              QJsonObject{{"activityShortUrl", registrationPage()},
+                                                          {"signatureUrl", commitmentPage()},
+                                                          {"signatureId", "sig-1"}}));
+}
+
+QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray& path)
+{
+    QList<RecordedRequest> out;
+    const auto all = server.requests();
+    for (const RecordedRequest& r : all) {
+        if (r.path == path)
+            out << r;
+    }
+    return out;
+}
+
+QVariant userDat(const QString& key)
+{
+    std::unique_ptr<QSettings> s(openUserDat());
+    return s->value(key);
+}
+
+void writeUserDat(const QList<QPair<QString, QVariant>>& values)
+{
+    std::unique_ptr<QSettings> s(openUserDat());
+    for (const auto& v : values)
+        s->setValue(v.first, v.second);
+    s->sync();
+}
+
+QStringList toasts(const QWidget* screen)
+{
+    QStringList out;
+    if (!screen)
+        return out;
+    const auto list = screen->findChildren<Snackbar*>();
+    for (const Snackbar* t : list)
+        out << t->text();
+    return out;
+}
+
+bool bringUpSignedInSdk()
+{
+    WeMeetManager* wm = WeMeetManager::instance();
+    if (!wm->isInitialized()) {
+        QSignalSpy ready(wm, &WeMeetManager::OnSDKInitializeFinishSignal);
+        wm->initialize(QStringLiteral("sdk-id-0"), QStringLiteral("sdk-token-0"),
+                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), baseValues->versionName);
+        if (!ready.wait(5000))
+            return false;
+    }
+    baseValues->ssoUrl = QStringLiteral("sso://provider/login?id_token=");
+    baseValues->idToken = QStringLiteral("id-token-0");
+    QSignalSpy signedIn(wm, &WeMeetManager::OnLoginFinishSignal);
+    wm->login();
+    return signedIn.wait(5000) && signedIn.first().first().toString().isEmpty();
+}
+
+QString fixturePath(const QString& name)
+{
+    return qEnvironmentVariable("ZQ_JOIN_FIXTURES") + QLatin1Char('/') + name;
+}
+
+QWidget* formWidgetImpl(const QWidget* root, const char* formName)
+{
+    return SignInForm::findFormWidgetImpl(root, formName);
+}
+
+} // namespace JoinTestKit

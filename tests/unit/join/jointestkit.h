@@ -1,0 +1,72 @@
+#pragma once
+
+// What the joining tests share: a scripted platform on a local port, the record pointed at
+// it, User.dat written and read directly, the meeting engine headless, and the screens of
+// an earlier case gone.
+
+#include "httptestserver.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+namespace JoinTestKit {
+
+// Fresh record aimed at server (guest: not signed in), SDK engine reset and headless,
+// User.dat removed, every top-level widget of an earlier case deleted.
+void resetEnvironment(HttpTestServer& server);
+
+// The meeting token's "result" for a guest or a user.
+QJsonObject tokenResult(int loginStatus, const QString& meetingName = QStringLiteral("项目周例会"),
+                        const QString& meetingId = QStringLiteral("m-1001"));
+void routeToken(HttpTestServer& server, int loginStatus,
+                const QString& meetingName = QStringLiteral("项目周例会"));
+void routeSummary(HttpTestServer& server, const QString& meetingType);
+// "" admits, anything else is the refusal's errorCode with both pages in its result.
+void routeApproval(HttpTestServer& server, const QString& code);
+QString registrationPage();
+QString commitmentPage();
+
+QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray& path);
+
+QVariant userDat(const QString& key);
+void writeUserDat(const QList<QPair<QString, QVariant>>& values);
+
+// Texts of the toasts open over screen.
+QStringList toasts(const QWidget* screen);
+
+// Initialises the headless engine and signs it in, as a completed sign-in leaves it.
+bool bringUpSignedInSdk();
+
+// A fixture file under tests/fixtures/join.
+QString fixturePath(const QString& name);
+
+template <typename T>
+T* visibleTopLevel()
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget* w : widgets) {
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+            return t;
+    }
+    return nullptr;
+}
+
+// The widget below root that its form named formName (style roles replace object names).
+template <typename T>
+T formWidget(const QWidget* root, const char* formName);
+QWidget* formWidgetImpl(const QWidget* root, const char* formName);
+
+template <typename T>
+T formWidget(const QWidget* root, const char* formName)
+{
+    auto* w = qobject_cast<T>(formWidgetImpl(root, formName));
+    if (!w)
+        qFatal("no widget %s", formName);
+    return w;
+}
+
+} // namespace JoinTestKit
