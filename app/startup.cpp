@@ -1,7 +1,9 @@
 #include "startup.h"
 
 #include "basefunctions.h"
+#include "checkupdate.h"
 #include "diagnostics.h"
+#include "startupchecks.h"
 #include "terminationwatcher.h"
 
 #include <QApplication>
@@ -75,6 +77,17 @@ void applyLookAndLanguage(QApplication& app)
 void logVersion()
 {
     qDebug().noquote() << QString("澄屿云会议v%1").arg(baseValues->versionNo);
+}
+
+void offerUpdateAtStartup(int answerWaitMs)
+{
+    StartupWaits waits;
+    waits.answerWaitMs = answerWaitMs;
+    if (!checkVersionAtStartup(waits) || g_terminationRequested)
+        return;
+    // Deletes itself when it closes.
+    auto* dialog = new CheckUpdate(baseValues->newVersion, baseValues->updateContent, nullptr);
+    dialog->exec();
 }
 
 QString takeAppParameter(int argc, char* argv[])

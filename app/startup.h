@@ -35,6 +35,11 @@ void applyLookAndLanguage(QApplication& app);
 // 「澄屿云会议v<versionNo>」
 void logVersion();
 
+// Asks the platform once for the newest version, waiting at most answerWaitMs, and when
+// one is offered runs the update dialog modally. Start-up goes on when it has closed,
+// whatever became of the update.
+void offerUpdateAtStartup(int answerWaitMs = 10000);
+
 // The one command-line argument, if there is exactly one, parsed into the record.
 QString takeAppParameter(int argc, char* argv[]);
 

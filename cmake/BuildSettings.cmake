@@ -13,7 +13,7 @@ set(ZQ_CLIENT_SECRET "9c4e2a7f1b6d38e05f7a2c9d4b1e6f30" CACHE STRING "Client sec
 set(ZQ_SERVICE_PHONE "400-000-0000" CACHE STRING "Customer-service telephone shown when an update fails")
 # Public half of the key that signs update installers (hex, 32 bytes). The default is
 # the simulator's demo key; a real build sets the vendor's key.
-set(ZQ_UPDATE_PUBLIC_KEY "" CACHE STRING "Ed25519 public key (hex) that signs update installers")
+set(ZQ_UPDATE_PUBLIC_KEY "dc7f9f3bef1ab221650b61dffd473c0b18005627621f16196a38412f62768a3a" CACHE STRING "Ed25519 public key (hex) that signs update installers")
 
 foreach(v ZQ_CLIENT_ID ZQ_CLIENT_SECRET)
   if(v STREQUAL "ZQ_CLIENT_ID")
