@@ -31,13 +31,13 @@ int main(int argc, char* argv[])
     localServer->startServer();
 
     // Service token, TLS library report and version check, before any window; an end
-    // request cuts the waits short. An offered update is only logged until the update
-    // dialog exists.
+    // request cuts the waits short. An offered update opens the update dialog, and
+    // start-up goes on when it has closed.
     StartupWaits startupWaits;
     startupWaits.stopRequested = terminationRequested;
     fetchServiceTokenAtStartup(startupWaits);
     logSslSupport();
-    checkVersionAtStartup(startupWaits);
+    offerUpdateAtStartup(startupWaits);
 
     // The bridge exists from here on; the SDK itself is initialised by the first screen
     // that needs it.

@@ -79,11 +79,9 @@ void logVersion()
     qDebug().noquote() << QString("澄屿云会议v%1").arg(baseValues->versionNo);
 }
 
-void offerUpdateAtStartup(int answerWaitMs)
+void offerUpdateAtStartup(const StartupWaits& waits)
 {
-    StartupWaits waits;
-    waits.answerWaitMs = answerWaitMs;
-    if (!checkVersionAtStartup(waits) || g_terminationRequested)
+    if (!checkVersionAtStartup(waits) || (waits.stopRequested && waits.stopRequested()))
         return;
     // Deletes itself when it closes.
     auto* dialog = new CheckUpdate(baseValues->newVersion, baseValues->updateContent, nullptr);

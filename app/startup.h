@@ -3,6 +3,7 @@
 #include <QString>
 
 class QApplication;
+struct StartupWaits;
 
 // The start-up stages the entry function runs, in this order. Each stage is one call so
 // that main() reads as the sequence itself.
@@ -35,10 +36,10 @@ void applyLookAndLanguage(QApplication& app);
 // 「澄屿云会议v<versionNo>」
 void logVersion();
 
-// Asks the platform once for the newest version, waiting at most answerWaitMs, and when
-// one is offered runs the update dialog modally. Start-up goes on when it has closed,
-// whatever became of the update.
-void offerUpdateAtStartup(int answerWaitMs = 10000);
+// Asks the platform once for the newest version (checkVersionAtStartup) and when one is
+// offered runs the update dialog modally. Start-up goes on when it has closed, whatever
+// became of the update; an end request skips the dialog.
+void offerUpdateAtStartup(const StartupWaits& waits);
 
 // The one command-line argument, if there is exactly one, parsed into the record.
 QString takeAppParameter(int argc, char* argv[]);

@@ -7,6 +7,7 @@
 #include "installerverifier.h"
 #include "packagemaker.h"
 #include "startup.h"
+#include "startupchecks.h"
 #include "twobtndlg.h"
 
 #include <QApplication>
@@ -109,6 +110,13 @@ private:
         for (const RecordedRequest& r : server.requests())
             n += r.path == packageRoute ? 1 : 0;
         return n;
+    }
+
+    static StartupWaits shortWaits()
+    {
+        StartupWaits waits;
+        waits.answerWaitMs = 5000;
+        return waits;
     }
 
     QPointer<CheckUpdate> openDialog()
@@ -342,7 +350,7 @@ private slots:
         cut.headers << qMakePair(QByteArray("Content-Length"), QByteArray("100000"));
         server.setRoute("GET", packageRoute, cut);
 
-        offerUpdateAtStartup(5000);
+        offerUpdateAtStartup(shortWaits());
         QCOMPARE(baseValues->newVersion, QStringLiteral("V2.0.0"));
         QCOMPARE(packageRequests(), 1);
         QCOMPARE(notices, QStringList{expectedNotice()});
@@ -368,7 +376,7 @@ private slots:
             }
         });
         closer.start();
-        offerUpdateAtStartup(5000);
+        offerUpdateAtStartup(shortWaits());
         QCOMPARE(starts.size(), 1);
         QVERIFY(notices.isEmpty());
         QTRY_COMPARE(liveUpdateDialogs(), 0);
@@ -378,7 +386,7 @@ private slots:
     {
         server.setRoute("POST", versionRoute, ScriptedResponse::success(QJsonArray{}));
         servePackage(signedPackage(demoKey));
-        offerUpdateAtStartup(5000);
+        offerUpdateAtStartup(shortWaits());
         QVERIFY(baseValues->newVersion.isEmpty());
         QCOMPARE(server.requestCount(), 1);
         QCOMPARE(packageRequests(), 0);
