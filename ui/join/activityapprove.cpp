@@ -16,6 +16,7 @@ ActivityApprove::ActivityApprove(QString url, QString meetingId, QString telepho
                                  QWidget* parent)
     : BorderDialog(parent)
     , ui(std::make_unique<Ui::ActivityApprove>())
+    , m_url(url)
     , m_meetingId(std::move(meetingId))
     , m_telephone(std::move(telephone))
     , m_mobileCountryCode(std::move(mobileCountryCode))

@@ -26,6 +26,7 @@ public:
     ~ActivityApprove() override;
 
     WaitingSpinnerWidget* busyOverlay() const { return spinner; }
+    QString pageUrl() const { return m_url; }
 
 signals:
     void sendWmSdkInitSignal();
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<Ui::ActivityApprove> ui;
     ActivityApproveHttp* activityApproveHttp = nullptr;
     WaitingSpinnerWidget* spinner = nullptr;
+    QString m_url;
     QString m_meetingId;
     QString m_telephone;
     QString m_mobileCountryCode;
