@@ -2,6 +2,7 @@
 
 #include "accountlogin.h"
 #include "basefunctions.h"
+#include "joinmeeting.h"
 #include "mainwindow.h"
 #include "snackbar.h"
 #include "tmsdkinfohttp.h"
@@ -138,6 +139,11 @@ void SplashSelect::onCloseBtnClicked()
 
 void SplashSelect::onJoinMeetingBtnClicked()
 {
+    m_joinMeeting = new JoinMeeting(QString(), QString(), nullptr);
+    connect(m_joinMeeting, &JoinMeeting::joinMeetingFinishSignal, this, &SplashSelect::onCloseBtnClicked);
+    connect(m_joinMeeting, &QDialog::accepted, this, &SplashSelect::joinMeetingClosedSlot);
+    m_joinMeeting->move(geometry().topLeft());
+    m_joinMeeting->show();
 }
 
 void SplashSelect::onLoginBtnClicked()
@@ -156,6 +162,10 @@ AccountLogin* SplashSelect::openAccountLogin()
 
 void SplashSelect::joinMeetingClosedSlot()
 {
+    if (m_joinMeeting) {
+        m_joinMeeting->deleteLater();
+        m_joinMeeting = nullptr;
+    }
 }
 
 void SplashSelect::forcedLogoutSlot()
@@ -252,6 +262,11 @@ void SplashSelect::linkJoinMeetingSlot()
 
     if (!baseValues->isLogin) {
         if (!companycode.isEmpty() && !username.isEmpty()) {
+            if (m_joinMeeting) {
+                m_joinMeeting->close();
+                m_joinMeeting->deleteLater();
+                m_joinMeeting = nullptr;
+            }
             qDebug().noquote() << "linkJoinMeeting ssoLogin";
             auto* login = new AccountLogin(QStringLiteral("1"), nullptr);
             login->move(geometry().topLeft());
@@ -260,7 +275,24 @@ void SplashSelect::linkJoinMeetingSlot()
             hide();
             return;
         }
+        // A guest link: the join dialog joins with the link's number and name.
+        if (!m_joinMeeting) {
+            m_joinMeeting = new JoinMeeting(meetingCode, name, nullptr);
+            connect(m_joinMeeting, &JoinMeeting::joinMeetingFinishSignal, this, &SplashSelect::onCloseBtnClicked);
+            connect(m_joinMeeting, &QDialog::accepted, this, &SplashSelect::joinMeetingClosedSlot);
+        } else {
+            qDebug().noquote() << "JoinMeeting is not null";
+            m_joinMeeting->setMeetingNumber(meetingCode);
+            m_joinMeeting->setNickname(name);
+        }
+        connect(this, &SplashSelect::linkJoinMeetingSignal, m_joinMeeting, &JoinMeeting::linkJoinMeetingSlot,
+                Qt::UniqueConnection);
         qDebug().noquote() << "baseValues.wmNickname == " + baseValues->wmNickname;
+        m_joinMeeting->move(geometry().topLeft());
+        m_joinMeeting->show();
+        // Without any nickname the user types one and joins by hand.
+        if (!baseValues->wmNickname.isEmpty() || !name.isEmpty())
+            emit linkJoinMeetingSignal();
         return;
     }
 

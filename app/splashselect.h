@@ -2,6 +2,7 @@
 
 #include "borderdialog.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -10,6 +11,7 @@ namespace Ui {
 class SplashSelect;
 }
 class AccountLogin;
+class JoinMeeting;
 class TmSDKInfoHttp;
 class WaitingSpinnerWidget;
 
@@ -55,4 +57,6 @@ private:
     std::unique_ptr<Ui::SplashSelect> ui;
     WaitingSpinnerWidget* m_spinner = nullptr;
     std::unique_ptr<TmSDKInfoHttp> m_sdkInfoHttp;
+    // The join dialog this screen opened, while it is open.
+    QPointer<JoinMeeting> m_joinMeeting;
 };

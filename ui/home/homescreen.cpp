@@ -1,9 +1,11 @@
 #include "homescreen.h"
 
+#include "activityapprove.h"
 #include "activityapprovehttp.h"
 #include "actmtgdetailhttp.h"
 #include "admissioncheck.h"
 #include "basefunctions.h"
+#include "joinmeeting.h"
 #include "mtgitem.h"
 #include "mtglistcontent.h"
 #include "snackbar.h"
@@ -316,6 +318,11 @@ void HomeScreen::checkActivityApproveResultSlot(QString result)
 void HomeScreen::openActivityApprove(const QString& url)
 {
     emit activityApproveRequiredSignal(url);
+    auto* approve = new ActivityApprove(url, baseValues->summaryMeetingId, baseValues->phone,
+                                        baseValues->mobileCountryCode, nullptr);
+    connect(approve, &ActivityApprove::sendWmSdkInitSignal, this, &HomeScreen::activityApproveOkSlot);
+    approve->move(geometry().topLeft());
+    approve->show();
 }
 
 void HomeScreen::activityApproveOkSlot()
@@ -568,7 +575,14 @@ void HomeScreen::onCloseBtnClicked()
 
 void HomeScreen::onJoinBtnClicked()
 {
-    // Opens the join dialog once it is part of the client.
+    auto* dialog = new JoinMeeting(QString(), QString(), nullptr);
+    // The dialog has stored the number it joined; the screen hands that one over.
+    connect(dialog, &JoinMeeting::joinMeetingFinishSignal, this, [this] {
+        m_pendingMeetingNo = baseValues->joinMeetingCode;
+        closeDialogSlot();
+    });
+    dialog->move(geometry().topLeft());
+    dialog->show();
 }
 
 void HomeScreen::onCastBtnClicked()

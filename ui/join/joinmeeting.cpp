@@ -590,6 +590,13 @@ void JoinMeeting::wmJoinMeetingCompleteSlot(QString result)
         return;
     }
     qDebug() << "JoinMeeting: join refused:" << result;
+    if (baseValues->isLogin) {
+        // The home screen behind would close on the finish signal and leave a signed-in
+        // user with no window at all; the dialog stays and says why instead.
+        discardWaitTimer();
+        toast(result);
+        return;
+    }
     emit accepted();
     emit joinMeetingFinishSignal();
     discardWaitTimer();

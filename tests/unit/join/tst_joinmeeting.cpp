@@ -494,6 +494,22 @@ private slots:
         QVERIFY(storedHistory().isEmpty());
     }
 
+    void refusedJoinKeepsSignedInUser()
+    {
+        signIn();
+        routeSummary(server, QStringLiteral("快速会议"));
+        Engine::scriptResult(Engine::Operation::JoinMeeting, 3001, QStringLiteral("会议已结束"));
+        QPointer<JoinMeeting> d = open(QStringLiteral("800100100"));
+        QSignalSpy finished(d.data(), &JoinMeeting::joinMeetingFinishSignal);
+        joinButton(d)->click();
+        QTRY_COMPARE(toasts(d), QStringList{QStringLiteral("会议已结束")});
+        QVERIFY(!d->busyOverlay()->isSpinning());
+        QVERIFY(!d->waitTimer());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(Engine::callCount("Logout"), 0);
+        QCOMPARE(WeMeetManager::instance()->status(), int(WeMeetSignedIn));
+    }
+
     // ---- closing ---------------------------------------------------------------------
 
     void closing_data()
