@@ -8,6 +8,7 @@
 #include "joinmeeting.h"
 #include "mtgitem.h"
 #include "mtglistcontent.h"
+#include "schedulemeeting.h"
 #include "snackbar.h"
 #include "tmmtgcreatehttp.h"
 #include "tmmtgdeletehttp.h"
@@ -520,13 +521,18 @@ void HomeScreen::showShareMeetingSlot(QString result)
 
 void HomeScreen::onCreateBtnClicked()
 {
-    // Opens the schedule dialog once it is part of the client.
+    auto* dlg = new ScheduleMeeting(QString(), nullptr);
+    connect(dlg, &ScheduleMeeting::sendTmMtgUpdatedSignal, this, &HomeScreen::tmMtgUpdatedSlot);
+    dlg->move(pos());
+    dlg->show();
 }
 
 void HomeScreen::mtgChangeSlot(QString meetingNo)
 {
-    Q_UNUSED(meetingNo)
-    // Opens the schedule dialog in modify mode once it is part of the client.
+    auto* dlg = new ScheduleMeeting(meetingNo, nullptr);
+    connect(dlg, &ScheduleMeeting::sendTmMtgUpdatedSignal, this, &HomeScreen::tmMtgUpdatedSlot);
+    dlg->move(pos());
+    dlg->show();
 }
 
 void HomeScreen::mtgActChangeSlot(QString meetingId)
