@@ -1,0 +1,229 @@
+// A demo user signs in, books a meeting from the home screen and finds it in the list
+// under its day, then changes its subject and time from the row's menu and finds the
+// change, against the simulator and the real request classes.
+
+#include "accountlogin.h"
+#include "basefunctions.h"
+#include "dateitem.h"
+#include "homescreen.h"
+#include "mtgitem.h"
+#include "schedulemeeting.h"
+#include "servicetokenhttp.h"
+#include "signinform.h"
+#include "signinplatform.h"
+#include "tmmtgqueryhttp.h"
+#include "waitingspinnerwidget.h"
+#include "zqdatetimecombobox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+using SignInForm::findFormWidget;
+
+namespace {
+
+template <typename T>
+T topLevel()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* t = qobject_cast<T>(w); t && t->isVisible())
+            return t;
+    }
+    return nullptr;
+}
+
+QString labelText(QWidget* w, const char* role, int index = 0)
+{
+    const QList<QLabel*> labels = w->findChildren<QLabel*>(QString::fromLatin1(role));
+    return index < labels.size() ? labels.at(index)->text() : QString();
+}
+
+QString dayHeader(const QDate& d)
+{
+    return QStringLiteral("%1月%2日").arg(d.month()).arg(d.day());
+}
+
+} // namespace
+
+class TestE2eSchedule : public QObject {
+    Q_OBJECT
+
+    SignInPlatform platform;
+    QPointer<HomeScreen> home;
+    QString meetingCode;
+    QDateTime bookedStart;
+
+    // The home list's row showing subject (every row made first), or null.
+    mtgItem* rowFor(const QString& subject) const
+    {
+        auto* list = home->findChild<QScrollArea*>(QStringLiteral("scMtgList"));
+        if (!list || !list->isVisible() || !list->widget())
+            return nullptr;
+        QScrollBar* bar = list->verticalScrollBar();
+        for (int v = 0; v <= bar->maximum() + list->height(); v += list->height())
+            bar->setValue(v);
+        for (mtgItem* row : list->widget()->findChildren<mtgItem*>()) {
+            if (labelText(row, "messageQLabel") == subject)
+                return row;
+        }
+        return nullptr;
+    }
+
+    // The date header the row is listed under: the nearest one above it.
+    QString headerAbove(mtgItem* row) const
+    {
+        QWidget* content = row->parentWidget();
+        dateItem* best = nullptr;
+        for (dateItem* h : content->findChildren<dateItem*>()) {
+            if (h->y() < row->y() && (!best || h->y() > best->y()))
+                best = h;
+        }
+        return best ? labelText(best, "messageQLabel") : QString();
+    }
+
+    QJsonObject listedMeeting(const QString& code) const
+    {
+        TmMtgQueryHttp query;
+        QSignalSpy answered(&query, &TmMtgQueryHttp::sendTmMtgQueryResultSignal);
+        query.send(baseValues->gatewayTenantInfo);
+        if (!answered.wait(10000))
+            return QJsonObject();
+        const QJsonArray meetings = QJsonDocument::fromJson(answered.first().first().toString().toUtf8()).array();
+        for (const QJsonValue& v : meetings) {
+            if (v.toObject().value("meetingCode").toString() == code)
+                return v.toObject();
+        }
+        return QJsonObject();
+    }
+
+    static bool loaded(ScheduleMeeting* dlg)
+    {
+        return dlg && dlg->isEnabled() && !dlg->findChild<WaitingSpinnerWidget*>()->isSpinning();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(platform.start(), qPrintable(platform.error()));
+        initBaseValues();
+        baseValues->serviceUrl = platform.baseUrl();
+        baseValues->cloudUrl = platform.baseUrl() + QStringLiteral("capital-cloud-api/");
+        baseValues->idmUrl = platform.baseUrl() + QStringLiteral("capital-idm/");
+        ServiceTokenHttp token;
+        QSignalSpy done(&token, &ServiceTokenHttp::sendServiceTokenResultSignal);
+        token.sendServiceToken();
+        QVERIFY(done.wait(10000));
+
+        QPointer<AccountLogin> screen = new AccountLogin(QStringLiteral("1"), nullptr);
+        screen->show();
+        findFormWidget<QLineEdit*>(screen, "lEditCompanyCode")->setText(QStringLiteral("600001"));
+        findFormWidget<QLineEdit*>(screen, "lEditAccount")->setText(QStringLiteral("zhangwei"));
+        findFormWidget<QLineEdit*>(screen, "lEditPassword")->setText(QStringLiteral("Demo@1234"));
+        findFormWidget<QPushButton*>(screen, "pBtnAccountLogin")->click();
+        QTRY_VERIFY_WITH_TIMEOUT((home = topLevel<HomeScreen*>()), 20000);
+    }
+
+    void bookAMeeting()
+    {
+        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT(home->isEnabled(), 10000);  // its list has loaded
+        home->findChild<QPushButton*>(QStringLiteral("btnMtgCreate"))->click();
+        QPointer<ScheduleMeeting> dlg;
+        QTRY_VERIFY((dlg = topLevel<ScheduleMeeting*>()));
+        // The demo company's capacity, loaded after the dialog opened.
+        QTRY_COMPARE_WITH_TIMEOUT(findFormWidget<QLabel*>(dlg, "lblMtgMaxPersonCount")->text(), QStringLiteral("300人"),
+                                  10000);
+        QVERIFY(loaded(dlg));
+        QCOMPARE(findFormWidget<QLineEdit*>(dlg, "lEditMtgName")->text(), baseValues->tmPersonName + "预定的会议");
+
+        findFormWidget<QLineEdit*>(dlg, "lEditMtgName")->setText(QStringLiteral("产品评审（端到端）"));
+        bookedStart = findFormWidget<ZQDateTimeComboBox*>(dlg, "wtStartTime")->dateTime();
+        findFormWidget<QPushButton*>(dlg, "pBtnBookMeeting")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.isNull(), 10000);
+
+        // The home screen reloads its list: the new meeting under its day.
+        mtgItem* row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((row = rowFor(QStringLiteral("产品评审（端到端）"))), 10000);
+        QCOMPARE(headerAbove(row), dayHeader(bookedStart.date()));
+        QCOMPARE(labelText(row, "size16QLabel"), bookedStart.toString(QStringLiteral("hh:mm")));
+        meetingCode = labelText(row, "normalQLabel", 1).remove(QStringLiteral("会议ID：")).remove(QLatin1Char(' '));
+        QVERIFY(!meetingCode.isEmpty());
+        const QJsonObject listed = listedMeeting(meetingCode);
+        QCOMPARE(listed.value("startTime").toString().toLongLong(), bookedStart.toSecsSinceEpoch());
+        QCOMPARE(listed.value("endTime").toString().toLongLong(), bookedStart.toSecsSinceEpoch() + 1800);
+    }
+
+    void modifySubjectAndTime()
+    {
+        QVERIFY(!meetingCode.isEmpty());
+        mtgItem* row = rowFor(QStringLiteral("产品评审（端到端）"));
+        QVERIFY(row);
+        QTRY_VERIFY_WITH_TIMEOUT(home->isEnabled(), 10000);
+        QMenu* menu = row->findChild<QPushButton*>(QStringLiteral("noBorderSmallQPushButton"))->menu();
+        QVERIFY(menu);
+        QAction* change = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == QStringLiteral("修改会议"))
+                change = a;
+        }
+        QVERIFY(change);
+        change->trigger();
+
+        QPointer<ScheduleMeeting> dlg;
+        QTRY_VERIFY((dlg = topLevel<ScheduleMeeting*>()));
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("修改会议"));
+        auto* name = findFormWidget<QLineEdit*>(dlg, "lEditMtgName");
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(dlg) && name->text() == QStringLiteral("产品评审（端到端）"), 10000);
+        auto* start = findFormWidget<ZQDateTimeComboBox*>(dlg, "wtStartTime");
+        auto* end = findFormWidget<ZQDateTimeComboBox*>(dlg, "wtEndTime");
+        QCOMPARE(start->dateTime(), bookedStart);
+        QCOMPARE(end->dateTime(), bookedStart.addSecs(1800));
+
+        // The next day, one hour long, a new subject.
+        name->setText(QStringLiteral("产品评审（改期）"));
+        findFormWidget<QDateTimeEdit*>(dlg, "IEditMtgStartDate")->setDate(bookedStart.date().addDays(1));
+        findFormWidget<QPushButton*>(end, "pBtnShowList")->click();
+        auto* list = findFormWidget<QListWidget*>(end, "timeList");
+        QListWidgetItem* hour = list->item(1);
+        list->scrollToItem(hour);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(hour).center());
+        const QDateTime newStart = ZQDateTimeComboBox::localDateTime(bookedStart.date().addDays(1), bookedStart.time());
+        QCOMPARE(end->dateTime(), newStart.addSecs(3600));
+        findFormWidget<QPushButton*>(dlg, "pBtnBookMeeting")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.isNull(), 10000);
+
+        mtgItem* changed = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((changed = rowFor(QStringLiteral("产品评审（改期）"))), 10000);
+        QVERIFY(!rowFor(QStringLiteral("产品评审（端到端）")));
+        QCOMPARE(headerAbove(changed), dayHeader(newStart.date()));
+        const QJsonObject listed = listedMeeting(meetingCode);
+        QCOMPARE(listed.value("subject").toString(), QStringLiteral("产品评审（改期）"));
+        QCOMPARE(listed.value("startTime").toString().toLongLong(), newStart.toSecsSinceEpoch());
+        QCOMPARE(listed.value("endTime").toString().toLongLong(), newStart.toSecsSinceEpoch() + 3600);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
+    baseValues = new BaseValues;
+    TestE2eSchedule test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_e2e_schedule.moc"
