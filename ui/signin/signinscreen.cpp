@@ -3,6 +3,7 @@
 #include "basefunctions.h"
 #include "homescreen.h"
 #include "processtree.h"
+#include "qrcodelogin.h"
 #include "snackbar.h"
 #include "splashselect.h"
 #include "tmtokenhttp.h"
@@ -75,7 +76,7 @@ void SignInScreen::endProgram()
 
 void SignInScreen::openQrCodeScreen(const QString& origin)
 {
-    Q_UNUSED(origin)
+    replaceBy(new QRCodeLogin(origin, nullptr));
 }
 
 void SignInScreen::openStartScreen()

@@ -1,0 +1,281 @@
+// The WeChat QR sign-in screen through its real widgets, against a scripted platform, with
+// the poll interval and the validity of a code shortened.
+
+#include "accountlogin.h"
+#include "basefunctions.h"
+#include "phonelogin.h"
+#include "qrcodelogin.h"
+#include "signinform.h"
+#include "signintestkit.h"
+#include "waitingspinnerwidget.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace SignInTestKit;
+using SignInForm::findFormWidget;
+
+namespace {
+const QByteArray kUrlPath = "/capital-idm/api/user/getWeixinLoginUrl";
+const QByteArray kBindingPath = "/capital-idm/api/user/getBindingStatus";
+const QByteArray kUuidLoginPath = "/capital-idm/api/user/simulateLoginByUUID";
+const QByteArray kTokenPath = "/tencent-meeting/user/token";
+
+ScriptedResponse codeAnswer(const QString& uuid)
+{
+    return ScriptedResponse::success(
+        QJsonObject{{"weixinLoginUrl", "http://127.0.0.1/qr/" + uuid}, {"uuid", uuid}});
+}
+
+ScriptedResponse bindingAnswer(const QString& status)
+{
+    return ScriptedResponse::success(QJsonObject{{"bindingStatus", status}});
+}
+} // namespace
+
+class TestQRCodeLogin : public QObject {
+    Q_OBJECT
+
+    HttpTestServer server;
+
+    template <typename T>
+    static T w(const QWidget* screen, const char* name)
+    {
+        T widget = findFormWidget<T>(screen, name);
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+
+    QPointer<QRCodeLogin> open(const QString& origin = QStringLiteral("AccountLogin"))
+    {
+        auto* screen = new QRCodeLogin(origin, nullptr);
+        screen->move(70, 50);
+        screen->show();
+        return screen;
+    }
+
+    static QFrame* expired(QWidget* s) { return w<QFrame*>(s, "frmInvalidQRCode"); }
+    static QString expiredText(QWidget* s) { return w<QLabel*>(s, "lblInvalidQRCode")->text(); }
+    int polls() const { return requestsTo(server, kBindingPath).size(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+    }
+
+    void init()
+    {
+        resetEnvironment(server);
+        QRCodeLogin::setPollInterval(20);
+        QRCodeLogin::setCodeLifetime(60000);
+        server.setRoute("POST", kUrlPath, codeAnswer("uuid-1"));
+        server.setRoute("POST", kBindingPath, bindingAnswer("1"));
+        routeSignIn(server);
+        routeMeetingToken(server);
+    }
+
+    void formLooks()
+    {
+        QPointer<QRCodeLogin> screen = open();
+        QCOMPARE(w<QLabel*>(screen, "lblTitle")->text(), QString("二维码登录"));
+        QCOMPARE(w<QLabel*>(screen, "lblTitle")->objectName(), QString("titleQLabel"));
+        QCOMPARE(w<QLabel*>(screen, "lblLoginTip")->text(), QString("请使用微信扫码登录"));
+        QCOMPARE(w<QPushButton*>(screen, "pBtnRefreshQRCode")->text(), QString("重新获取二维码"));
+        QCOMPARE(w<QLabel*>(screen, "lblScanComplete")->text(), QString("扫码完成"));
+        QCOMPARE(w<QLabel*>(screen, "lblQRCode")->size(), QSize(171, 171));
+        QCOMPARE(w<QPushButton*>(screen, "pBtnPCLogin")->iconSize(), QSize(30, 30));
+        QVERIFY(w<QWidget*>(screen, "chkBoxAutoLogin")->isHidden());
+        QVERIFY(w<QWidget*>(screen, "frmScanComplete")->isHidden());
+        QCOMPARE(screen->windowTitle(), QString("澄屿云会议"));
+        delete screen;
+    }
+
+    void codeShownAndPolled()
+    {
+        QPointer<QRCodeLogin> screen = open();
+        QTRY_VERIFY(polls() >= 3);
+        QVERIFY(!w<QLabel*>(screen, "lblQRCode")->pixmap(Qt::ReturnByValue).isNull());
+        QVERIFY(expired(screen)->isHidden());
+        QCOMPARE(requestsTo(server, kBindingPath).first().formValue("uuid"), QString("uuid-1"));
+        QVERIFY(requestsTo(server, kUuidLoginPath).isEmpty());
+        delete screen;
+    }
+
+    void expiryStopsPolling()
+    {
+        QRCodeLogin::setCodeLifetime(300);
+        QPointer<QRCodeLogin> screen = open();
+        QTRY_VERIFY(!expired(screen)->isHidden());
+        QCOMPARE(expiredText(screen), QString("二维码失效"));
+        QVERIFY(!screen->isPolling());
+        const int seen = polls();
+        QVERIFY(seen > 0);
+        QTest::qWait(120);
+        QVERIFY(polls() <= seen + 1);  // one answer may have been on its way
+        const int settled = polls();
+        QTest::qWait(120);
+        QCOMPARE(polls(), settled);
+        delete screen;
+    }
+
+    // A code fetched again gets its own full validity; the earlier code's expiry is void.
+    void refreshedCodeGetsFullLifetime()
+    {
+        QRCodeLogin::setCodeLifetime(600);
+        server.setRoute("POST", kBindingPath, ScriptedResponse::failure("500", "二维码不存在"));
+        QPointer<QRCodeLogin> screen = open();
+        QTRY_VERIFY(!expired(screen)->isHidden());
+        QCOMPARE(toasts(screen), QStringList{"二维码不存在"});
+
+        server.setRoute("POST", kBindingPath, bindingAnswer("2"));
+        server.setRoute("POST", kUrlPath, codeAnswer("uuid-2"));
+        QTest::qWait(300);
+        QElapsedTimer sinceRefresh;
+        w<QPushButton*>(screen, "pBtnRefreshQRCode")->click();
+        sinceRefresh.start();
+        QVERIFY(expired(screen)->isHidden());
+        QTRY_VERIFY(screen->isPolling());
+        QTest::qWait(450);  // past the first code's end, before the second's
+        QVERIFY(expired(screen)->isHidden());
+        QVERIFY(screen->isPolling());
+        QTRY_VERIFY(!expired(screen)->isHidden());
+        QVERIFY(sinceRefresh.elapsed() >= 600);
+        QCOMPARE(expiredText(screen), QString("二维码失效"));
+        QCOMPARE(requestsTo(server, kBindingPath).last().formValue("uuid"), QString("uuid-2"));
+        delete screen;
+    }
+
+    void scannedSignsInByUuid()
+    {
+        writeUserDat({{"LOGININFO3/OPENID", "old-open-id"}});
+        server.setRoute("POST", kBindingPath, bindingAnswer("3"));
+        // Slow enough to see the scanned state before the screen hands over.
+        server.setRoute("POST", kTokenPath, ScriptedResponse::success(tokenResult()).delayed(300));
+        QPointer<QRCodeLogin> screen = open("PhoneLogin");
+        QTRY_VERIFY(!w<QWidget*>(screen, "frmScanComplete")->isHidden());
+        QVERIFY(!screen->isPolling());
+        QCOMPARE(polls(), 1);
+        QTRY_COMPARE(homeOpenCount(), 1);
+        QCOMPARE(requestsTo(server, kUuidLoginPath).value(0).formValue("uuid"), QString("uuid-1"));
+        const QJsonObject token = requestsTo(server, kTokenPath).value(0).jsonBody();
+        QVERIFY(!token.contains("mobileCountryCode"));
+        QCOMPARE(token.value("telephone").toString(), QString("13800000001"));
+        QVERIFY(!userDatKeys().contains("LOGININFO3/OPENID"));
+        QVERIFY(baseValues->isLogin);
+        QTRY_VERIFY(screen.isNull());
+        QCOMPARE(polls(), 1);
+    }
+
+    void failuresShowTheirOverlay_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("overlay");
+        QTest::addColumn<bool>("toast");
+        QTest::newRow("code fetch") << kUrlPath << "二维码获取失败" << false;
+        QTest::newRow("sign-in by uuid") << kUuidLoginPath << "登录失败" << false;
+        QTest::newRow("meeting token") << kTokenPath << "登录失败" << false;
+        QTest::newRow("binding status") << kBindingPath << "二维码失效" << true;
+    }
+
+    void failuresShowTheirOverlay()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, overlay);
+        QFETCH(bool, toast);
+        server.setRoute("POST", kBindingPath, bindingAnswer("3"));
+        server.setRoute("POST", path, ScriptedResponse::failure("500", "服务繁忙"));
+        QPointer<QRCodeLogin> screen = open();
+        QTRY_VERIFY(!expired(screen)->isHidden());
+        QCOMPARE(expiredText(screen), overlay);
+        QVERIFY(w<QWidget*>(screen, "frmScanComplete")->isHidden());
+        QVERIFY(!screen->busyOverlay()->isSpinning());
+        QVERIFY(!screen->isPolling());
+        QCOMPARE(toasts(screen), toast ? QStringList{"服务繁忙"} : QStringList());
+        QCOMPARE(homeOpenCount(), 0);
+
+        // The refresh button starts over with a new code.
+        server.setRoute("POST", path == kBindingPath ? kBindingPath : path,
+                        path == kBindingPath ? bindingAnswer("1") : ScriptedResponse::success(QJsonObject()));
+        server.setRoute("POST", kUrlPath, codeAnswer("uuid-9"));
+        if (path == kBindingPath)
+            server.setRoute("POST", kBindingPath, bindingAnswer("1"));
+        const int fetches = requestsTo(server, kUrlPath).size();
+        w<QPushButton*>(screen, "pBtnRefreshQRCode")->click();
+        QTRY_COMPARE(requestsTo(server, kUrlPath).size(), fetches + 1);
+        delete screen;
+    }
+
+    void backToOrigin_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("phone") << "PhoneLogin" << "PhoneLogin";
+        QTest::newRow("phone, other case") << "phonelogin" << "PhoneLogin";
+        QTest::newRow("account") << "AccountLogin" << "AccountLogin";
+        QTest::newRow("empty") << "" << "AccountLogin";
+        QTest::newRow("unknown") << "JoinMeeting" << "";
+    }
+
+    void backToOrigin()
+    {
+        QFETCH(QString, origin);
+        QFETCH(QString, opens);
+        for (const char* button : {"pBtnReturn", "pBtnPCLogin"}) {
+            QPointer<QRCodeLogin> screen = open(origin);
+            QTRY_VERIFY(screen->isPolling());
+            w<QPushButton*>(screen, button)->click();
+            QTRY_VERIFY(screen.isNull());
+            QWidget* next = visibleTopLevel<PhoneLogin>();
+            if (!next)
+                next = visibleTopLevel<AccountLogin>();
+            if (opens.isEmpty()) {
+                QVERIFY(!next);
+                continue;
+            }
+            QVERIFY(next);
+            QCOMPARE(QString(next->metaObject()->className()), opens);
+            QCOMPARE(next->pos(), QPoint(70, 50));
+            QVERIFY(w<QWidget*>(next, "rdoBtnEnterprise")->property("checked").toBool());
+            delete next;
+        }
+    }
+
+    void openedFromSignInScreens()
+    {
+        QPointer<PhoneLogin> phone = new PhoneLogin("1", nullptr);
+        phone->show();
+        w<QPushButton*>(phone, "pBtnQRCode")->click();
+        QTRY_VERIFY(phone.isNull());
+        QPointer<QRCodeLogin> qr = visibleTopLevel<QRCodeLogin>();
+        QVERIFY(qr);
+        w<QPushButton*>(qr, "pBtnReturn")->click();
+        QTRY_VERIFY(qr.isNull());
+        QVERIFY(visibleTopLevel<PhoneLogin>());
+        delete visibleTopLevel<PhoneLogin>();
+    }
+
+    void closeEndsProgramBeforeSdk()
+    {
+        QPointer<QRCodeLogin> screen = open();
+        QTRY_VERIFY(screen->isPolling());
+        w<QPushButton*>(screen, "pBtnClose")->click();
+        QTRY_VERIFY(screen.isNull());
+        QCOMPARE(programEndCount(), 1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
+    baseValues = new BaseValues;
+    TestQRCodeLogin test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_qrcodelogin.moc"
