@@ -9,6 +9,7 @@
 #include "loginwxurlhttp.h"
 #include "phonelogin.h"
 #include "progressindicator.h"
+#include "showqrcode.h"
 #include "signinform.h"
 #include "waitingspinnerwidget.h"
 #include "wemeetmanager.h"
