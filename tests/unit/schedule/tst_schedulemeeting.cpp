@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -189,6 +191,24 @@ private slots:
         QCOMPARE(capacity.first().queryValue("access_token"), QStringLiteral("gw-token"));
         QCOMPARE(capacity.first().queryValue("tenant_info"), QStringLiteral("tn600001"));
         QVERIFY(requestsTo(detailPath).isEmpty());
+    }
+
+    void formScrollsAndTheOpenListLiesOnTop()
+    {
+        QVERIFY(open(QString(), QDateTime(today, QTime(14, 10)), 1));
+        auto* area = w<QScrollArea*>("scrollArea");
+        QCOMPARE(area->verticalScrollBar()->objectName(), QStringLiteral("shareInfoQScrollBar"));
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);  // 670 px of rows in 572
+        QCOMPARE(w<QPushButton*>("pBtnBookMeeting")->parentWidget(), w<QWidget*>("backgroundWidget"));
+
+        // The start list drops down over the end time below it.
+        find<QPushButton*>(startPicker(), "pBtnShowList")->click();
+        QCOMPARE(startPicker()->height(), 190);
+        QWidget* content = startPicker()->parentWidget();
+        const QPoint overEndTime(startPicker()->x() + 40, endPicker()->y() + 10);
+        QVERIFY(startPicker()->geometry().contains(overEndTime));
+        QWidget* hit = content->childAt(overEndTime);
+        QVERIFY(hit && startPicker()->isAncestorOf(hit));
     }
 
     void startAt23OffersEndsToTheNextDay()
