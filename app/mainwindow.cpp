@@ -2,8 +2,10 @@
 
 #include "basefunctions.h"
 #include "homescreen.h"
+#include "invitetext.h"
 #include "processtree.h"
 #include "servicetokenhttp.h"
+#include "sharemeeting.h"
 #include "snackbar.h"
 #include "splashselect.h"
 #include "twobtndlg.h"
@@ -98,8 +100,17 @@ void MainWindow::closeSelfSlot()
 
 void MainWindow::wmShareToMeetingCompleteSlot(QString jsonInfo)
 {
-    Q_UNUSED(jsonInfo)
+    // One invitation of ours at a time: the earlier one closes first.
     emit closeShareMeetingSignal();
+    auto* share = new ShareMeeting(buildShareInviteText(jsonInfo), nullptr);
+    connect(this, &MainWindow::closeShareMeetingSignal, share, &ShareMeeting::onCloseBtnClicked);
+    share->show();
+    share->activateWindow();
+}
+
+QString MainWindow::buildShareInviteText(QString jsonInfo)
+{
+    return InviteText::fromShareDescription(jsonInfo, baseValues->isLogin, baseValues->wmNickname);
 }
 
 void MainWindow::wmLeaveMeetingCompleteSlot(QString result)

@@ -34,6 +34,11 @@ public:
     // The refresh timer, or null when there was no token at start-up.
     QTimer* refreshTimer() const { return m_refreshTimer; }
 
+    // The invitation text from the meeting SDK's share description: a signed-in user
+    // invites under the description's host name, a guest under the nickname of the join.
+    // Empty when the description is not JSON.
+    QString buildShareInviteText(QString jsonInfo);
+
 signals:
     void closeShareMeetingSignal();
     void forcedLogoutSignal();

@@ -5,10 +5,12 @@
 #include "actmtgdetailhttp.h"
 #include "admissioncheck.h"
 #include "basefunctions.h"
+#include "invitetext.h"
 #include "joinmeeting.h"
 #include "mtgitem.h"
 #include "mtglistcontent.h"
 #include "schedulemeeting.h"
+#include "sharemeeting.h"
 #include "snackbar.h"
 #include "tmmtgcreatehttp.h"
 #include "tmmtgdeletehttp.h"
@@ -17,6 +19,7 @@
 #include "tmmtgsummaryhttp.h"
 #include "twobtndlg.h"
 #include "ui_homescreen.h"
+#include "userpop.h"
 #include "waitingspinnerwidget.h"
 #include "wemeetmanager.h"
 #include "windowdragger.h"
@@ -509,14 +512,19 @@ void HomeScreen::showShareMeetingSlot(QString result)
         toast(QStringLiteral("会议邀请信息取得失败"));
         return;
     }
+    // Only the prefix goes: a subject or link may itself hold "info:".
+    if (result.startsWith(QLatin1String("info:")))
+        result.remove(0, 5);
     QJsonParseError error;
-    QJsonDocument::fromJson(result.remove(QStringLiteral("info:")).toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(result.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         qDebug().noquote() << QStringLiteral("会议邀请信息取得失败：%1:%2").arg(error.error).arg(error.errorString());
         toast(QStringLiteral("会议邀请信息取得失败"));
         return;
     }
-    // The invitation text and its dialog are built on top of this answer.
+    auto* share = new ShareMeeting(InviteText::fromServiceAnswer(doc.object()), nullptr);
+    share->show();
+    share->activateWindow();
 }
 
 void HomeScreen::onCreateBtnClicked()
@@ -598,7 +606,12 @@ void HomeScreen::onCastBtnClicked()
 
 void HomeScreen::onSetBtnClicked()
 {
-    // Opens the account pop-up once it is part of the client.
+    const QPoint g = mapToGlobal(ui->pBtnSet->pos());
+    auto* pop = new userPop(nullptr);
+    connect(pop, &userPop::appLogoutSignal, this, &HomeScreen::appLogoutSlot);
+    pop->setGeometry(g.x() + ui->pBtnSet->width() + 175 - pop->width(), g.y() + ui->pBtnSet->height() + 15,
+                     pop->width(), pop->height());
+    pop->show();
 }
 
 void HomeScreen::appLogoutSlot()
