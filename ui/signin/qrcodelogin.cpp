@@ -8,6 +8,7 @@
 #include "loginwxbindinghttp.h"
 #include "loginwxurlhttp.h"
 #include "phonelogin.h"
+#include "phonenumberpatch.h"
 #include "progressindicator.h"
 #include "showqrcode.h"
 #include "signinform.h"
@@ -260,8 +261,15 @@ void QRCodeLogin::saveSignInData(bool autoLogin)
 
 bool QRCodeLogin::phoneNumberMissing(bool autoLogin)
 {
-    Q_UNUSED(autoLogin)
-    return false;
+    // The account has no phone number yet: the phone-number screen adds one and completes
+    // the sign-in.
+    spinner->stop();
+    stopPolling();
+    m_expiryTimer->stop();
+    close();
+    auto* patch = new PhoneNumberPatch(autoLogin ? 3 : 0, nullptr);
+    patch->show();
+    return true;
 }
 
 void QRCodeLogin::stopPolling()

@@ -10,6 +10,7 @@
 #include "phonenumberverify.h"
 #include "phonenumedit.h"
 #include "phoneverifyform.h"
+#include "qrcodelogin.h"
 #include "signinscreen.h"
 #include "waitingspinnerwidget.h"
 #include "wemeetmanager.h"
@@ -443,6 +444,30 @@ private slots:
         QCOMPARE(patch->pos(), QPoint(70, 50));
         QCOMPARE(formWidget<QLabel*>(patch, "lblName")->text(), QStringLiteral("王芳"));
         QVERIFY(!patch->busyOverlay()->isSpinning());
+    }
+
+    void qrSignInWithoutPhoneOpensPatch()
+    {
+        baseValues->idmUrl = server.baseUrl() + QStringLiteral("capital-idm/");
+        QRCodeLogin::setPollInterval(20);
+        server.setRoute("POST", "/capital-idm/api/user/getWeixinLoginUrl",
+                        ScriptedResponse::success(QJsonObject{{"weixinLoginUrl", "http://127.0.0.1/qr/u1"},
+                                                              {"uuid", "u1"}}));
+        server.setRoute("POST", "/capital-idm/api/user/getBindingStatus",
+                        ScriptedResponse::success(QJsonObject{{"bindingStatus", "3"}}));
+        server.setRoute("POST", "/capital-idm/api/user/simulateLoginByUUID",
+                        ScriptedResponse::success(QJsonObject{{"zqUserName", "wangfang"},
+                                                              {"personName", "王芳"},
+                                                              {"gateway_tenant_info", "tenant-1"},
+                                                              {"gateway_access_token", "gateway-token"}}));
+        routeToken(server, 3);
+        QPointer<QRCodeLogin> qr = new QRCodeLogin(QStringLiteral("AccountLogin"), nullptr);
+        qr->show();
+        QTRY_VERIFY(qr.isNull());
+        PhoneNumberPatch* patch = visibleTopLevel<PhoneNumberPatch>();
+        QVERIFY(patch);
+        QCOMPARE(patch->signInKind(), 0);
+        QCOMPARE(formWidget<QLabel*>(patch, "lblName")->text(), QStringLiteral("王芳"));
     }
 
     void patchCloseReturnsToAccountSignIn_data()
