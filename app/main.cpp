@@ -1,3 +1,4 @@
+#include "accessiblenames.h"
 #include "diagnostics.h"
 #include "mainwindow.h"
 #include "singleinstance.h"
@@ -16,7 +17,11 @@ int main(int argc, char* argv[])
         return runCrashReport(argc, argv);
 
     prepareApplicationIdentity();
+    // Fixed-geometry screens keep their size and stay sharp at 150 % and 200 %.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
+    AccessibleNames::install(&app);
     setUtf8LocaleCodec();
     installDiagnostics();
     removeOldDiagnostics();
