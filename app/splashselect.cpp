@@ -151,12 +151,21 @@ void SplashSelect::onLoginBtnClicked()
     openAccountLogin();
 }
 
+void SplashSelect::hideBehind(QWidget* screen)
+{
+    hide();
+    // Nothing ever shows a hidden start screen again: every way back (return buttons, sign-out)
+    // makes a new one. Going with the screen in front keeps repeated sign-ins from piling up
+    // hidden windows and their backing stores.
+    connect(screen, &QObject::destroyed, this, &QWidget::close);
+}
+
 AccountLogin* SplashSelect::openAccountLogin()
 {
     auto* login = new AccountLogin(QStringLiteral("1"), nullptr);
     login->move(geometry().topLeft());
     login->show();
-    hide();
+    hideBehind(login);
     return login;
 }
 
@@ -272,7 +281,7 @@ void SplashSelect::linkJoinMeetingSlot()
             login->move(geometry().topLeft());
             login->show();
             login->ssoLogin(companycode, username);
-            hide();
+            hideBehind(login);
             return;
         }
         // A guest link: the join dialog joins with the link's number and name.

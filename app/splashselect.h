@@ -53,6 +53,8 @@ public slots:
 private:
     // The account sign-in screen, at this screen's place; this screen stays hidden behind it.
     AccountLogin* openAccountLogin();
+    // Hidden while screen is in front, and closed when it goes.
+    void hideBehind(QWidget* screen);
 
     std::unique_ptr<Ui::SplashSelect> ui;
     WaitingSpinnerWidget* m_spinner = nullptr;

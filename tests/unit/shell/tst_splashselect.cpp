@@ -302,6 +302,17 @@ private slots:
         QVERIFY(!s.isVisible());
     }
 
+    void hiddenStartScreenGoesWithTheSignInScreen()
+    {
+        QPointer<SplashSelect> s = showSplash();
+        QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("normalQPushButton")), Qt::LeftButton);
+        const QList<AccountLogin*> logins = visibleTopLevels<AccountLogin>();
+        QCOMPARE(logins.size(), 1);
+        QVERIFY(!s->isVisible());
+        delete logins.first();
+        QTRY_VERIFY(s.isNull());
+    }
+
     void signedInLinkForOtherAccountShowsNotice_data()
     {
         QTest::addColumn<QString>("link");
