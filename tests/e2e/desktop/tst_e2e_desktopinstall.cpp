@@ -1,0 +1,165 @@
+#include "desktopinstall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+// `cmake --install` as a packager or an administrator runs it: everything the client needs
+// lies in its own folder, the desktop files where desktops look for them, and the
+// installed program starts from there, through the launcher in the PATH, wherever the
+// folder was put.
+class TestDesktopInstall : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<DesktopInstall> m_install;
+
+private slots:
+    void initTestCase()
+    {
+        m_install = std::make_unique<DesktopInstall>();
+        QVERIFY2(m_install->install(), qPrintable(m_install->error()));
+    }
+
+    void installationHoldsEverything_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* f :
+             {"/opt/zqmeeting/zqmeeting", "/opt/zqmeeting/libzqmeetingsdk.so", "/opt/zqmeeting/config.ini",
+              "/opt/zqmeeting/areaCode.dat", "/opt/zqmeeting/translations/qt_zh_CN.qm",
+              "/opt/zqmeeting/translations/qtbase_zh_CN.qm", "/opt/zqmeeting/软件许可及服务协议.pdf",
+              "/opt/zqmeeting/隐私政策.pdf", "/opt/zqmeeting/icon/logo.ico", "/opt/zqmeeting/zqmeeting-platform",
+              "/usr/share/applications/cn.zqmeeting.ZQMeeting.desktop",
+              "/usr/share/metainfo/cn.zqmeeting.ZQMeeting.metainfo.xml",
+              "/usr/share/icons/hicolor/scalable/apps/zqmeeting.svg"})
+            QTest::newRow(f) << QString::fromUtf8(f);
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            QTest::newRow(qPrintable(QStringLiteral("icon %1").arg(size)))
+                << QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/zqmeeting.png").arg(size);
+    }
+    void installationHoldsEverything()
+    {
+        QFETCH(QString, file);
+        const QFileInfo info(m_install->path(file));
+        QVERIFY2(info.isFile(), qPrintable(file));
+        QVERIFY(info.size() > 0);
+        if (file.endsWith(QLatin1String(".png"))) {
+            const int size = file.section(QLatin1Char('/'), 5, 5).section(QLatin1Char('x'), 0, 0).toInt();
+            QFile png(info.filePath());
+            QVERIFY(png.open(QIODevice::ReadOnly));
+            const QByteArray head = png.read(24);
+            QVERIFY(head.startsWith("\x89PNG"));
+            // IHDR width and height, big-endian.
+            const auto be32 = [&](int at) {
+                return (uchar(head[at]) << 24) | (uchar(head[at + 1]) << 16) | (uchar(head[at + 2]) << 8) |
+                       uchar(head[at + 3]);
+            };
+            QCOMPARE(be32(16), size);
+            QCOMPARE(be32(20), size);
+        }
+    }
+
+    void launchersPointIntoTheClientsFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("client") << "zqmeeting";
+        QTest::newRow("platform simulator") << "zqmeeting-platform";
+    }
+    void launchersPointIntoTheClientsFolder()
+    {
+        QFETCH(QString, name);
+        const QFileInfo link(m_install->path("/usr/bin/" + name));
+        QVERIFY(link.isSymLink());
+        // Relative, so that it holds below any root the tree is unpacked into.
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1);
+        QVERIFY(n > 0);
+        QVERIFY(QDir::isRelativePath(QFile::decodeName(QByteArray(target, int(n)))));
+        QCOMPARE(link.canonicalFilePath(), QFileInfo(m_install->appDir() + "/" + name).canonicalFilePath());
+        QVERIFY(QFileInfo(link.canonicalFilePath()).isExecutable());
+    }
+
+    void desktopFilesValidate()
+    {
+        QString out;
+        if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+            QSKIP("desktop-file-utils is not installed");
+        QCOMPARE(runTool(QStringLiteral("desktop-file-validate"), {m_install->desktopFile()}, &out), 0);
+        QVERIFY2(out.trimmed().isEmpty(), qPrintable(out));
+
+        QFile entry(m_install->desktopFile());
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+        // One link, handed to the program as its one argument.
+        QVERIFY(lines.contains(QStringLiteral("Exec=zqmeeting %u")));
+        QVERIFY(lines.contains(QStringLiteral("MimeType=x-scheme-handler/zqmeet;")));
+        QVERIFY(lines.contains(QStringLiteral("Icon=zqmeeting")));
+
+        if (QStandardPaths::findExecutable(QStringLiteral("appstreamcli")).isEmpty())
+            QSKIP("appstream is not installed");
+        const int rc = runTool(QStringLiteral("appstreamcli"),
+                               {"validate", "--no-net",
+                                m_install->path("/usr/share/metainfo/cn.zqmeeting.ZQMeeting.metainfo.xml")},
+                               &out);
+        QVERIFY2(rc == 0, qPrintable(out));
+    }
+
+    // Started through the launcher from somewhere else, without a display and without a
+    // platform to talk to: it reads the config.ini beside its real self (the version it
+    // logs comes from there), finds its library, and ends in order on SIGTERM.
+    void installedProgramStarts_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("default folder") << "/opt/zqmeeting";
+        QTest::newRow("another folder") << "/srv/apps/澄屿 meeting";
+    }
+    void installedProgramStarts()
+    {
+        QFETCH(QString, prefix);
+        DesktopInstall install(prefix);
+        QVERIFY2(install.install(), qPrintable(install.error()));
+        QVERIFY(install.writeConfig(QStringLiteral("[VERSION]\nNAME=澄屿云会议\nNO=9.8.7\n")));
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ZQ_SDK_ENGINE_HEADLESS"), QStringLiteral("1"));
+        env.insert(QStringLiteral("PATH"), install.path("/usr/bin") + ":" + env.value(QStringLiteral("PATH")));
+
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(QDir::rootPath());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The launcher in the PATH, as a desktop or a terminal starts it.
+        program.start(QStandardPaths::findExecutable(QStringLiteral("zqmeeting"), {install.path("/usr/bin")}), QStringList());
+        QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+        const QString dataHome = home.filePath(QStringLiteral("data"));
+        QTRY_VERIFY_WITH_TIMEOUT(clientLog(dataHome).contains(QStringLiteral("澄屿云会议v9.8.7")), 30000);
+        QCOMPARE(program.state(), QProcess::Running);
+
+        program.terminate();
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(clientLog(dataHome).contains(QStringLiteral("收到结束信号 15")));
+        // Nothing was written into the installation.
+        const QStringList files = QDir(install.appDir()).entryList(QDir::Files);
+        QVERIFY(QSet<QString>(files.begin(), files.end()) ==
+                (QSet<QString>{"zqmeeting", "zqmeeting-platform", "libzqmeetingsdk.so", "config.ini", "areaCode.dat",
+                               "软件许可及服务协议.pdf", "隐私政策.pdf"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesktopInstall)
+#include "tst_e2e_desktopinstall.moc"
