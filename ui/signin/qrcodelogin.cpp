@@ -183,6 +183,8 @@ void QRCodeLogin::LoginWxUrlResultSlot(QString result)
         return;
     }
     showQrCode(ui->lblQRCode, baseValues->wxLoginUrl);
+    // A poll of the previous code still on its way says nothing about this one.
+    m_staleAnswerDue = m_pollInFlight;
     ui->frmInvalidQRCode->hide();
     ui->frmScanComplete->hide();
     if (m_pollTimerId == -1)
@@ -196,11 +198,24 @@ void QRCodeLogin::timerEvent(QTimerEvent* event)
         SignInScreen::timerEvent(event);
         return;
     }
+    // One question at a time: a slow platform gets no pile of them. An answer that never
+    // comes (the request gives up after its time-out, a reply that is no envelope emits
+    // nothing) holds the poll only that long.
+    if (m_pollInFlight && m_pollSent.elapsed() < wxBindingHttp->timeoutInterval() + 1000)
+        return;
+    m_pollInFlight = true;
+    m_staleAnswerDue = false;
+    m_pollSent.start();
     wxBindingHttp->sendBindingStatus(baseValues->wxLoginUuid);
 }
 
 void QRCodeLogin::LoginWxBindingResultSlot(QString result)
 {
+    m_pollInFlight = false;
+    if (m_staleAnswerDue) {
+        m_staleAnswerDue = false;
+        return;
+    }
     // A late answer to a poll of a code that is no longer shown changes nothing.
     if (m_pollTimerId == -1)
         return;
@@ -261,14 +276,16 @@ void QRCodeLogin::saveSignInData(bool autoLogin)
 
 bool QRCodeLogin::phoneNumberMissing(bool autoLogin)
 {
-    // The account has no phone number yet: the phone-number screen adds one and completes
-    // the sign-in.
+    // The WeChat account's user has no phone number yet: the phone-number screen adds one
+    // and completes the sign-in; nothing is saved before that. It is shown before this
+    // screen closes, so that the application never sees its last window go, and is left
+    // where the window system puts it.
     spinner->stop();
     stopPolling();
     m_expiryTimer->stop();
-    close();
     auto* patch = new PhoneNumberPatch(autoLogin ? 3 : 0, nullptr);
     patch->show();
+    close();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "signinscreen.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <memory>
@@ -70,6 +71,10 @@ private:
     LoginWxBindingHttp* wxBindingHttp = nullptr;
     LoginHttp* loginHttp = nullptr;
     int m_pollTimerId = -1;
+    bool m_pollInFlight = false;
+    QElapsedTimer m_pollSent;
+    // The answer on its way belongs to the code shown before the current one.
+    bool m_staleAnswerDue = false;
     // One per screen, restarted for every new code: a later code always gets its full time.
     QTimer* m_expiryTimer = nullptr;
 };

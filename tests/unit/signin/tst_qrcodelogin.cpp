@@ -3,20 +3,26 @@
 
 #include "accountlogin.h"
 #include "basefunctions.h"
+#include "enginecontrol.h"
 #include "phonelogin.h"
+#include "phonenumberpatch.h"
 #include "qrcodelogin.h"
 #include "signinform.h"
 #include "signintestkit.h"
 #include "waitingspinnerwidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
+#include <atomic>
+
 using namespace SignInTestKit;
 using SignInForm::findFormWidget;
+namespace Engine = MeetingEngineControl;
 
 namespace {
 const QByteArray kUrlPath = "/capital-idm/api/user/getWeixinLoginUrl";
@@ -40,6 +46,7 @@ class TestQRCodeLogin : public QObject {
     Q_OBJECT
 
     HttpTestServer server;
+    std::atomic<int> m_fetches{0};  // read on the server's threads
 
     template <typename T>
     static T w(const QWidget* screen, const char* name)
@@ -77,6 +84,12 @@ private slots:
         server.setRoute("POST", kBindingPath, bindingAnswer("1"));
         routeSignIn(server);
         routeMeetingToken(server);
+    }
+
+    void cleanup()
+    {
+        server.setHandler(nullptr);
+        server.releaseWaiting();
     }
 
     void formLooks()
@@ -123,30 +136,77 @@ private slots:
         delete screen;
     }
 
-    // A code fetched again gets its own full validity; the earlier code's expiry is void.
+    // "1" for four fifths of a code's life, then a failure, then a new code: the new code
+    // lives its own full time and the first code's end passes unnoticed.
     void refreshedCodeGetsFullLifetime()
     {
-        QRCodeLogin::setCodeLifetime(600);
-        server.setRoute("POST", kBindingPath, ScriptedResponse::failure("500", "二维码不存在"));
+        QRCodeLogin::setCodeLifetime(1000);
         QPointer<QRCodeLogin> screen = open();
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        QTRY_VERIFY(screen->isPolling());
+        QTest::qWait(800);
+        QVERIFY(expired(screen)->isHidden());
+        server.setRoute("POST", kBindingPath, ScriptedResponse::failure("500", "二维码不存在"));
         QTRY_VERIFY(!expired(screen)->isHidden());
         QCOMPARE(toasts(screen), QStringList{"二维码不存在"});
+        QVERIFY(sinceFirst.elapsed() < 1000);
 
         server.setRoute("POST", kBindingPath, bindingAnswer("2"));
         server.setRoute("POST", kUrlPath, codeAnswer("uuid-2"));
-        QTest::qWait(300);
         QElapsedTimer sinceRefresh;
         w<QPushButton*>(screen, "pBtnRefreshQRCode")->click();
         sinceRefresh.start();
         QVERIFY(expired(screen)->isHidden());
         QTRY_VERIFY(screen->isPolling());
-        QTest::qWait(450);  // past the first code's end, before the second's
+        QTest::qWait(qMax<qint64>(0, 1300 - sinceFirst.elapsed()));  // past the first code's end
         QVERIFY(expired(screen)->isHidden());
         QVERIFY(screen->isPolling());
-        QTRY_VERIFY(!expired(screen)->isHidden());
-        QVERIFY(sinceRefresh.elapsed() >= 600);
+        QTRY_VERIFY_WITH_TIMEOUT(!expired(screen)->isHidden(), 5000);
+        QVERIFY(sinceRefresh.elapsed() >= 1000);
         QCOMPARE(expiredText(screen), QString("二维码失效"));
         QCOMPARE(requestsTo(server, kBindingPath).last().formValue("uuid"), QString("uuid-2"));
+        delete screen;
+    }
+
+    // A poll of an expired code that is answered only after a new code is shown must not
+    // end the new code.
+    void lateAnswerOfEarlierCodeIsIgnored()
+    {
+        QRCodeLogin::setCodeLifetime(200);
+        m_fetches = 0;
+        server.setHandler([this](const RecordedRequest& r) {
+            if (r.path == kUrlPath)
+                return codeAnswer(++m_fetches == 1 ? "uuid-1" : "uuid-2");
+            if (r.path == kBindingPath && r.formValue("uuid") == "uuid-1")
+                return ScriptedResponse::failure("500", "二维码已过期").delayed(600);
+            if (r.path == kBindingPath)
+                return bindingAnswer("1");
+            return ScriptedResponse::html();
+        });
+        QPointer<QRCodeLogin> screen = open();
+        QTRY_VERIFY(!expired(screen)->isHidden());
+        QCOMPARE(polls(), 1);  // the first is still unanswered
+        QRCodeLogin::setCodeLifetime(60000);
+        w<QPushButton*>(screen, "pBtnRefreshQRCode")->click();
+        QTRY_COMPARE(baseValues->wxLoginUuid, QString("uuid-2"));
+        QTRY_VERIFY_WITH_TIMEOUT(requestsTo(server, kBindingPath).last().formValue("uuid") == "uuid-2", 3000);
+        QTRY_VERIFY(polls() >= 4);
+        QVERIFY(toasts(screen).isEmpty());
+        QVERIFY(expired(screen)->isHidden());
+        QVERIFY(screen->isPolling());
+        delete screen;
+    }
+
+    // A slow platform is asked again only once it has answered.
+    void slowAnswersAreNotPiledUp()
+    {
+        server.setRoute("POST", kBindingPath, bindingAnswer("1").delayed(250));
+        QPointer<QRCodeLogin> screen = open();
+        QTRY_VERIFY(polls() >= 3);
+        QTest::qWait(250);
+        QVERIFY2(polls() <= 6, qPrintable(QString::number(polls())));
+        QVERIFY(screen->isPolling());
         delete screen;
     }
 
@@ -169,6 +229,37 @@ private slots:
         QVERIFY(baseValues->isLogin);
         QTRY_VERIFY(screen.isNull());
         QCOMPARE(polls(), 1);
+    }
+
+    // The WeChat user has no phone number: the phone-number screen takes over, nothing of the
+    // sign-in is kept and the SDK is not started.
+    void phoneNumberMissingOpensPatch_data()
+    {
+        QTest::addColumn<bool>("autoLogin");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("without automatic sign-in") << false << 0;
+        QTest::newRow("automatic sign-in") << true << 3;
+    }
+
+    void phoneNumberMissingOpensPatch()
+    {
+        QFETCH(bool, autoLogin);
+        QFETCH(int, kind);
+        server.setRoute("POST", kBindingPath, bindingAnswer("3"));
+        routeMeetingToken(server, 3);
+        QPointer<QRCodeLogin> screen = open();
+        w<QCheckBox*>(screen, "chkBoxAutoLogin")->setChecked(autoLogin);
+        QTRY_VERIFY(screen.isNull());
+        PhoneNumberPatch* patch = visibleTopLevel<PhoneNumberPatch>();
+        QVERIFY(patch);
+        QCOMPARE(patch->signInKind(), kind);
+        QVERIFY(!patch->busyOverlay()->isSpinning());
+        QVERIFY(userDatKeys().isEmpty());
+        QCOMPARE(Engine::callCount("Initialize"), 0);
+        QCOMPARE(homeOpenCount(), 0);
+        QVERIFY(!baseValues->isLogin);
+        QCOMPARE(polls(), 1);
+        delete patch;
     }
 
     void failuresShowTheirOverlay_data()
