@@ -83,6 +83,8 @@ QRCodeLogin::QRCodeLogin(QString origin, QWidget* parent)
 
     m_expiryTimer = new QTimer(this);
     m_expiryTimer->setSingleShot(true);
+    // A coarse timer may end a code a twentieth of its life early.
+    m_expiryTimer->setTimerType(Qt::PreciseTimer);
     connect(m_expiryTimer, &QTimer::timeout, this, &QRCodeLogin::qrCodeInvalidSlot);
 
     fetchIndicator = new ProgressIndicator(ui->backgroundWidget);

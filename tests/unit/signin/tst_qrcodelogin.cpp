@@ -90,6 +90,15 @@ private slots:
     {
         server.setHandler(nullptr);
         server.releaseWaiting();
+        // A case that failed half-way leaves its screens (and their toasts, top-level
+        // children that go with them) behind.
+        QList<QPointer<QWidget>> left;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            left << widget;
+        for (const QPointer<QWidget>& widget : left) {
+            if (widget && qobject_cast<SignInScreen*>(widget.data()))
+                delete widget.data();
+        }
     }
 
     void formLooks()
@@ -140,17 +149,18 @@ private slots:
     // lives its own full time and the first code's end passes unnoticed.
     void refreshedCodeGetsFullLifetime()
     {
-        QRCodeLogin::setCodeLifetime(1000);
+        const int lifetime = 1500;
+        QRCodeLogin::setCodeLifetime(lifetime);
         QPointer<QRCodeLogin> screen = open();
         QElapsedTimer sinceFirst;
         sinceFirst.start();
         QTRY_VERIFY(screen->isPolling());
-        QTest::qWait(800);
+        QTest::qWait(lifetime * 4 / 5);
         QVERIFY(expired(screen)->isHidden());
         server.setRoute("POST", kBindingPath, ScriptedResponse::failure("500", "二维码不存在"));
         QTRY_VERIFY(!expired(screen)->isHidden());
         QCOMPARE(toasts(screen), QStringList{"二维码不存在"});
-        QVERIFY(sinceFirst.elapsed() < 1000);
+        QVERIFY(sinceFirst.elapsed() < lifetime);
 
         server.setRoute("POST", kBindingPath, bindingAnswer("2"));
         server.setRoute("POST", kUrlPath, codeAnswer("uuid-2"));
@@ -159,11 +169,11 @@ private slots:
         sinceRefresh.start();
         QVERIFY(expired(screen)->isHidden());
         QTRY_VERIFY(screen->isPolling());
-        QTest::qWait(qMax<qint64>(0, 1300 - sinceFirst.elapsed()));  // past the first code's end
+        QTest::qWait(qMax<qint64>(0, lifetime + 200 - sinceFirst.elapsed()));  // past the first code's end
         QVERIFY(expired(screen)->isHidden());
         QVERIFY(screen->isPolling());
         QTRY_VERIFY_WITH_TIMEOUT(!expired(screen)->isHidden(), 5000);
-        QVERIFY(sinceRefresh.elapsed() >= 1000);
+        QVERIFY(sinceRefresh.elapsed() >= lifetime);
         QCOMPARE(expiredText(screen), QString("二维码失效"));
         QCOMPARE(requestsTo(server, kBindingPath).last().formValue("uuid"), QString("uuid-2"));
         delete screen;
