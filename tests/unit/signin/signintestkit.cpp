@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
+#include <QPointer>
 #include <QTextCodec>
 
 namespace SignInTestKit {
@@ -49,11 +50,14 @@ QSettings* openUserDat()
 void resetEnvironment(HttpTestServer& server)
 {
     // Screens left from an earlier case must not answer this case's signals.
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget* w : widgets) {
+    // Deleting a screen also deletes its toasts, which are top-level widgets of the same list.
+    QList<QPointer<QWidget>> screens;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
         if (qobject_cast<SignInScreen*>(w))
-            delete w;
+            screens.append(w);
     }
+    for (const QPointer<QWidget>& w : screens)
+        delete w.data();
     delete baseValues;
     baseValues = new BaseValues;
     baseValues->versionName = QStringLiteral("澄屿云会议");
