@@ -84,6 +84,32 @@ QString captionText(const QWidget* w)
     return beside;
 }
 
+// The label on the left of an input field in its row, or right above it, as forms set
+// their captions.
+QString fieldCaption(const QWidget* w)
+{
+    const QWidget* window = w->window();
+    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    QString above;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->window() != window || !label->isVisibleTo(window) || label->buddy())
+            continue;
+        const QString text = plainText(label->text(), label->textFormat());
+        if (text.isEmpty())
+            continue;
+        const QRect l(label->mapTo(window, QPoint(0, 0)), label->size());
+        const bool left = l.center().y() >= r.top() && l.center().y() <= r.bottom() && l.right() <= r.left() + 2 &&
+                          l.right() >= r.left() - 40;
+        if (left)
+            return text;
+        const bool over = l.bottom() <= r.top() + 2 && l.bottom() >= r.top() - 24 && l.left() >= r.left() - 8 &&
+                          l.left() <= r.right();
+        if (over && above.isEmpty())
+            above = text;
+    }
+    return above;
+}
+
 // Part of a control made of several widgets (the line edit of a spin box or of an
 // editable combo box): the outer control carries the name and the tab stop.
 bool insideCompound(const QWidget* w, const QWidget* window)
@@ -147,7 +173,9 @@ QString shownName(const QWidget* w)
                     name = combo->lineEdit()->placeholderText().simplified();
             }
         }
-        return name.isEmpty() ? tipOf(w) : name;
+        if (name.isEmpty())
+            name = tipOf(w);
+        return name.isEmpty() ? fieldCaption(w) : name;
     }
     return tipOf(w);
 }

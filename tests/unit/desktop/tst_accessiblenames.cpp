@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QAbstractSpinBox>
 #include <QToolButton>
 #include <QWidget>
@@ -77,6 +78,8 @@ private slots:
         QTest::newRow("rich-text label as plain text") << "richLabel" << "阅读并同意 协议";
         QTest::newRow("name set by the screen wins") << "ownName" << "入会";
         QTest::newRow("clickable frame: tool tip") << "frame" << "账号";
+        QTest::newRow("field: caption on its left") << "leftCaptioned" << "开始时间";
+        QTest::newRow("text view: caption above it") << "aboveCaptioned" << "更新内容";
         QTest::newRow("picture button: caption below it") << "joinButton" << "加入会议";
         QTest::newRow("picture button: caption beside it") << "castButton" << "无线投屏";
     }
@@ -118,8 +121,12 @@ private slots:
         place<QLabel>(&window, "joinCaption", 0, 256, 56, 20)->setText("加入会议");
         place<QPushButton>(&window, "castButton", 200, 200, 50, 50);
         place<QLabel>(&window, "castCaption", 256, 215, 56, 20)->setText("无线投屏");
-        // A label that is some field's buddy captions nothing else.
-        place<QPushButton>(&window, "quickButton", 300, 300, 50, 50);
+        place<QLabel>(&window, "startCaption", 0, 300, 60, 24)->setText("开始时间");
+        place<QLineEdit>(&window, "leftCaptioned", 70, 300, 120, 24);
+        place<QLabel>(&window, "contentCaption", 0, 330, 60, 20)->setText("更新内容");
+        place<QTextEdit>(&window, "aboveCaptioned", 0, 352, 200, 40)->setReadOnly(true);
+        // Nothing names this one.
+        place<QPushButton>(&window, "quickButton", 330, 200, 50, 50);
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
