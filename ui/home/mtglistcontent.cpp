@@ -10,6 +10,9 @@ mtgListContent::mtgListContent(std::vector<MeetingRecord> records, std::function
     : QWidget(parent), m_records(std::move(records)), m_setupRow(std::move(setupRow))
 {
     setObjectName(QStringLiteral("backgroundWidget"));
+    // A QWidget subclass paints no style-sheet background of its own; without this the
+    // gaps between the rows show the scroll area's grey instead of the list's white.
+    setAttribute(Qt::WA_StyledBackground, true);
     m_entries.reserve(m_records.size() * 2);
     // Groups are runs of equal dates in the service's order; nothing is sorted.
     QString previousDate;

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "basefunctions.h"
 #include "basevalues.h"
 #include "dateitem.h"
 #include "homescreen.h"
@@ -77,6 +78,7 @@ private slots:
     void badInput();
     void numericMembersReadAsText();
     void rowsMadeWhenScrolledTo();
+    void gapsBetweenRowsPaintedWhite();
 
 private:
     QList<dateItem*> headers() const { return container()->findChildren<dateItem*>(); }
@@ -437,6 +439,25 @@ void MeetingListTest::numericMembersReadAsText()
     QSignalSpy actChange(row, &mtgItem::mtgActChangeSignal);
     menuEntry(row, "修改会议")->trigger();
     QCOMPARE(actChange.at(0).at(0).toString(), QStringLiteral("77"));
+}
+
+void MeetingListTest::gapsBetweenRowsPaintedWhite()
+{
+    // The content takes the list's white from the style sheet; the 25 px between two rows
+    // of one day must not show the grey of the scroll area behind it.
+    loadStyleSheet(QStringLiteral(":/qss/style/style.qss"));
+    QJsonArray meetings;
+    meetings << meetingJson(localTime(2022, 1, 24, 9), 60, "111111111", "a", "晨会", "x")
+             << meetingJson(localTime(2022, 1, 24, 13), 60, "222222222", "b", "评审", "x");
+    home->buildMeetingList(meetings);
+    auto* list = home->findChild<QScrollArea*>(QStringLiteral("scMtgList"));
+    list->show();
+    QTRY_VERIFY(container()->isVisible());
+    // Through the viewport, which paints its own background under the content.
+    const QImage image = list->viewport()->grab(QRect(0, 54 + 60, 360, 25)).toImage();
+    qApp->setStyleSheet(QString());
+    QCOMPARE(QColor(image.pixel(5, 12)), QColor(0xFF, 0xFF, 0xFF));
+    QCOMPARE(QColor(image.pixel(355, 12)), QColor(0xFF, 0xFF, 0xFF));
 }
 
 QTEST_MAIN(MeetingListTest)
