@@ -235,6 +235,34 @@ private slots:
                  QStringLiteral("800100200"));
     }
 
+    void selectedHistoryRowShowsOnlyItsLabels()
+    {
+        // With the program's style sheet, the row chosen at opening must not paint its
+        // item text (the grouped number) over the row's own labels.
+        loadStyleSheet(QStringLiteral(":/qss/style/style.qss"));
+        writeUserDat({{"/USERINFO/HISMEETLST",
+                       historyText({entry("800100100", "项目周例会", QDateTime::currentDateTime())})}});
+        QPointer<JoinMeeting> d = open();
+        QCOMPARE(combo(d)->currentIndex(), 0);
+        combo(d)->showPopup();
+        auto* view = qobject_cast<QListWidget*>(combo(d)->view());
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+        view->setCurrentRow(0);
+        view->itemWidget(view->item(0))->hide();
+        const QRect row = view->visualItemRect(view->item(0));
+        QVERIFY(row.height() > 0);
+        const QImage image = view->viewport()->grab(row).toImage();
+        combo(d)->hidePopup();
+        qApp->setStyleSheet(QString());
+        const QRgb background = image.pixel(1, 1);
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                painted += image.pixel(x, y) != background;
+        QCOMPARE(painted, 0);
+    }
+
     void todaysEntryPreselected_data()
     {
         QTest::addColumn<int>("daysAgo");
