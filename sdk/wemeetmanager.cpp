@@ -78,7 +78,9 @@ void WeMeetManager::initialize(QString sdkId, QString sdkToken, QString dataPath
     const QByteArray token = sdkToken.toUtf8();
     const QByteArray data = (dataPath + QStringLiteral("/data/")).toUtf8();
     const QByteArray app = appName.toUtf8();
-    const QByteArray icon = QFileInfo(QStringLiteral("./icon/logo.ico")).absoluteFilePath().toUtf8();
+    // Beside the program, not the working folder: launchers and links start us from the home folder.
+    const QByteArray icon =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("icon/logo.ico")).toUtf8();
     SDKInitParam param;
     param.sdk_id = id.constData();
     param.sdk_token = token.constData();

@@ -261,7 +261,7 @@ void TestWeMeetManager::initializeRecordAndSetUp()
     const QStringList record = C::lastInitRecord();
     const QStringList expected = {"sdk-id", "sdk-token", "", "",
                                   "/home/u/.local/share/ZQMeeting/data/", "澄屿会议 1.0",
-                                  QFileInfo("./icon/logo.ico").absoluteFilePath()};
+                                  QDir(QCoreApplication::applicationDirPath()).filePath("icon/logo.ico")};
     QCOMPARE(record, expected);
     QVERIFY(QDir::isAbsolutePath(record.at(6)));
     // Callbacks are registered before the SDK is initialised.
