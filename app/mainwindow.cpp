@@ -3,6 +3,7 @@
 #include "basefunctions.h"
 #include "homescreen.h"
 #include "invitetext.h"
+#include "logmask.h"
 #include "processtree.h"
 #include "servicetokenhttp.h"
 #include "sharemeeting.h"
@@ -166,7 +167,7 @@ void MainWindow::wmLogoutCompleteSlot()
 
 void MainWindow::receiveAppParameterSlot(QString appParameter)
 {
-    qDebug().noquote() << QString("receiveAppParameter = %1").arg(appParameter);
+    qDebug().noquote() << QString("receiveAppParameter = %1").arg(maskedLink(appParameter));
     baseValues->appParameters = parseAppParameter(appParameter);
     const QMap<QString, QString>& p = baseValues->appParameters;
     const QString companycode = p.value(QStringLiteral("companycode"));

@@ -3,6 +3,7 @@
 #include "accountlogin.h"
 #include "basefunctions.h"
 #include "joinmeeting.h"
+#include "logmask.h"
 #include "mainwindow.h"
 #include "snackbar.h"
 #include "tmsdkinfohttp.h"
@@ -262,7 +263,7 @@ void SplashSelect::linkJoinMeetingSlot()
     const QString phone = p.value(QStringLiteral("phone"));
     const QString countryCode = p.value(QStringLiteral("mobileCountryCode"));
     const QString name = QUrl::fromPercentEncoding(p.value(QStringLiteral("name")).toUtf8());
-    qDebug().noquote() << "linkInfo == " << p;
+    qDebug().noquote() << "linkInfo == " << maskedParameters(p);
     qDebug().noquote() << "companyCode == " + companycode;
     qDebug().noquote() << "userName == " + username;
     qDebug().noquote() << "meetingCode == " + meetingCode;

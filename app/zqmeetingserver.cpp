@@ -1,6 +1,7 @@
 #include "zqmeetingserver.h"
 
 #include "localchannel.h"
+#include "logmask.h"
 
 #include <QDebug>
 #include <QDir>
@@ -71,7 +72,7 @@ void ZQMeetingServer::socketReadyReadSlot()
     if (!socket)
         return;
     const QString text = QString::fromUtf8(socket->readAll());
-    qDebug().noquote() << "Read Data From Client:" + text;
+    qDebug().noquote() << "Read Data From Client:" + maskedLink(text);
     if (isSignalConnected(QMetaMethod::fromSignal(&ZQMeetingServer::sendAppParamterSignal)))
         emit sendAppParamterSignal(text);
     else

@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "basevalues.h"
+#include "logmask.h"
 
 namespace {
 
@@ -321,7 +322,7 @@ void WeMeetManager::OnLeaveMeeting(int type, int code, const char* msg, const ch
 void WeMeetManager::OnInviteMeeting(const char* invite_info)
 {
     onGuiThread([this, info = fromSdk(invite_info)] {
-        qDebug().noquote() << "WeMeetManager...InviteMeeting...invite_info = " << info;
+        qDebug().noquote() << "WeMeetManager...InviteMeeting...invite_info = " << maskedJsonText(info);
         emit OnShareToMeetingFinishSignal(info);
     });
 }
@@ -329,6 +330,6 @@ void WeMeetManager::OnInviteMeeting(const char* invite_info)
 void WeMeetManager::OnShowMeetingInfo(const char* meeting_info)
 {
     onGuiThread([info = fromSdk(meeting_info)] {
-        qDebug().noquote() << "WeMeetManager...ShowMeetingInfo...meeting_info = " << info;
+        qDebug().noquote() << "WeMeetManager...ShowMeetingInfo...meeting_info = " << maskedJsonText(info);
     });
 }
