@@ -28,7 +28,8 @@ class QWidget;
 //   ZQ_SDK_ENGINE_STATE=<file>   the engine rewrites this JSON file after every change:
 //     {"state":..., "calls":[...], "initRecord":[7 texts], "loginUrls":[...masked...],
 //      "joinRecord":{...}, "inviteCallback":[e,s], "meetingInfoCallback":[e,s]}
-//     (id tokens in the sign-in addresses are masked there).
+//     (id tokens in the sign-in addresses, the SDK token and the join password are masked
+//     there).
 // Operation names for "op": initialize, login, logout, join, leave, screenCast, showLogs,
 // resetSdkState, jumpUrl, action.
 namespace MeetingEngineControl {

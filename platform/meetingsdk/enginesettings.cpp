@@ -41,6 +41,11 @@ QString maskedLoginUrl(const QString& url)
     return masked;
 }
 
+QString maskedSecret(const QString& secret)
+{
+    return secret.isEmpty() ? secret : QStringLiteral("***(%1)").arg(secret.size());
+}
+
 }  // namespace
 
 bool engineOperationFromName(const QString& name, Operation* op)
@@ -180,7 +185,12 @@ void EngineSettings::writeState(const QString& engineState)
     QJsonObject state;
     state["state"] = engineState;
     state["calls"] = QJsonArray::fromStringList(calls);
-    state["initRecord"] = QJsonArray::fromStringList(initRecord);
+    // The SDK token and a meeting password are as good as the account or the meeting:
+    // a harness needs to see that they arrived, not what they are.
+    QStringList record = initRecord;
+    if (record.size() > 1)
+        record[1] = maskedSecret(record.at(1));
+    state["initRecord"] = QJsonArray::fromStringList(record);
     QStringList urls;
     for (const QString& url : loginUrls)
         urls << maskedLoginUrl(url);
@@ -189,7 +199,7 @@ void EngineSettings::writeState(const QString& engineState)
         QJsonObject join;
         join["meetingCode"] = joinRecord.meetingCode;
         join["nickname"] = joinRecord.nickname;
-        join["password"] = joinRecord.password;
+        join["password"] = maskedSecret(joinRecord.password);
         join["joinUrl"] = joinRecord.joinUrl;
         join["micOn"] = joinRecord.micOn;
         join["cameraOn"] = joinRecord.cameraOn;

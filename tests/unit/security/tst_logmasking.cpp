@@ -1,5 +1,6 @@
-// What the shell and the SDK bridge write about links, invitations and the SDK's
-// credentials: secrets in them reach the log only masked.
+// What the shell, the SDK bridge and the meeting engine write about links, invitations and
+// the SDK's credentials: secrets in them reach the log and the engine's state file only
+// masked.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,17 @@ void capture(QtMsgType type, const QMessageLogContext& context, const QString& m
     g_captured << msg;
     if (g_previous)
         g_previous(type, context, msg);
+}
+
+QString engineStatePath()
+{
+    return qEnvironmentVariable("ZQ_SDK_ENGINE_STATE");
+}
+
+QByteArray engineState()
+{
+    QFile file(engineStatePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const char kSdkToken[] = "sdk-token-0123456789-SECRET";
@@ -117,8 +129,8 @@ private slots:
         QVERIFY2(!all.contains("gw-0123456789-SECRET"), qPrintable(all));
     }
 
-    // The bridge logs what the engine hands it: never the SDK token, the id token or a
-    // meeting password.
+    // The engine keeps its state file for test harnesses; the bridge logs what the engine
+    // hands it. Neither may hold the SDK token, the id token or a meeting password.
     void engineAndBridgeKeepCredentialsOut()
     {
         MeetingEngineControl::setHeadless(true);
@@ -142,6 +154,11 @@ private slots:
         QVERIFY(invited.wait(3000));
         // The invitation itself still carries the password for the invitation text.
         QVERIFY(invited.first().first().toString().contains(kMeetingPassword));
+
+        const QByteArray state = engineState();
+        QVERIFY2(state.contains("900100200"), state.constData());
+        for (const char* secret : {kSdkToken, kIdToken, kMeetingPassword})
+            QVERIFY2(!state.contains(secret), state.constData());
 
         const QString all = g_captured.join('\n');
         QVERIFY2(all.contains("WeMeetManager...InviteMeeting...invite_info = "), qPrintable(all));
