@@ -448,7 +448,10 @@ int MeetingEngine::jumpUrlWithLoginStatus(const char* url)
     auto compute = [this, target](Reply reply) {
         if (!m_signedIn)
             return now(SDK_ERR_WRONG_STATE, QStringLiteral("未登录"))(reply);
-        if (!target.isValid() || !target.scheme().startsWith("http"))
+        // Only web pages: a file or program address must never be handed to the desktop.
+        const QString scheme = target.scheme().toLower();
+        if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            || target.host().isEmpty())
             return now(SDK_ERR_INVALID_PARAM, QStringLiteral("地址无效"))(reply);
         now(0, QString())(reply);
     };

@@ -1,6 +1,6 @@
 // What the shell, the SDK bridge and the meeting engine write about links, invitations and
 // the SDK's credentials: secrets in them reach the log and the engine's state file only
-// masked.
+// masked, and the engine hands only web addresses to the desktop.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -165,6 +165,30 @@ private slots:
         QVERIFY2(all.contains("900100200"), qPrintable(all));
         for (const char* secret : {kSdkToken, kIdToken, kMeetingPassword})
             QVERIFY2(!all.contains(QLatin1String(secret)), qPrintable(all));
+    }
+
+    // Only web pages may be handed to the desktop by the engine.
+    void engineOpensOnlyWebPages_data()
+    {
+        QTest::addColumn<QByteArray>("url");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("https") << QByteArray("https://example.com/guide") << true;
+        QTest::newRow("http upper case") << QByteArray("HTTP://example.com/") << true;
+        QTest::newRow("local file") << QByteArray("file:///etc/passwd") << false;
+        QTest::newRow("look-alike scheme") << QByteArray("httpx://example.com/") << false;
+        QTest::newRow("http without host") << QByteArray("http:/etc/passwd") << false;
+        QTest::newRow("program") << QByteArray("ms-settings:display") << false;
+    }
+    void engineOpensOnlyWebPages()
+    {
+        QFETCH(QByteArray, url);
+        QFETCH(bool, accepted);
+        QVERIFY(MeetingEngineControl::engineState() != QLatin1String("idle"));
+        g_captured.clear();
+        GetWemeetSDKInstance()->GetAuthenticationService()->JumpUrlWithLoginStatus(url.constData());
+        QTRY_VERIFY(g_captured.join('\n').contains("JumpUrlWithLoginStatus...code = "));
+        const QString all = g_captured.join('\n');
+        QCOMPARE(all.contains("JumpUrlWithLoginStatus...code =  0 "), accepted);
     }
 };
 
