@@ -29,15 +29,18 @@ int handOverToRunningCopy(int argc, char* argv[])
 {
     auto client = std::make_unique<ZQMeetingClient>();
     client->connectToServer(QStringLiteral("ZQMeeting"));
-    if (argc == 2)
-        client->sendAppParameter(QString::fromLocal8Bit(argv[1]));
 
+    // The running copy's window comes to the front before it gets the link: what it opens
+    // in answer (a join dialog, a notice) then lies above that window instead of behind it.
     WindowFinder* finder = WindowFinder::instance();
     const quint64 window = finder->findWindow(baseValues->versionName);
-    if (window) {
+    if (window)
         finder->raiseWindow(window);
+
+    if (argc == 2)
+        client->sendAppParameter(QString::fromLocal8Bit(argv[1]));
+    if (window)
         return 1;
-    }
 
     TwoBtnDlg dlg(QStringLiteral("确定"), nullptr);
     dlg.setShowMsg(QStringLiteral("澄屿云会议已经在运行！"));

@@ -8,7 +8,7 @@
 // runtime folder to keep a guard in.
 bool acquireSingleInstanceGuard();
 
-// The second copy's part: hands the one argument (if argc is 2) to the running copy,
-// brings that copy's window to the front and returns 1, or, without a window to raise,
-// says "澄屿云会议已经在运行！" and returns -1.
+// The second copy's part: brings the running copy's window to the front, hands it the one
+// argument (if argc is 2) and returns 1, or, without a window to raise, hands the argument
+// over, says "澄屿云会议已经在运行！" and returns -1.
 int handOverToRunningCopy(int argc, char* argv[]);

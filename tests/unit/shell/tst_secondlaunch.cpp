@@ -156,6 +156,29 @@ private slots:
         QCOMPARE(m_first.state(), QProcess::Running);
     }
 
+    // The running copy answers a guest link without a nickname with its join dialog, which
+    // waits for the user: raising the running copy's window must not bury it.
+    void answerToTheLinkStaysInFront()
+    {
+        QWidget cover;
+        cover.setWindowTitle(QStringLiteral("别的程序"));
+        cover.setGeometry(0, 0, 1200, 900);
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+
+        const QString link = QStringLiteral("zqmeet://join?meetingCode=800100200");
+        QCOMPARE(secondLaunch({link}), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("receiveAppParameter = ") + link), 10000);
+        WindowFinder* finder = WindowFinder::instance();
+        QTRY_VERIFY(finder->findWindow(QStringLiteral("加入会议")) != 0);
+        // Give a late raise the time to arrive before looking at the order.
+        QTest::qWait(300);
+        const QList<quint64> order = stackingOrder();
+        const int joinDialog = order.indexOf(finder->findWindow(QStringLiteral("加入会议")));
+        QVERIFY(joinDialog > order.indexOf(frontWindow()));
+        QVERIFY(joinDialog > order.indexOf(cover.winId()));
+    }
+
     void withoutLinkOnlyRaises_data()
     {
         QTest::addColumn<QStringList>("args");
