@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -185,6 +186,16 @@ private slots:
         QVERIFY(button(&question, "normalQPushButton")->isVisibleTo(&question));
         QCOMPARE(button(&question, "normalQPushButton")->text(), QStringLiteral("取消"));
         QCOMPARE(button(&question, "defaultQPushButton")->text(), QStringLiteral("确定"));
+
+        // The buttons stand inside the white panel (10 .. 170) with room below them, and the
+        // message keeps room for three lines above them.
+        for (TwoBtnDlg* dlg : {&question, &notice}) {
+            dlg->layout()->activate();
+            const QRect b = button(dlg, "defaultQPushButton")->geometry();
+            QVERIFY2(b.bottom() <= 170 - 16, qPrintable(QString::number(b.bottom())));
+            QVERIFY(b.top() >= 10);
+            QVERIFY(dlg->findChild<QLabel*>("messageQLabel")->height() >= 3 * 20);
+        }
 
         QVERIFY(!button(&notice, "normalQPushButton")->isVisibleTo(&notice));
         QVERIFY(button(&notice, "defaultQPushButton")->isVisibleTo(&notice));
