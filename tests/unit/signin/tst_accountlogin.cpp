@@ -128,6 +128,8 @@ private slots:
     {
         QPointer<AccountLogin> screen = open("1");
         QCOMPARE(screen->windowTitle(), QString("澄屿云会议"));
+        // The style sheet draws the logo at the label's left edge: it lines up with the fields.
+        QCOMPARE(w<QLabel*>(screen, "lblLogo")->x(), w<QLineEdit*>(screen, "lEditCompanyCode")->x());
         QVERIFY(screen->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(screen->windowModality(), Qt::ApplicationModal);
         QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,6 +67,8 @@ private slots:
         QCOMPARE(w<QLineEdit*>(screen, "lEditAccount")->placeholderText(), QString("请输入手机号"));
         QCOMPARE(w<QLineEdit*>(screen, "lEditVerifyCode")->placeholderText(), QString("请输入验证码"));
         QCOMPARE(codeButton(screen)->text(), QString("获取验证码"));
+        // The style sheet draws the logo at the label's left edge: it lines up with the fields.
+        QCOMPARE(w<QLabel*>(screen, "lblLogo")->x(), w<QLineEdit*>(screen, "lEditCompanyCode")->x());
         QCOMPARE(codeButton(screen)->objectName(), QString("normalQPushButton"));
         QCOMPARE(w<QPushButton*>(screen, "pBtnPhoneLogin")->objectName(), QString("defaultQPushButton"));
         QCOMPARE(w<QPushButton*>(screen, "pBtnPhoneLogin")->text(), QString("登录"));
