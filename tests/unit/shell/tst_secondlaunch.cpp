@@ -17,6 +17,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -33,6 +34,45 @@ QList<quint64> stackingOrder()
                 out.append(kids[i]);
             std::free(r);
         }
+    }
+    xcb_disconnect(c);
+    return out;
+}
+
+// Top-level windows of process pid whose title is title, in stacking order (bottom first).
+QList<quint64> windowsOf(qint64 pid, const QString& title)
+{
+    QList<quint64> out;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return out;
+    }
+    auto atom = [c](const char* name) {
+        xcb_atom_t a = XCB_ATOM_NONE;
+        if (xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr)) {
+            a = r->atom;
+            std::free(r);
+        }
+        return a;
+    };
+    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+    const xcb_atom_t nameAtom = atom("_NET_WM_NAME");
+    auto property = [c](xcb_window_t w, xcb_atom_t a) {
+        QByteArray value;
+        if (xcb_get_property_reply_t* r =
+                xcb_get_property_reply(c, xcb_get_property(c, 0, w, a, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr)) {
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+            std::free(r);
+        }
+        return value;
+    };
+    for (quint64 w : stackingOrder()) {
+        const QByteArray p = property(xcb_window_t(w), pidAtom);
+        if (p.size() != 4 || *reinterpret_cast<const quint32*>(p.constData()) != quint32(pid))
+            continue;
+        if (QString::fromUtf8(property(xcb_window_t(w), nameAtom)) == title)
+            out.append(w);
     }
     xcb_disconnect(c);
     return out;
@@ -169,13 +209,18 @@ private slots:
         const QString link = QStringLiteral("zqmeet://join?meetingCode=800100200");
         QCOMPARE(secondLaunch({link}), 1);
         QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("receiveAppParameter = ") + link), 10000);
-        WindowFinder* finder = WindowFinder::instance();
-        QTRY_VERIFY(finder->findWindow(QStringLiteral("加入会议")) != 0);
+        // Other tests may show windows of the same titles on this display: only the running
+        // copy's own windows count.
+        const qint64 pid = m_first.processId();
+        QTRY_VERIFY(!windowsOf(pid, QStringLiteral("加入会议")).isEmpty());
         // Give a late raise the time to arrive before looking at the order.
         QTest::qWait(300);
         const QList<quint64> order = stackingOrder();
-        const int joinDialog = order.indexOf(finder->findWindow(QStringLiteral("加入会议")));
-        QVERIFY(joinDialog > order.indexOf(frontWindow()));
+        const int joinDialog = order.indexOf(windowsOf(pid, QStringLiteral("加入会议")).last());
+        const QList<quint64> screens = windowsOf(pid, QStringLiteral("澄屿云会议"));
+        QVERIFY(!screens.isEmpty());
+        for (quint64 screen : screens)
+            QVERIFY(joinDialog > order.indexOf(screen));
         QVERIFY(joinDialog > order.indexOf(cover.winId()));
     }
 
