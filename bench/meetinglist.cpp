@@ -4,7 +4,9 @@
 
 #include "basevalues.h"
 #include "basefunctions.h"
+#include "dateitem.h"
 #include "homescreen.h"
+#include "mtgitem.h"
 #include "zqresources.h"
 
 #include <QApplication>
@@ -86,8 +88,11 @@ int main(int argc, char** argv)
 
     const int rounds = 5;
     // build: list replaced, laid out and its visible part painted (median of five builds).
-    // scroll_all: then scrolling once through the whole list, which makes every row.
-    std::printf("meetings  build_median_ms  build_min_ms  rss_built_kib  scroll_all_ms  rss_scrolled_kib\n");
+    // scroll_all: then scrolling once through the whole list, which brings every row into
+    // view; live_rows / live_headers: the widgets the list holds afterwards (last columns,
+    // so readers of the first six are unaffected).
+    std::printf("meetings  build_median_ms  build_min_ms  rss_built_kib  scroll_all_ms  rss_scrolled_kib"
+                "  live_rows  live_headers\n");
     for (int count : {10, 100, 1000, 5000}) {
         const QJsonArray meetings = makeMeetings(count);
         std::vector<double> times;
@@ -116,8 +121,10 @@ int main(int argc, char** argv)
         }
         list->viewport()->grab();
         const double scrollMs = t.nsecsElapsed() / 1.0e6;
-        std::printf("%8d  %15.2f  %12.2f  %13ld  %13.1f  %16ld\n", count, times[rounds / 2], times.front(),
-                    builtRss, scrollMs, residentKiB());
+        std::printf("%8d  %15.2f  %12.2f  %13ld  %13.1f  %16ld  %9d  %12d\n", count, times[rounds / 2],
+                    times.front(), builtRss, scrollMs, residentKiB(),
+                    static_cast<int>(list->widget()->findChildren<mtgItem*>().size()),
+                    static_cast<int>(list->widget()->findChildren<dateItem*>().size()));
         std::fflush(stdout);
     }
     delete home;

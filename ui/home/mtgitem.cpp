@@ -1,5 +1,6 @@
 #include "mtgitem.h"
 
+#include "accessiblenames.h"
 #include "basefunctions.h"
 #include "ui_mtgitem.h"
 
@@ -37,14 +38,21 @@ void mtgItem::setMeetingInfo(QString startTime, QString endTime, QString mtgCode
     ui->lblMtgCode->setText(QStringLiteral("会议ID：%1").arg(formatMeetingCode(mtgCode, QStringLiteral("  "))));
     ui->lblMtgName->setText(mtgName);
 
-    // A second fill must not leave the old menu's entries (and their targets) behind.
+    // A row is filled again when the list reuses it for another meeting: the old entries
+    // (and their targets) go, the menu itself stays.
     ui->btnMtgSet->setMenu(nullptr);
     qDeleteAll(ui->btnMtgSet->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
-    m_menu = std::make_unique<QMenu>();
-    m_menu->setObjectName(QStringLiteral("noBorderQPushButtonQMenu"));
-    m_menu->setWindowFlags(m_menu->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    m_menu->installEventFilter(this);
-    m_menu->setCursor(Qt::PointingHandCursor);
+    const bool refill = (m_menu != nullptr);
+    if (!refill) {
+        m_menu = std::make_unique<QMenu>();
+        m_menu->setObjectName(QStringLiteral("noBorderQPushButtonQMenu"));
+        m_menu->setWindowFlags(m_menu->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+        m_menu->installEventFilter(this);
+        m_menu->setCursor(Qt::PointingHandCursor);
+    } else if (m_menu->isVisible()) {
+        // Its entries would now act on a meeting the user did not open it for.
+        m_menu->hide();
+    }
 
     const bool host = hostUserId.compare(baseValues->tmUserId, Qt::CaseInsensitive) == 0;
     const bool activity = (isAct == QLatin1String("true"));
@@ -60,7 +68,9 @@ void mtgItem::setMeetingInfo(QString startTime, QString endTime, QString mtgCode
         addEntry(QStringLiteral("邀请信息"), &mtgItem::onMtgInvite);
         if (host)
             addEntry(QStringLiteral("关闭会议"), &mtgItem::onMtgClose);
-        ui->lblActTip->setText(QString());
+        // clear(), not an empty text: the label ignores a text equal to its current (empty)
+        // one and would keep the marker of the activity meeting it showed before.
+        ui->lblActTip->clear();
         ui->lblActTip->setToolTip(QString());
         ui->lblActTip->unsetCursor();
     } else {
@@ -72,6 +82,10 @@ void mtgItem::setMeetingInfo(QString startTime, QString endTime, QString mtgCode
         ui->lblActTip->setCursor(Qt::PointingHandCursor);
     }
     ui->btnMtgSet->setMenu(m_menu.get());
+    // The marker's accessible name comes from its tool tip when it is shown; a reused row
+    // is already shown, so it follows the new tool tip here.
+    if (refill)
+        AccessibleNames::nameWidget(ui->lblActTip);
 }
 
 void mtgItem::onMtgJoinBtnClicked()
