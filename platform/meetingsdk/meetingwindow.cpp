@@ -118,7 +118,11 @@ bool MeetingWindow::inWaitingRoom() const
 void MeetingWindow::dismiss()
 {
     m_dismissed = true;
-    close();
+    // Hidden and deleted rather than closed: the engine ending a meeting must not count as
+    // the user closing the program's last window, which would make Qt end the client (whose
+    // main window does not count) instead of letting it show the home or start screen.
+    hide();
+    deleteLater();
 }
 
 void MeetingWindow::closeEvent(QCloseEvent* event)
