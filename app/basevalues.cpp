@@ -278,11 +278,14 @@ void saveAccountLoginInfo(bool autoLogin)
         return;
     }
     s.remove(QStringLiteral("/LOGININFO/AUTOLOGIN"));
+    // No automatic sign-in is remembered any more, so the record must not ask for one either:
+    // after a sign-out with a remembered password the start screen would otherwise open the
+    // account screen by itself.
+    baseValues->autoLogin.clear();
     if (isTrueText(baseValues->rememberPassword)) {
         writeAccountGroup(s);
     } else {
         removeKeys(s, kAccountKeys);
-        baseValues->autoLogin.clear();
         baseValues->loginType = 0;
         baseValues->loginCompanyCode.clear();
         baseValues->loginUserName.clear();

@@ -279,8 +279,10 @@ private slots:
     {
         writeUserDat("[LOGININFO]\nAUTOLOGIN=1\n");
         fillAccount();
+        baseValues->autoLogin = QStringLiteral("1");
         saveAccountLoginInfo(false);
         QVERIFY(!userHas(QStringLiteral("/LOGININFO/AUTOLOGIN")));
+        QCOMPARE(baseValues->autoLogin, QString());
         QCOMPARE(userValue(QStringLiteral("/LOGININFO/REMERBERPASS")).toString(), QStringLiteral("True"));
         QCOMPARE(userValue(QStringLiteral("/LOGININFO/TYPE")).toInt(), 2);
         QCOMPARE(userValue(QStringLiteral("/LOGININFO/PASSWORD")).toString(), QStringLiteral("stored"));
