@@ -1,0 +1,220 @@
+"""Steps that several journeys share: the screens as a user sees them."""
+
+import datetime
+import re
+import time
+
+from zqjourney import JourneyError, log, wait_until
+
+APP_TITLE = "澄屿云会议"
+DEMO_PASSWORD = "Demo@1234"
+
+
+def start_screen(ui, pid=None, timeout=20):
+    return ui.window(APP_TITLE, pid=pid, contains="澄屿账号登录", timeout=timeout)
+
+
+def account_screen(ui, timeout=20):
+    return ui.window(APP_TITLE, contains="请输入账号", timeout=timeout)
+
+
+def phone_screen(ui, timeout=20):
+    return ui.window(APP_TITLE, contains="请输入验证码", timeout=timeout)
+
+
+def home_screen(ui, timeout=30):
+    return ui.window(APP_TITLE, contains="预定会议", timeout=timeout)
+
+
+def message_dialog(ui, text=None, timeout=15):
+    """The one- or two-button notice ("温馨提示"); with text, one that shows it."""
+    return ui.window("温馨提示", contains=text, timeout=timeout)
+
+
+def toast(ui, text, timeout=10):
+    """A toast is a short-lived label over a screen: wait until some window shows it."""
+    def look():
+        for window, _ in ui.windows():
+            if ui.find_in(window, name=text):
+                return True
+        return False
+    return wait_until(f"toast {text!r}", look, timeout=timeout)
+
+
+def button_above_label(ui, window, label):
+    """The picture buttons of the home screen carry no text; the user knows them by the
+    caption under them. Returns the button that stands right above that caption."""
+    caption = ui.widget(window, role="label", name=label)
+    cx, cy, cw, ch = ui.extents(caption)
+    best = None
+    for button in ui.widgets(window, role="push button"):
+        x, y, w, h = ui.extents(button)
+        centre = x + w / 2
+        if cx <= centre <= cx + cw and y + h <= cy + 2 and cy - (y + h) < 40:
+            if best is None or y > ui.extents(best)[1]:
+                best = button
+    if best is None:
+        raise JourneyError(f"no button above the caption {label!r}")
+    return best
+
+
+def sign_in_with_account(ui, company, account, password, auto_login=False, remember=False, shots=True):
+    """From the start screen: the account screen, the form filled in by keyboard, 登录."""
+    start = start_screen(ui)
+    if shots:
+        ui.shot("start-screen")
+    ui.click(ui.widget(start, role="push button", name="澄屿账号登录"))
+    screen = account_screen(ui)
+    enterprise = ui.widget(screen, role="radio button", name="企业版")
+    if not ui.checked(enterprise):
+        ui.click(enterprise)
+    ui.type_into(ui.widget(screen, description="请输入公司代码"), company)
+    ui.type_into(ui.widget(screen, description="请输入账号"), account)
+    ui.type_into(ui.widget(screen, description="请输入密码"), password)
+    set_check(ui, ui.widget(screen, role="check box", name="记住密码"), remember)
+    set_check(ui, ui.widget(screen, role="check box", name="自动登录"), auto_login)
+    if auto_login:
+        # automatic sign-in always implies a remembered password
+        wait_until("记住密码 to follow 自动登录",
+                   lambda: ui.checked(ui.widget(screen, role="check box", name="记住密码")), timeout=5)
+    if shots:
+        ui.shot("account-sign-in")
+    ui.click(ui.widget(screen, role="push button", name="登录"))
+    return screen
+
+
+def set_check(ui, box, wanted):
+    if ui.checked(box) != wanted:
+        ui.click(box)
+        wait_until("the check box to change", lambda: ui.checked(box) == wanted, timeout=5)
+
+
+# --- the meeting list ------------------------------------------------------------------------
+
+DATE_HEADER = re.compile(r"^(\d{1,2})月(\d{1,2})日$")
+CODE_LABEL = re.compile(r"^会议ID：([\d ]+)$")
+
+
+def date_text(day):
+    return f"{day.month}月{day.day}日"
+
+
+def meeting_list(ui, home):
+    """The list as the user reads it, top to bottom: [(header text, [row, ...]), ...], each
+    row a dict with code, subject, start, end and the row's widgets."""
+    labels = ui.widgets(home, role="label")
+    headers = []
+    codes = []
+    for label in labels:
+        name = label.name or ""
+        extents = ui.extents(label)
+        if DATE_HEADER.match(name):
+            headers.append((extents[1], name))
+        match = CODE_LABEL.match(name)
+        if match:
+            codes.append((extents[1], match.group(1).replace(" ", ""), label))
+    headers.sort()
+    codes.sort(key=lambda item: item[0])
+    groups = [(name, []) for _, name in headers]
+    for y, code, label in codes:
+        group = None
+        for index, (header_y, _) in enumerate(headers):
+            if header_y < y:
+                group = index
+        if group is None:
+            raise JourneyError(f"meeting {code} is above every date header")
+        groups[group][1].append(row_at(ui, home, y, code))
+    return groups
+
+
+def row_at(ui, home, code_y, code):
+    """The widgets of one row: its subject lies 34 px above the code, its times left of it."""
+    row = {"code": code}
+    for label in ui.widgets(home, role="label"):
+        x, y, w, h = ui.extents(label)
+        name = label.name or ""
+        if code_y - 40 <= y <= code_y - 25 and x > 60 and not DATE_HEADER.match(name) \
+                and name != "今天" and not re.match(r"^\d\d:\d\d$", name) and name:
+            if "subject" not in row or x < row["subject_x"]:
+                row["subject"], row["subject_x"] = name, x
+                row["subject_label"] = label
+        if re.match(r"^\d\d:\d\d$", name) and code_y - 40 <= y <= code_y + 5:
+            row["start" if y < code_y - 10 else "end"] = name
+    for button in ui.widgets(home, role="push button"):
+        x, y, w, h = ui.extents(button)
+        if button.name == "加入" and code_y - 40 <= y <= code_y - 25:
+            row["join"] = button
+        if button.name == "• • •" and abs(y - code_y) <= 6:
+            row["menu"] = button
+    return row
+
+
+def find_row(ui, home, code=None, subject=None, timeout=15):
+    def look():
+        for header, rows in meeting_list(ui, home):
+            for row in rows:
+                if (code is None or row["code"] == code) and (subject is None or row.get("subject") == subject):
+                    row["day"] = header
+                    return row
+        return None
+    return wait_until(f"the row of {code or subject!r}", look, timeout=timeout)
+
+
+def no_row(ui, home, code, timeout=15):
+    wait_until(f"the row of {code} to go away",
+               lambda: all(row["code"] != code for _, rows in meeting_list(ui, home) for row in rows),
+               timeout=timeout)
+
+
+def list_area(ui, home):
+    """The list's visible area: below the four action captions, to the window's bottom."""
+    wx, wy, ww, wh = ui.extents(home)
+    caption = ui.widget(home, role="label", name="加入会议")
+    cy = ui.extents(caption)[1] + 20
+    return (wx, cy + 10, ww, wy + wh - 20 - cy - 10)
+
+
+def scroll_into_view(ui, home, acc, attempts=30):
+    """Turns the mouse wheel over the list until the widget lies inside its visible area."""
+    ax, ay, aw, ah = list_area(ui, home)
+    for _ in range(attempts):
+        x, y, w, h = ui.extents(acc)
+        if y >= ay and y + h <= ay + ah:
+            return
+        ui.desktop.xdotool("mousemove", "--sync", ax + aw // 2, ay + ah // 2)
+        ui.desktop.xdotool("click", 5 if y + h > ay + ah else 4)
+        time.sleep(0.1)
+    raise JourneyError(f"could not scroll {acc.name!r} into view")
+
+
+def choose_menu_entry(ui, entry, timeout=10):
+    """A row's menu is a pop-up window of its own; click one of its entries."""
+    def look():
+        for window, _ in ui.windows():
+            for item in ui.find_in(window, name=entry):
+                if item.getRoleName() in ("menu item", "push button", "check menu item"):
+                    return item
+        return None
+    item = wait_until(f"menu entry {entry!r}", look, timeout=timeout)
+    ui.click(item)
+
+
+def menu_entries(ui):
+    names = []
+    for window, _ in ui.windows():
+        try:
+            if window.getRoleName() != "popup menu":
+                continue
+        except Exception:
+            continue
+        for item in ui.walk(window):
+            try:
+                if item.getRoleName() == "menu item":
+                    names.append((ui.extents(item)[1], item.name))
+            except Exception:
+                pass
+    return [name for _, name in sorted(names)]
+
+
+def today():
+    return datetime.date.today()

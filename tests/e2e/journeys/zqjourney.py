@@ -1,0 +1,705 @@
+"""Harness for the user journeys: the real program, out of process, on a private X display.
+
+Every journey gets its own Xvfb (so parallel tests never cover or steal the focus of each
+other's windows), its own session bus with the accessibility bus, the platform simulator on
+a free port with fresh data, and copies of the program in a folder of their own whose
+config.ini points at that simulator. Widgets are found over the accessibility bus (Qt
+exposes a widget's text or tool tip, its role and its screen extents there) and driven with
+real pointer and key events through xdotool. Results are read from the screens, from the
+simulator's control endpoints, from the meeting engine's state file and from the log.
+"""
+
+import datetime
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import urllib.request
+
+DEFAULT_TIMEOUT = 15.0
+
+
+class JourneyError(AssertionError):
+    pass
+
+
+def wait_until(what, predicate, timeout=DEFAULT_TIMEOUT, interval=0.1):
+    """Polls predicate until it returns something truthy; fails with `what` otherwise."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except Exception as error:  # a widget that went away while being read
+            last_error = error
+        if time.monotonic() >= deadline:
+            detail = f" (last error: {last_error})" if last_error else ""
+            raise JourneyError(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
+        time.sleep(interval)
+
+
+def log(message):
+    print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
+
+
+class Desktop:
+    """A private X display with a session bus and the accessibility bus on it."""
+
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.processes = []
+        self.display = None
+        self.env = dict(os.environ)
+
+    def start(self):
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_fd)
+        self.processes.append(xvfb)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            raise JourneyError("Xvfb did not report a display number")
+        self.display = ":" + number.decode().strip()
+        self.env["DISPLAY"] = self.display
+        os.environ["DISPLAY"] = self.display
+
+        runtime = os.environ.get("XDG_RUNTIME_DIR") or os.path.join(self.workdir, "run")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        os.environ["XDG_RUNTIME_DIR"] = runtime
+
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.env,
+                               start_new_session=True)
+        self.processes.append(bus)
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise JourneyError("the session bus did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+
+        # Qt 5 connects to the accessibility bus without a race only when the display names it
+        # (AT_SPI_BUS on the root window); asking the session bus for it first also starts the
+        # bus launcher and, through it, the registry.
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply=literal", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], capture_output=True, text=True, env=self.env, timeout=20)
+        a11y = reply.stdout.strip()
+        if not a11y:
+            raise JourneyError(f"no accessibility bus: {reply.stderr}")
+        subprocess.run(["xprop", "-root", "-f", "AT_SPI_BUS", "8s", "-set", "AT_SPI_BUS", a11y],
+                       check=True, env=self.env, timeout=10)
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.env["QT_ACCESSIBILITY"] = "1"
+        log(f"display {self.display}, accessibility bus {a11y}")
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait(5)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *[str(a) for a in args]], check=True, env=self.env, timeout=20)
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True,
+                       env=self.env, timeout=30)
+
+    def set_clipboard(self, text):
+        xclip = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", "-quiet"], stdin=subprocess.PIPE, start_new_session=True,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
+        xclip.stdin.write(text.encode("utf-8"))
+        xclip.stdin.close()
+        self.processes.insert(0, xclip)  # serves the selection until another owner takes it
+        wait_until("the clipboard to hold the text", lambda: self.clipboard() == text, timeout=5)
+
+    def clipboard(self):
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                                env=self.env, timeout=10)
+        return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else ""
+
+
+class Platform:
+    """The platform simulator on a free port with fresh data."""
+
+    def __init__(self, bin_dir, workdir, extra_args=()):
+        self.bin_dir = bin_dir
+        self.data = os.path.join(workdir, "platform")
+        self.extra_args = list(extra_args)
+        self.process = None
+        self.base_url = None
+        self.port = None
+        self.log_path = os.path.join(workdir, "platform.log")
+
+    def start(self):
+        os.makedirs(self.data, exist_ok=True)
+        self.log_file = open(self.log_path, "wb")
+        self.process = subprocess.Popen(
+            [os.path.join(self.bin_dir, "zqmeeting-platform"), "--port", "0", "--data", self.data,
+             "--reset", *self.extra_args],
+            stdout=subprocess.PIPE, stderr=self.log_file)
+        first = self.process.stdout.readline().decode()
+        match = re.search(r"listening on 127\.0\.0\.1:(\d+)", first)
+        if not match:
+            raise JourneyError(f"the simulator did not start: {first!r}")
+        self.port = int(match.group(1))
+        self.base_url = f"http://127.0.0.1:{self.port}/"
+        # The rest of its output goes to the log file, read by a thread-free copy loop.
+        self._pump = subprocess.Popen(["cat"], stdin=self.process.stdout, stdout=self.log_file)
+        self.process.stdout.close()
+        log(f"simulator at {self.base_url}")
+
+    def stop(self):
+        for process in (self.process, getattr(self, "_pump", None)):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait(5)
+
+    def pause(self):
+        os.kill(self.process.pid, signal.SIGSTOP)
+
+    def resume(self):
+        os.kill(self.process.pid, signal.SIGCONT)
+
+    def request(self, path, form=None, method=None, body=None, timeout=10):
+        url = self.base_url + path.lstrip("/")
+        data = body
+        if form is not None:
+            data = urllib.parse.urlencode(form).encode()
+        if method is None:
+            method = "POST" if data is not None else "GET"
+        request = urllib.request.Request(url, data=data, method=method)
+        if form is not None:
+            request.add_header("Content-Type", "application/x-www-form-urlencoded")
+        with urllib.request.urlopen(request, timeout=timeout) as reply:
+            return reply.read()
+
+    def control(self, path, method="POST", **form):
+        if method == "GET":
+            query = ("?" + urllib.parse.urlencode(form)) if form else ""
+            raw = self.request("_control/" + path + query, method="GET")
+        else:
+            raw = self.request("_control/" + path, form=form, method="POST")
+        answer = json.loads(raw.decode())
+        if not answer.get("success"):
+            raise JourneyError(f"control {path} refused: {answer}")
+        return answer.get("result")
+
+    def state(self):
+        return self.control("state", method="GET")
+
+
+class Client:
+    """Copies of the program in a folder whose config.ini points at the simulator."""
+
+    FILES = ("zqmeeting", "libzqmeetingsdk.so", "areaCode.dat", "软件许可及服务协议.pdf", "隐私政策.pdf")
+
+    def __init__(self, bin_dir, workdir, desktop, platform):
+        self.bin_dir = bin_dir
+        self.desktop = desktop
+        self.platform = platform
+        self.app_dir = os.path.join(workdir, "app")
+        self.engine_control = os.path.join(workdir, "engine-control.jsonl")
+        self.engine_state = os.path.join(workdir, "engine-state.json")
+        self.processes = []
+        self.outputs = []
+        self.workdir = workdir
+
+    def install(self):
+        os.makedirs(self.app_dir, exist_ok=True)
+        for name in self.FILES:
+            source = os.path.join(self.bin_dir, name)
+            if os.path.exists(source):
+                shutil.copy2(source, self.app_dir)
+        translations = os.path.join(self.bin_dir, "translations")
+        if os.path.isdir(translations):
+            shutil.copytree(translations, os.path.join(self.app_dir, "translations"), dirs_exist_ok=True)
+        base = self.platform.base_url
+        with open(os.path.join(self.app_dir, "config.ini"), "w", encoding="utf-8") as config:
+            config.write("[VERSION]\nNAME=澄屿云会议\nNO=1.0.0\n[CONFIG]\n")
+            config.write(f"SERVICE_URL={base}\n")
+            config.write(f"CLOUD_URL={base}capital-cloud-api/\n")
+            config.write(f"IDM_URL={base}capital-idm/\n")
+            config.write(f"GUIDE_URL={base}index.php?s=/2&page_id=194\n")
+            config.write(f"UPDATE_URL={base}DEViziVodedor/update/DEViziVodedor_Windows_UpdateInstaller.zip\n")
+            config.write(f"UPDATE_EXPLAIN={base}new/UpdateDescription.html?type=7\n")
+        open(self.engine_control, "a").close()
+
+    @property
+    def data_dir(self):
+        base = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
+        return os.path.join(base, "ZQMeeting")
+
+    def start(self, *args, env=None):
+        environment = dict(self.desktop.env)
+        environment.update({
+            "LANG": "C.UTF-8",
+            "ZQ_SDK_ENGINE_CONTROL": self.engine_control,
+            "ZQ_SDK_ENGINE_STATE": self.engine_state,
+        })
+        environment.pop("QT_QPA_PLATFORM", None)
+        environment.pop("ZQ_SDK_ENGINE_HEADLESS", None)
+        if env:
+            environment.update(env)
+        index = len(self.processes)
+        output = open(os.path.join(self.workdir, f"client-{index}.out"), "wb")
+        process = subprocess.Popen([os.path.join(self.app_dir, "zqmeeting"), *args], env=environment,
+                                   stdout=output, stderr=subprocess.STDOUT)
+        self.processes.append(process)
+        self.outputs.append(output)
+        log(f"client {index} started (pid {process.pid}) {' '.join(args)}")
+        return process
+
+    def stop(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait(5)
+
+    # --- the log -------------------------------------------------------------------------
+    def log_text(self):
+        texts = []
+        if os.path.isdir(self.data_dir):
+            for name in sorted(os.listdir(self.data_dir)):
+                if name.endswith(".log"):
+                    with open(os.path.join(self.data_dir, name), "rb") as f:
+                        texts.append(f.read().decode("utf-8", "replace"))
+        return "".join(texts)
+
+    def log_mark(self):
+        return len(self.log_text())
+
+    def wait_log(self, pattern, since=0, timeout=DEFAULT_TIMEOUT):
+        regex = re.compile(pattern)
+        return wait_until(f"log line /{pattern}/",
+                          lambda: regex.search(self.log_text()[since:]), timeout=timeout)
+
+    # --- the meeting engine ----------------------------------------------------------------
+    def engine(self):
+        try:
+            with open(self.engine_state, encoding="utf-8") as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return {}
+
+    def engine_command(self, **command):
+        with open(self.engine_control, "a", encoding="utf-8") as f:
+            f.write(json.dumps(command, ensure_ascii=False) + "\n")
+
+
+class Screens:
+    """Finding and driving widgets over the accessibility bus."""
+
+    def __init__(self, desktop, shots_dir):
+        import pyatspi  # after the buses are set up: the library reads them when first used
+        self.pyatspi = pyatspi
+        self.desktop = desktop
+        self.shots_dir = shots_dir
+        self.shot_number = 0
+        os.makedirs(shots_dir, exist_ok=True)
+        # Qt leaves pop-ups (menus, cards with the pop-up flag) out of the application's
+        # children; they are known only from the events they send when shown.
+        from gi.repository import GLib
+        self._context = GLib.MainContext.default()
+        self._popups = []
+        pyatspi.Registry.registerEventListener(self._on_showing, "object:state-changed:showing")
+
+    def _on_showing(self, event):
+        try:
+            if not event.detail1:
+                return
+            source = event.source
+            role = source.getRoleName()
+            if role in ("popup menu", "window", "dialog", "frame", "filler", "menu"):
+                parent = source.parent
+                if parent is None or parent.getRoleName() == "application":
+                    if all(source != known for known in self._popups):
+                        self._popups.append(source)
+        except Exception:
+            pass
+
+    def pump(self):
+        """Delivers the accessibility events that have arrived."""
+        while self._context.iteration(False):
+            pass
+
+    # --- the tree ------------------------------------------------------------------------
+    def applications(self, pid=None):
+        apps = []
+        desk = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desk.childCount):
+            try:
+                app = desk.getChildAtIndex(i)
+            except Exception:
+                continue
+            if app is None:
+                continue
+            try:
+                if pid is not None and app.get_process_id() != pid:
+                    continue
+            except Exception:
+                continue
+            apps.append(app)
+        return apps
+
+    def _showing(self, acc):
+        try:
+            return acc.getState().contains(self.pyatspi.STATE_SHOWING)
+        except Exception:
+            return False
+
+    def windows(self, pid=None):
+        """Top-level windows that are on the screen, as (accessible, title)."""
+        self.pump()
+        found = []
+        for app in self.applications(pid):
+            for i in range(app.childCount):
+                try:
+                    window = app.getChildAtIndex(i)
+                    if window is None or not self._showing(window):
+                        continue
+                    found.append((window, window.name))
+                except Exception:
+                    continue
+        alive = []
+        for popup in self._popups:
+            try:
+                if pid is not None and popup.get_process_id() != pid:
+                    alive.append(popup)
+                    continue
+                if self._showing(popup) and all(popup != window for window, _ in found):
+                    found.append((popup, popup.name))
+                alive.append(popup)
+            except Exception:
+                continue  # gone with its window
+        self._popups = alive
+        return found
+
+    def window(self, title, pid=None, timeout=DEFAULT_TIMEOUT, contains=None):
+        """Waits for a showing top-level window with this title (and, optionally, containing
+        a widget whose name or description is `contains`)."""
+        def look():
+            for window, name in self.windows(pid):
+                if name != title:
+                    continue
+                if contains is not None and not self.find_in(window, text=contains):
+                    continue
+                extents = self.extents(window)
+                if extents and extents[2] > 1 and extents[3] > 1:
+                    return window
+            return None
+        return wait_until(f"window {title!r}" + (f" with {contains!r}" if contains else ""), look,
+                          timeout=timeout)
+
+    def no_window(self, title, pid=None, timeout=DEFAULT_TIMEOUT):
+        wait_until(f"window {title!r} to go away",
+                   lambda: all(name != title for _, name in self.windows(pid)), timeout=timeout)
+
+    def windows_containing(self, title, text, pid=None):
+        """Showing windows (with this title, or any when None) that contain a widget whose
+        name or description is text."""
+        return [window for window, name in self.windows(pid)
+                if (title is None or name == title) and self.find_in(window, text=text)]
+
+    def window_titles(self, pid=None):
+        return [name for _, name in self.windows(pid)]
+
+    def walk(self, root, showing=True):
+        stack = [root]
+        while stack:
+            acc = stack.pop()
+            try:
+                count = acc.childCount
+            except Exception:
+                continue
+            for i in range(count - 1, -1, -1):
+                try:
+                    child = acc.getChildAtIndex(i)
+                except Exception:
+                    continue
+                if child is None:
+                    continue
+                if showing and not self._showing(child):
+                    continue
+                yield child
+                stack.append(child)
+
+    def find_in(self, root, role=None, name=None, text=None, description=None, match=None, showing=True):
+        """All widgets under root that fit: role (pyatspi role name, e.g. 'push button'),
+        name (exact accessible name), description (exact, the tool tip), text (name or
+        description), match (a regular expression searched in the name)."""
+        results = []
+        regex = re.compile(match) if match else None
+        for acc in self.walk(root, showing):
+            try:
+                if role is not None and acc.getRoleName() != role:
+                    continue
+                accname = acc.name or ""
+                if name is not None and accname != name:
+                    continue
+                if description is not None and (acc.description or "") != description:
+                    continue
+                if text is not None and accname != text and (acc.description or "") != text:
+                    continue
+                if regex is not None and not regex.search(accname):
+                    continue
+                results.append(acc)
+            except Exception:
+                continue
+        return results
+
+    def widget(self, window, timeout=DEFAULT_TIMEOUT, index=0, **criteria):
+        def look():
+            found = self.find_in(window, **criteria)
+            found = [acc for acc in found if self._usable_extents(acc)]
+            return found[index] if len(found) > index else None
+        return wait_until(f"widget {criteria} in {self._title(window)!r}", look, timeout=timeout)
+
+    def widgets(self, window, **criteria):
+        return [acc for acc in self.find_in(window, **criteria) if self._usable_extents(acc)]
+
+    def has(self, window, **criteria):
+        return bool(self.widgets(window, **criteria))
+
+    def _title(self, window):
+        try:
+            return window.name
+        except Exception:
+            return "?"
+
+    def extents(self, acc):
+        try:
+            e = acc.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+            return (e.x, e.y, e.width, e.height)
+        except Exception:
+            return None
+
+    def _usable_extents(self, acc):
+        e = self.extents(acc)
+        return e is not None and e[2] > 0 and e[3] > 0 and e[0] > -20 and e[1] > -20
+
+    def text_of(self, acc):
+        """The text a widget shows: the text interface when it has one, else its name."""
+        try:
+            text = acc.queryText()
+            return text.getText(0, text.characterCount)
+        except Exception:
+            return acc.name or ""
+
+    def enabled(self, acc):
+        try:
+            return acc.getState().contains(self.pyatspi.STATE_ENABLED)
+        except Exception:
+            return False
+
+    def checked(self, acc):
+        try:
+            return acc.getState().contains(self.pyatspi.STATE_CHECKED)
+        except Exception:
+            return False
+
+    def focused(self, acc):
+        try:
+            return acc.getState().contains(self.pyatspi.STATE_FOCUSED)
+        except Exception:
+            return False
+
+    def dump(self, window):
+        """The window's widgets as text (for failure reports and while writing a journey)."""
+        lines = [f"window {self._title(window)!r} {self.extents(window)}"]
+        for acc in self.walk(window):
+            try:
+                lines.append(f"  {acc.getRoleName()} name={acc.name!r} desc={acc.description!r} "
+                             f"{self.extents(acc)} text={self.text_of(acc)!r}")
+            except Exception:
+                pass
+        return "\n".join(lines)
+
+    # --- input ---------------------------------------------------------------------------
+    def click(self, acc, button=1, wait_enabled=True, dx=None, dy=None):
+        if wait_enabled:
+            wait_until(f"{acc.name or acc.description!r} to be enabled", lambda: self.enabled(acc), timeout=10)
+        x, y, w, h = wait_until("widget extents", lambda: self.extents(acc), timeout=5)
+        px = x + (w // 2 if dx is None else dx)
+        py = y + (h // 2 if dy is None else dy)
+        self.desktop.xdotool("mousemove", "--sync", px, py)
+        time.sleep(0.05)
+        self.desktop.xdotool("click", button)
+
+    def click_at(self, x, y):
+        self.desktop.xdotool("mousemove", "--sync", x, y)
+        time.sleep(0.05)
+        self.desktop.xdotool("click", 1)
+
+    def type_into(self, acc, text, clear=True):
+        """Clicks into a line edit and types, as a user would; checks the field took the text."""
+        self.click(acc)
+        wait_until("the field to take the focus", lambda: self.focused(acc), timeout=5)
+        if clear:
+            self.key("ctrl+a", "BackSpace")
+        self.type(text)
+        if acc.getRoleName() == "password text":
+            # a password field shows bullets: check only that every character arrived
+            wait_until("the password field to take the text",
+                       lambda: acc.queryText().characterCount == len(text), timeout=5)
+        else:
+            wait_until(f"the field to show {text!r}", lambda: text in self.text_of(acc), timeout=5)
+
+    def type(self, text):
+        """Types text. Characters outside the keyboard map (Chinese) are pasted, as a user
+        without an input method would: xdotool's temporary key remapping races with the
+        client's keymap updates."""
+        if not text:
+            return
+        if all(ord(ch) < 128 for ch in text):
+            self.desktop.xdotool("type", "--delay", "15", "--", text)
+            return
+        self.desktop.set_clipboard(text)
+        self.key("ctrl+v")
+
+    def key(self, *keys):
+        self.desktop.xdotool("key", "--delay", "30", *keys)
+
+    # --- screenshots ---------------------------------------------------------------------
+    def shot(self, name):
+        self.shot_number += 1
+        safe = re.sub(r"[^A-Za-z0-9_.-]+", "-", name)
+        path = os.path.join(self.shots_dir, f"{self.shot_number:02d}-{safe}.png")
+        self.desktop.screenshot(path)
+        return path
+
+
+class Journey:
+    """One journey's whole set-up; use as a context manager."""
+
+    def __init__(self, name, platform_args=()):
+        self.name = name
+        self.bin_dir = os.environ.get("ZQ_TEST_BIN_DIR") or os.path.join(os.getcwd(), "bin")
+        shots_root = os.environ.get("ZQ_E2E_SHOTS") or os.path.join(os.path.dirname(self.bin_dir), "e2e-shots")
+        self.shots_dir = os.path.join(shots_root, name)
+        shutil.rmtree(self.shots_dir, ignore_errors=True)
+        self.workdir = tempfile.mkdtemp(prefix=f"zqjourney-{name}-",
+                                        dir=os.environ.get("ZQ_TEST_TMP") or None)
+        self.desktop = Desktop(self.workdir)
+        self.platform = Platform(self.bin_dir, self.workdir, platform_args)
+        self.client = None
+        self.ui = None
+
+    def __enter__(self):
+        try:
+            self.desktop.start()
+            self.platform.start()
+            self.client = Client(self.bin_dir, self.workdir, self.desktop, self.platform)
+            self.client.install()
+            self.ui = Screens(self.desktop, self.shots_dir)
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        if kind is not None and self.ui is not None:
+            try:
+                self.ui.shot("failure")
+            except Exception:
+                pass
+            self.dump_state()
+        for part in (self.client, self.platform, self.desktop):
+            if part is not None:
+                try:
+                    part.stop()
+                except Exception as error:
+                    log(f"stopping {part}: {error}")
+        if kind is None:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+        else:
+            log(f"work folder kept: {self.workdir}")
+        return False
+
+    def dump_state(self):
+        try:
+            if self.ui is not None:
+                log("windows on screen: " + ", ".join(repr(t) for t in self.ui.window_titles()))
+                for window, title in self.ui.windows():
+                    texts = []
+                    for acc in self.ui.walk(window):
+                        try:
+                            if acc.name or acc.description:
+                                texts.append(f"{acc.getRoleName()}:{acc.name or ''}|{acc.description or ''}")
+                        except Exception:
+                            pass
+                    log(f"  {title!r}: " + "; ".join(texts[:60]))
+        except Exception as error:
+            log(f"no window list: {error}")
+        if self.client is not None:
+            text = self.client.log_text()
+            tail = text.splitlines()[-40:]
+            log("client log tail:\n    " + "\n    ".join(tail))
+            log("engine state: " + json.dumps(self.client.engine(), ensure_ascii=False)[:2000])
+            # kept beside the screenshots: the temporary folders go with the test
+            try:
+                with open(os.path.join(self.shots_dir, "client.log"), "w", encoding="utf-8") as f:
+                    f.write(text)
+                shutil.copy2(self.platform.log_path, os.path.join(self.shots_dir, "platform.log"))
+                for index in range(len(self.client.processes)):
+                    name = f"client-{index}.out"
+                    shutil.copy2(os.path.join(self.workdir, name), os.path.join(self.shots_dir, name))
+            except OSError as error:
+                log(f"could not keep the logs: {error}")
+
+    # --- shared steps ----------------------------------------------------------------------
+    def today_log_name(self):
+        return datetime.date.today().strftime("%Y-%m-%d") + ".log"
+
+
+def run(journey_functions):
+    """Runs the journey named on the command line (or all); exit code 0 when it passes."""
+    names = sys.argv[1:] or list(journey_functions)
+    failed = 0
+    for name in names:
+        started = time.monotonic()
+        log(f"journey {name}: start")
+        try:
+            journey_functions[name]()
+        except Exception as error:
+            failed += 1
+            log(f"journey {name}: FAILED after {time.monotonic() - started:.1f} s: {error}")
+            import traceback
+            traceback.print_exc()
+        else:
+            log(f"journey {name}: passed in {time.monotonic() - started:.1f} s")
+    return 1 if failed else 0
