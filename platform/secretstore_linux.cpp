@@ -37,6 +37,9 @@ QByteArray readKey(const QString& path)
     const QByteArray key = file.read(crypto_secretbox_KEYBYTES + 1);
     if (key.size() != int(crypto_secretbox_KEYBYTES))
         return QByteArray();
+    // A key file restored from a backup or copied by hand may have come back readable by
+    // others; it is the user's alone again before it is used.
+    ensurePrivateFile(path);
     return key;
 }
 
