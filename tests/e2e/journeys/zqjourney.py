@@ -565,7 +565,7 @@ class Screens:
         time.sleep(0.05)
         self.desktop.xdotool("click", 1)
 
-    def type_into(self, acc, text, clear=True):
+    def type_into(self, acc, text, clear=True, shown=None):
         """Clicks into a line edit and types, as a user would; checks the field took the text."""
         self.click(acc)
         wait_until("the field to take the focus", lambda: self.focused(acc), timeout=5)
@@ -577,7 +577,8 @@ class Screens:
             wait_until("the password field to take the text",
                        lambda: acc.queryText().characterCount == len(text), timeout=5)
         else:
-            wait_until(f"the field to show {text!r}", lambda: text in self.text_of(acc), timeout=5)
+            shown = text if shown is None else shown
+            wait_until(f"the field to show {shown!r}", lambda: shown in self.text_of(acc), timeout=5)
 
     def type(self, text):
         """Types text. Characters outside the keyboard map (Chinese) are pasted, as a user
