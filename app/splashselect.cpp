@@ -124,6 +124,11 @@ SplashSelect::SplashSelect(QWidget* parent)
 
 SplashSelect::~SplashSelect() = default;
 
+void SplashSelect::setAutoLoginEnabled(bool enabled)
+{
+    m_autoLoginEnabled = enabled;
+}
+
 void SplashSelect::onMinBtnClicked()
 {
     showMinimized();
@@ -180,6 +185,8 @@ void SplashSelect::joinMeetingClosedSlot()
 
 void SplashSelect::forcedLogoutSlot()
 {
+    // Signing in again by itself would sign the other device out, and so on in turn.
+    m_autoLoginEnabled = false;
     qDebug().noquote() << "您已经在其他设备登录，当前设备被登出。";
     TwoBtnDlg dlg(QStringLiteral("确定"), this);
     dlg.setShowMsg(QStringLiteral("您已经在其他设备登录，当前设备被登出。"));
@@ -228,7 +235,7 @@ void SplashSelect::uiLoadedFinishSlot()
 
 void SplashSelect::autoLogin()
 {
-    if (baseValues->autoLogin == QLatin1String("1")) {
+    if (m_autoLoginEnabled && baseValues->autoLogin == QLatin1String("1")) {
         // The sign-in screen signs in by itself with the remembered data.
         openAccountLogin();
         return;

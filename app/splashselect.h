@@ -33,6 +33,12 @@ public:
     explicit SplashSelect(QWidget* parent = nullptr);
     ~SplashSelect() override;
 
+    // Whether this start screen goes on to a remembered automatic account sign-in (it does
+    // unless told otherwise before control is back in the event loop). One the user came
+    // back to, or one that reports a forced sign-out, stays: another automatic sign-in
+    // would send the user straight back, or sign the other device out in turn.
+    void setAutoLoginEnabled(bool enabled);
+
 signals:
     void closeSelfSignal();
     void uiLoadedFinishSignal();
@@ -61,4 +67,5 @@ private:
     std::unique_ptr<TmSDKInfoHttp> m_sdkInfoHttp;
     // The join dialog this screen opened, while it is open.
     QPointer<JoinMeeting> m_joinMeeting;
+    bool m_autoLoginEnabled = true;
 };

@@ -81,7 +81,10 @@ void SignInScreen::openQrCodeScreen(const QString& origin)
 
 void SignInScreen::openStartScreen()
 {
-    replaceBy(new SplashSelect(nullptr));
+    auto* start = new SplashSelect(nullptr);
+    // The user asked for the start screen: it must not lead straight back here.
+    start->setAutoLoginEnabled(false);
+    replaceBy(start);
 }
 
 void SignInScreen::prepareWindow()

@@ -1,3 +1,4 @@
+#include "accountlogin.h"
 #include "basefunctions.h"
 #include "homescreen.h"
 #include "enginecontrol.h"
@@ -325,6 +326,8 @@ private slots:
     {
         MainWindow* w = makeWindow();
         closeAllWindowsExcept(w);
+        // Signing in again by itself would sign the other device out in turn.
+        baseValues->autoLogin = QStringLiteral("1");
         auto seen = acceptModal();
         w->wmForcedLogoutCompleteSlot();
         QVERIFY(seen->seen);  // the notice ran inside the slot, over the new start screen
@@ -333,6 +336,9 @@ private slots:
         const QList<SplashSelect*> screens = visibleTopLevels<SplashSelect>();
         QCOMPARE(screens.size(), 1);
         QCOMPARE(seen->parent, screens.first());
+        QTRY_VERIFY(MeetingEngineControl::callCount(QStringLiteral("Initialize")) > 0);
+        QVERIFY(screens.first()->isVisible());
+        QVERIFY(visibleTopLevels<AccountLogin>().isEmpty());
     }
 
     void invitationClosesTheEarlierDialog()

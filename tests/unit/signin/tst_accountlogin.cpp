@@ -2,6 +2,7 @@
 
 #include "accountlogin.h"
 #include "basefunctions.h"
+#include "enginecontrol.h"
 #include "phonelogin.h"
 #include "signinform.h"
 #include "signintestkit.h"
@@ -426,13 +427,19 @@ private slots:
     void returnOpensStartScreen_data()
     {
         QTest::addColumn<bool>("phoneScreen");
-        QTest::newRow("account") << false;
-        QTest::newRow("phone") << true;
+        QTest::addColumn<QString>("autoLogin");
+        QTest::newRow("account") << false << "";
+        QTest::newRow("phone") << true << "";
+        QTest::newRow("account, automatic sign-in remembered") << false << "1";
+        QTest::newRow("phone, automatic sign-in remembered") << true << "1";
     }
 
     void returnOpensStartScreen()
     {
         QFETCH(bool, phoneScreen);
+        QFETCH(QString, autoLogin);
+        baseValues->sdkId = QStringLiteral("sdk-id");
+        baseValues->sdkToken = QStringLiteral("sdk-token");
         QPointer<QWidget> screen;
         if (phoneScreen)
             screen = new PhoneLogin("1", nullptr);
@@ -440,12 +447,18 @@ private slots:
             screen = new AccountLogin("1", nullptr);
         screen->move(120, 80);
         screen->show();
+        baseValues->autoLogin = autoLogin;
         w<QPushButton*>(screen, "pBtnReturn")->click();
         QTRY_VERIFY(screen.isNull());
         QPointer<SplashSelect> start = visibleTopLevel<SplashSelect>();
         QVERIFY(start);
         QCOMPARE(start->pos(), QPoint(120, 80));
         QCOMPARE(programEndCount(), 0);
+        // The start screen the user went back to stays, whatever sign-in is remembered: it
+        // goes on to start the SDK instead of opening the account sign-in again.
+        QTRY_COMPARE(MeetingEngineControl::callCount(QStringLiteral("Initialize")), 1);
+        QVERIFY(start->isVisible());
+        QVERIFY(!visibleTopLevel<AccountLogin>());
         delete start;
     }
 
