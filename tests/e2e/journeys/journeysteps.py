@@ -41,6 +41,13 @@ def toast(ui, text, timeout=10):
     return wait_until(f"toast {text!r}", look, timeout=timeout)
 
 
+def toast_gone(ui, text, timeout=10):
+    """Toasts disappear by themselves after two seconds."""
+    def gone():
+        return all(not ui.find_in(window, name=text) for window, _ in ui.windows())
+    return wait_until(f"toast {text!r} to go", gone, timeout=timeout)
+
+
 def button_above_label(ui, window, label):
     """The picture buttons of the home screen carry no text; the user knows them by the
     caption under them. Returns the button that stands right above that caption."""
@@ -102,7 +109,7 @@ def date_text(day):
 def meeting_list(ui, home):
     """The list as the user reads it, top to bottom: [(header text, [row, ...]), ...], each
     row a dict with code, subject, start, end and the row's widgets."""
-    labels = ui.widgets(home, role="label")
+    labels = ui.all_widgets(home, role="label")
     headers = []
     codes = []
     for label in labels:
@@ -130,7 +137,7 @@ def meeting_list(ui, home):
 def row_at(ui, home, code_y, code):
     """The widgets of one row: its subject lies 34 px above the code, its times left of it."""
     row = {"code": code}
-    for label in ui.widgets(home, role="label"):
+    for label in ui.all_widgets(home, role="label"):
         x, y, w, h = ui.extents(label)
         name = label.name or ""
         if code_y - 40 <= y <= code_y - 25 and x > 60 and not DATE_HEADER.match(name) \
@@ -140,7 +147,7 @@ def row_at(ui, home, code_y, code):
                 row["subject_label"] = label
         if re.match(r"^\d\d:\d\d$", name) and code_y - 40 <= y <= code_y + 5:
             row["start" if y < code_y - 10 else "end"] = name
-    for button in ui.widgets(home, role="push button"):
+    for button in ui.all_widgets(home, role="push button"):
         x, y, w, h = ui.extents(button)
         if button.name == "加入" and code_y - 40 <= y <= code_y - 25:
             row["join"] = button
@@ -181,7 +188,7 @@ def scroll_into_view(ui, home, acc, attempts=30):
         x, y, w, h = ui.extents(acc)
         if y >= ay and y + h <= ay + ah:
             return
-        ui.desktop.xdotool("mousemove", "--sync", ax + aw // 2, ay + ah // 2)
+        ui.desktop.move_pointer(ax + aw // 2, ay + ah // 2)
         ui.desktop.xdotool("click", 5 if y + h > ay + ah else 4)
         time.sleep(0.1)
     raise JourneyError(f"could not scroll {acc.name!r} into view")

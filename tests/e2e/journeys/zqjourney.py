@@ -127,6 +127,16 @@ class Desktop:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *[str(a) for a in args]], check=True, env=self.env, timeout=20)
 
+    def move_pointer(self, x, y):
+        """Moves the pointer and waits until the server has it there (xdotool's --sync waits
+        for a movement, so it would hang when the pointer is already in place)."""
+        here = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
+                              env=self.env, timeout=10).stdout
+        values = dict(line.split("=", 1) for line in here.split() if "=" in line)
+        if values.get("X") == str(x) and values.get("Y") == str(y):
+            return
+        self.xdotool("mousemove", "--sync", x, y)
+
     def screenshot(self, path):
         subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True,
                        env=self.env, timeout=30)
@@ -438,7 +448,15 @@ class Screens:
     def window_titles(self, pid=None):
         return [name for _, name in self.windows(pid)]
 
+    def _visible(self, acc):
+        try:
+            return acc.getState().contains(self.pyatspi.STATE_VISIBLE)
+        except Exception:
+            return False
+
     def walk(self, root, showing=True):
+        """The widgets under root; showing=True: only those on the screen, "visible": also
+        those scrolled out of a scroll area's view, False: all."""
         stack = [root]
         while stack:
             acc = stack.pop()
@@ -453,7 +471,10 @@ class Screens:
                     continue
                 if child is None:
                     continue
-                if showing and not self._showing(child):
+                if showing == "visible":
+                    if not self._visible(child):
+                        continue
+                elif showing and not self._showing(child):
                     continue
                 yield child
                 stack.append(child)
@@ -491,6 +512,10 @@ class Screens:
 
     def widgets(self, window, **criteria):
         return [acc for acc in self.find_in(window, **criteria) if self._usable_extents(acc)]
+
+    def all_widgets(self, window, **criteria):
+        """Like widgets(), including those scrolled out of view."""
+        return [acc for acc in self.find_in(window, showing="visible", **criteria) if self.extents(acc)]
 
     def has(self, window, **criteria):
         return bool(self.widgets(window, **criteria))
@@ -556,12 +581,12 @@ class Screens:
         x, y, w, h = wait_until("widget extents", lambda: self.extents(acc), timeout=5)
         px = x + (w // 2 if dx is None else dx)
         py = y + (h // 2 if dy is None else dy)
-        self.desktop.xdotool("mousemove", "--sync", px, py)
+        self.desktop.move_pointer(px, py)
         time.sleep(0.05)
         self.desktop.xdotool("click", button)
 
     def click_at(self, x, y):
-        self.desktop.xdotool("mousemove", "--sync", x, y)
+        self.desktop.move_pointer(x, y)
         time.sleep(0.05)
         self.desktop.xdotool("click", 1)
 
