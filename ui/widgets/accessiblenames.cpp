@@ -7,15 +7,18 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -198,6 +201,33 @@ bool needsOurName(const QWidget* w)
            !standsInFor(w, w->window());
 }
 
+struct TabStop {
+    QWidget* widget;
+    QRect rect;
+};
+
+// Reading order: rows top to bottom, each row left to right. A row is everything whose
+// middle lies within the height of the row's first control.
+QList<TabStop> inRows(QList<TabStop> stops)
+{
+    std::stable_sort(stops.begin(), stops.end(), [](const TabStop& a, const TabStop& b) {
+        return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
+    });
+    QList<TabStop> ordered;
+    for (int i = 0; i < stops.size();) {
+        const QRect& first = stops[i].rect;
+        int end = i + 1;
+        while (end < stops.size() && stops[end].rect.center().y() <= first.bottom())
+            ++end;
+        QList<TabStop> row = stops.mid(i, end - i);
+        std::stable_sort(row.begin(), row.end(),
+                         [](const TabStop& a, const TabStop& b) { return a.rect.left() < b.rect.left(); });
+        ordered.append(row);
+        i = end;
+    }
+    return ordered;
+}
+
 }
 
 AccessibleNames::AccessibleNames(QObject* parent)
@@ -239,11 +269,7 @@ void AccessibleNames::orderTabs(QWidget* window)
 {
     if (!window)
         return;
-    struct Stop {
-        QWidget* widget;
-        QRect rect;
-    };
-    QList<Stop> stops;
+    QList<TabStop> stops;
     for (QWidget* c : window->findChildren<QWidget*>()) {
         if (c->window() != window || !(c->focusPolicy() & Qt::TabFocus) || insideCompound(c, window) ||
             standsInFor(c, window))
@@ -253,24 +279,35 @@ void AccessibleNames::orderTabs(QWidget* window)
     if (stops.size() < 2)
         return;
 
-    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
-        return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
-    });
-    // A row is everything whose middle lies within the height of the row's first control.
-    QList<Stop> ordered;
-    for (int i = 0; i < stops.size();) {
-        const QRect& first = stops[i].rect;
-        int end = i + 1;
-        while (end < stops.size() && stops[end].rect.center().y() <= first.bottom())
-            ++end;
-        QList<Stop> row = stops.mid(i, end - i);
-        std::stable_sort(row.begin(), row.end(),
-                         [](const Stop& a, const Stop& b) { return a.rect.left() < b.rect.left(); });
-        ordered.append(row);
-        i = end;
+    // A stop that holds others (a scroll area around a form) is followed by its own stops in
+    // their rows before the stops after it: the form's rows run on below what the area
+    // shows and would otherwise mix with the buttons under the area.
+    QSet<QWidget*> stopWidgets;
+    for (const TabStop& s : stops)
+        stopWidgets.insert(s.widget);
+    QList<TabStop> outer;
+    QHash<QWidget*, QList<TabStop>> inner;
+    for (const TabStop& s : stops) {
+        QWidget* holder = s.widget->parentWidget();
+        while (holder && holder != window && !stopWidgets.contains(holder))
+            holder = holder->parentWidget();
+        if (holder && holder != window)
+            inner[holder].append(s);
+        else
+            outer.append(s);
     }
+    QList<QWidget*> ordered;
+    std::function<void(const QList<TabStop>&)> visit = [&](const QList<TabStop>& level) {
+        for (const TabStop& s : inRows(level)) {
+            ordered.append(s.widget);
+            const auto it = inner.constFind(s.widget);
+            if (it != inner.constEnd())
+                visit(it.value());
+        }
+    };
+    visit(outer);
     for (int i = 1; i < ordered.size(); ++i)
-        QWidget::setTabOrder(ordered[i - 1].widget, ordered[i].widget);
+        QWidget::setTabOrder(ordered[i - 1], ordered[i]);
 }
 
 bool AccessibleNames::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QAbstractSpinBox>
@@ -213,6 +214,28 @@ private slots:
         QWidget* first = keepOwnOrder ? static_cast<QWidget*>(e) : static_cast<QWidget*>(a);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(tabPath(first, 6), expected + QStringList{expected.first()});
+    }
+
+    // A scroll area takes the focus itself; the form inside it still goes row by row (x sits
+    // to the right of y but a row above it), down to its last row z, which lies below what
+    // the area shows, level with the button ok under the area.
+    void formInAScrollAreaKeepsItsRows()
+    {
+        QWidget window;
+        window.resize(400, 320);
+        auto* area = place<QScrollArea>(&window, "area", 10, 40, 300, 200);
+        auto* form = new QWidget;
+        form->resize(280, 300);
+        place<QLineEdit>(form, "y", 10, 60);
+        place<QLineEdit>(form, "x", 150, 10);
+        place<QLineEdit>(form, "z", 10, 240);
+        area->setWidget(form);
+        place<QPushButton>(&window, "ok", 10, 260)->setFocusPolicy(Qt::StrongFocus);
+        place<QPushButton>(&window, "top", 10, 10)->setFocusPolicy(Qt::StrongFocus);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(tabPath(window.findChild<QWidget*>("top"), 7),
+                 (QStringList{"top", "area", "x", "y", "z", "ok", "top"}));
     }
 
     // Controls of a child window are ordered in that window, not in the parent's.

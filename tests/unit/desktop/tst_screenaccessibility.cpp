@@ -92,12 +92,12 @@ private slots:
         const QStringList none;
         QTest::newRow("start screen") << Factory([] { return new SplashSelect(nullptr); }) << none;
         QTest::newRow("account sign-in") << Factory([] { return new AccountLogin(QStringLiteral("1"), nullptr); })
-                                         << QStringList{"pBtnQRCode"};
+                                         << none;
         QTest::newRow("phone sign-in") << Factory([] { return new PhoneLogin(QStringLiteral("1"), nullptr); })
-                                       << QStringList{"pBtnQRCode"};
+                                       << none;
         QTest::newRow("home screen") << Factory([] { return new HomeScreen(nullptr); }) << none;
         QTest::newRow("WeChat sign-in") << Factory([] { return new QRCodeLogin(QStringLiteral("AccountLogin"), nullptr); })
-                                        << QStringList{"pBtnPCLogin"};
+                                        << none;
         QTest::newRow("join dialog")
             << Factory([] { return new JoinMeeting(QStringLiteral("800100200"), QStringLiteral("张三"), nullptr); }) << none;
         QTest::newRow("phone verification") << Factory([] {
@@ -108,11 +108,9 @@ private slots:
             return new ActivityApprove(QStringLiteral("http://127.0.0.1:9/q/x"), QStringLiteral("m1"),
                                        QStringLiteral("13800000001"), QStringLiteral("+86"), nullptr);
         }) << none;
-        // The two date-time pickers: their field and their list button.
-        QTest::newRow("schedule meeting") << Factory([] { return new ScheduleMeeting(QString(), nullptr); })
-                                          << QStringList{"tEditTime", "pBtnShowList", "tEditTime", "pBtnShowList"};
+        QTest::newRow("schedule meeting") << Factory([] { return new ScheduleMeeting(QString(), nullptr); }) << none;
         QTest::newRow("share dialog") << Factory([] { return new ShareMeeting(QStringLiteral("邀请您参加会议"), nullptr); })
-                                      << QStringList{"txtEditShareInfo"};
+                                      << none;
         QTest::newRow("rename dialog") << Factory([] { return new userRenameDlg(nullptr); }) << none;
         QTest::newRow("update dialog") << Factory([] {
             return new CheckUpdate(QStringLiteral("1.1.0"), QStringLiteral("修复问题"), nullptr);
@@ -156,9 +154,7 @@ private slots:
 
         // Following Tab from the top-left stop visits every visible stop once, never going
         // back up a row.
-        // The schedule dialog moves its controls after it is first shown, so the order made
-        // then does not hold; it has to call AccessibleNames::orderTabs() once they are placed.
-        if (stops.size() < 2 || QByteArray(QTest::currentDataTag()) == "schedule meeting")
+        if (stops.size() < 2)
             return;
         auto pos = [screen](QWidget* w) { return w->mapTo(screen, QPoint(0, 0)); };
         QWidget* first = *std::min_element(stops.begin(), stops.end(), [&](QWidget* a, QWidget* b) {
