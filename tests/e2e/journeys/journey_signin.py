@@ -73,9 +73,7 @@ def journey_signin():
         start = steps.start_screen(ui)
         ui.click(ui.widget(start, role="push button", name="澄屿账号登录"))
         account = steps.account_screen(ui)
-        qr_button = [b for b in ui.widgets(account, role="push button", name="", description="")]
-        expect(len(qr_button) == 1, f"{len(qr_button)} picture buttons without a name on the account screen")
-        ui.click(qr_button[0])
+        ui.click(ui.widget(account, role="push button", name="微信扫码登录"))
         wait_until("the QR code to be waiting for a scan", lambda: platform.state().get("pendingQrUuid"), timeout=15)
         ui.window(steps.APP_TITLE, contains="请使用微信扫码登录", timeout=15)
         shot = ui.shot("qr-sign-in")
