@@ -18,6 +18,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -249,11 +253,62 @@ private slots:
     }
 };
 
+namespace {
+
+// The second launch raises any window of the program's title on its display, and other
+// tests show such windows and launch the program twice as well: this test gets an X
+// display of its own when Xvfb is there. Returns the server's process id, or 0.
+pid_t startPrivateDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return 0;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        // Goes with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const QByteArray fd = QByteArray::number(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return 0;
+    }
+    QByteArray number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number.append(c);
+    close(fds[0]);
+    if (number.isEmpty()) {
+        waitpid(pid, nullptr, 0);
+        return 0;
+    }
+    qputenv("DISPLAY", ":" + number);
+    return pid;
+}
+
+}
+
 int main(int argc, char** argv)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    QApplication app(argc, argv);
-    TestSecondLaunch t;
-    return QTest::qExec(&t, argc, argv);
+    const pid_t display = startPrivateDisplay();
+    int result = 0;
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
+        QApplication app(argc, argv);
+        TestSecondLaunch t;
+        result = QTest::qExec(&t, argc, argv);
+    }
+    if (display > 0) {
+        kill(display, SIGTERM);
+        waitpid(display, nullptr, 0);
+    }
+    return result;
 }
 #include "tst_secondlaunch.moc"
