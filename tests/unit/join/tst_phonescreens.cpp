@@ -475,6 +475,8 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("close") << "pBtnClose";
         QTest::newRow("return") << "pBtnReturn";
+        // Escape closes any dialog; this one alone would leave the user with no window.
+        QTest::newRow("escape") << "";
     }
 
     void patchCloseReturnsToAccountSignIn()
@@ -482,7 +484,12 @@ private slots:
         QFETCH(QString, button);
         QPointer<PhoneNumberPatch> screen = openPatch(0);
         const QPoint at = screen->pos();
-        formWidget<QPushButton*>(screen, button.toLatin1().constData())->click();
+        if (button.isEmpty()) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused && screen->isAncestorOf(focused) ? focused : screen.data(), Qt::Key_Escape);
+        } else {
+            formWidget<QPushButton*>(screen, button.toLatin1().constData())->click();
+        }
         QTRY_VERIFY(screen.isNull());
         AccountLogin* account = visibleTopLevel<AccountLogin>();
         QVERIFY(account);
