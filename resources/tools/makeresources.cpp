@@ -338,15 +338,18 @@ void drawAll()
     drawCorner(QStringLiteral("halfPc.png"), false);
     draw(QStringLiteral("qrcode.png"), 24, 24, [](QPainter& p) { drawQrGlyph(p, QRectF(1.5, 1.5, 21, 21), kText); });
     draw(QStringLiteral("largeQrcode.png"), 64, 64, [](QPainter& p) { drawQrGlyph(p, QRectF(4, 4, 56, 56), kText); });
-    draw(QStringLiteral("mtgActTip.png"), 36, 18, [](QPainter& p) {
+    // The row keeps a 20 × 20 place for it beside the subject, so one character on a
+    // filled badge rather than the word.
+    draw(QStringLiteral("mtgActTip.png"), 20, 20, [](QPainter& p) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xFF, 0xF7, 0xE8));
-        p.drawRoundedRect(QRectF(0, 0, 36, 18), 3, 3);
+        p.setBrush(QColor(0xFA, 0xAD, 0x14));
+        p.drawRoundedRect(QRectF(1, 1, 18, 18), 4, 4);
         QFont f(QStringLiteral("WenQuanYi Micro Hei"));
-        f.setPixelSize(12);
+        f.setPixelSize(13);
+        f.setBold(true);
         p.setFont(f);
-        p.setPen(QColor(0xFA, 0xAD, 0x14));
-        p.drawText(QRectF(0, 0, 36, 18), Qt::AlignCenter, QStringLiteral("活动"));
+        p.setPen(Qt::white);
+        p.drawText(QRectF(1, 1, 18, 18), Qt::AlignCenter, QStringLiteral("活"));
     });
     const QColor blueTop(0x3D, 0x94, 0xFF), blueBottom(0x00, 0x6F, 0xFF);
     const QColor orangeTop(0xFF, 0xAB, 0x4A), orangeBottom(0xFF, 0x85, 0x1B);
