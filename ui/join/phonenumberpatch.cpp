@@ -10,7 +10,6 @@
 #include "tmtokenhttp.h"
 #include "waitingspinnerwidget.h"
 
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QTimer>
 
@@ -73,17 +72,6 @@ void PhoneNumberPatch::onCloseBtnClicked()
 void PhoneNumberPatch::onReturnBtnClicked()
 {
     backToAccountSignIn();
-}
-
-void PhoneNumberPatch::keyPressEvent(QKeyEvent* event)
-{
-    // Escape would close the dialog by itself and leave the user with no window at all:
-    // it does what the close button does.
-    if (event->matches(QKeySequence::Cancel)) {
-        onCloseBtnClicked();
-        return;
-    }
-    SignInScreen::keyPressEvent(event);
 }
 
 void PhoneNumberPatch::backToAccountSignIn()

@@ -10,7 +10,6 @@ namespace Ui {
 class PhoneNumberPatch;
 }
 class PhoneVerifyForm;
-class QKeyEvent;
 class TmPhoneVerifyHttp;
 
 // "人员信息维护": a signed-in account that the meeting service knows no phone number for
@@ -40,7 +39,6 @@ public slots:
     void verifyCodeTimeoutSlot();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool autoLoginChecked() const override;
     void saveSignInData(bool autoLogin) override;
     void meetingTokenFailed(const QString& result) override;

@@ -13,6 +13,7 @@
 #include "windowdragger.h"
 
 #include <QDebug>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QStandardPaths>
 #include <QTimer>
@@ -225,4 +226,13 @@ void SignInScreen::showHomeViewSlot()
         openHomeScreen(this);
     }
     close();
+}
+
+void SignInScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        onCloseBtnClicked();
+        return;
+    }
+    BorderDialog::keyPressEvent(event);
 }

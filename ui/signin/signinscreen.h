@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QTimer;
 class TmTokenHttp;
 class WaitingSpinnerWidget;
@@ -46,9 +47,15 @@ public slots:
     void wmLoginCompleteSlot(QString result);
     void wmSDKErrorSlot(QString msg);
     void showHomeViewSlot();
+    // Each screen's close button; Escape does the same (see keyPressEvent).
+    virtual void onCloseBtnClicked() = 0;
 
 protected:
     explicit SignInScreen(QWidget* parent);
+
+    // Escape would close the dialog by itself, bypassing the close button's rules, and could
+    // leave a running program with no window: it does what the close button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
     // Window set-up shared by the sign-in screens: deleted when closed, application-modal,
     // frameless with the system-menu and minimise/maximise hints, the product name as title,

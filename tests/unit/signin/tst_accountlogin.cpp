@@ -477,6 +477,17 @@ private slots:
         QCOMPARE(programEndCount(), 1);
         WeMeetManager::instance()->setStatus(WeMeetUninitialized);
     }
+
+    void escapeDoesWhatCloseDoes()
+    {
+        // Escape used to close the dialog by itself: the program then ran on with no window.
+        QPointer<AccountLogin> screen = open("1");
+        QCOMPARE(WeMeetManager::instance()->status(), 0);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && screen->isAncestorOf(focused) ? focused : screen.data(), Qt::Key_Escape);
+        QTRY_VERIFY(screen.isNull());
+        QCOMPARE(programEndCount(), 1);
+    }
 };
 
 int main(int argc, char** argv)
