@@ -214,15 +214,15 @@ class Platform:
         with urllib.request.urlopen(request, timeout=timeout) as reply:
             return reply.read()
 
-    def control(self, path, method="POST", **form):
+    def control(self, endpoint, method="POST", **form):
         if method == "GET":
             query = ("?" + urllib.parse.urlencode(form)) if form else ""
-            raw = self.request("_control/" + path + query, method="GET")
+            raw = self.request("_control/" + endpoint + query, method="GET")
         else:
-            raw = self.request("_control/" + path, form=form, method="POST")
+            raw = self.request("_control/" + endpoint, form=form, method="POST")
         answer = json.loads(raw.decode())
         if not answer.get("success"):
-            raise JourneyError(f"control {path} refused: {answer}")
+            raise JourneyError(f"control {endpoint} refused: {answer}")
         return answer.get("result")
 
     def state(self):
