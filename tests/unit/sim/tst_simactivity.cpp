@@ -1,7 +1,7 @@
 // Admission checks of activity meetings in the platform simulator: the approval codes,
 // the phone pages that complete each step, and the activity information.
 #include "qrfit.h"
-#include "simprocess.h"
+#include "platformprocess.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -30,10 +30,10 @@ private slots:
     void managementPage();
 
 private:
-    SimProcess::Reply check(const QString& meetingId, const QString& phone, const QString& countryCode = "+86");
+    PlatformProcess::Reply check(const QString& meetingId, const QString& phone, const QString& countryCode = "+86");
     QString path(const QString& url) const { return url.mid(sim.baseUrl().size()); }
 
-    SimProcess sim;
+    PlatformProcess sim;
     QString token;
 };
 
@@ -48,7 +48,7 @@ void TestSimActivity::init()
     token = sim.serviceToken();
 }
 
-SimProcess::Reply TestSimActivity::check(const QString& meetingId, const QString& phone, const QString& countryCode)
+PlatformProcess::Reply TestSimActivity::check(const QString& meetingId, const QString& phone, const QString& countryCode)
 {
     return sim.postJson(approve, QJsonObject{{"meetingId", meetingId}, {"telephone", phone}, {"mobileCountryCode", countryCode}},
                         token);
@@ -79,7 +79,7 @@ void TestSimActivity::firstAnswer()
     QFETCH(QString, phone);
     QFETCH(QString, countryCode);
     QFETCH(QString, code);
-    const SimProcess::Reply r = check(meetingId, phone, countryCode);
+    const PlatformProcess::Reply r = check(meetingId, phone, countryCode);
     QCOMPARE(r.status, 200);
     QCOMPARE(r.success(), code.isEmpty());
     QCOMPARE(r.errorCode(), code);
@@ -111,14 +111,14 @@ void TestSimActivity::pagesCompleteTheSteps()
     QFETCH(QString, phone);
     QFETCH(QString, registrationCode);
     QFETCH(QString, commitmentCode);
-    SimProcess::Reply r = check(agm, phone);
+    PlatformProcess::Reply r = check(agm, phone);
     QCOMPARE(r.errorCode(), registrationCode);
     const QString registration = r.object().value("activityShortUrl").toString();
     const QString commitment = r.object().value("signatureUrl").toString();
     // Asking again changes nothing until the phone opens the page.
     QCOMPARE(check(agm, phone).errorCode(), registrationCode);
 
-    const SimProcess::Reply page = sim.get(path(registration));
+    const PlatformProcess::Reply page = sim.get(path(registration));
     QCOMPARE(page.status, 200);
     QVERIFY(page.body.contains("报名成功"));
     r = check(agm, phone);
@@ -146,7 +146,7 @@ void TestSimActivity::controlCompletesAStep()
 
 void TestSimActivity::refusedWithoutServiceToken()
 {
-    const SimProcess::Reply r = sim.postJson(
+    const PlatformProcess::Reply r = sim.postJson(
         approve, QJsonObject{{"meetingId", agm}, {"telephone", "13800000001"}, {"mobileCountryCode", "+86"}}, "forged");
     QCOMPARE(r.success(), false);
     QCOMPARE(r.errorCode(), QStringLiteral("401"));
@@ -159,7 +159,7 @@ void TestSimActivity::refusedWithoutServiceToken()
 void TestSimActivity::activityInformation()
 {
     const QString p = QStringLiteral("video-meeting/interact/activityManageApi/getActivityInfoByMeetingIds");
-    SimProcess::Reply r = sim.postForm(p, "meetingIds=" + agm.toUtf8(), token);
+    PlatformProcess::Reply r = sim.postForm(p, "meetingIds=" + agm.toUtf8(), token);
     QVERIFY(r.success());
     const QJsonArray list = r.result().toArray();
     QCOMPARE(list.size(), 1);
@@ -174,10 +174,10 @@ void TestSimActivity::activityInformation()
 
 void TestSimActivity::managementPage()
 {
-    const SimProcess::Session s = sim.signIn("600001", "zhangwei");
+    const PlatformProcess::Session s = sim.signIn("600001", "zhangwei");
     const QString p = "ui/interact/backHome/activityManagementDetail/activityBasicInfor?activityId=act2001"
                       "&businessType=01&fileViewPath=&enterpriseAccessToken=x&enterpriseApiUrl=y&access_token=";
-    SimProcess::Reply r = sim.get(p + s.gatewayToken + "&tenant_info=" + s.tenantInfo + "&spm=00.01.0035.0001");
+    PlatformProcess::Reply r = sim.get(p + s.gatewayToken + "&tenant_info=" + s.tenantInfo + "&spm=00.01.0035.0001");
     QCOMPARE(r.status, 200);
     QVERIFY(r.body.contains("年度股东大会"));
     r = sim.get(p + "forged");

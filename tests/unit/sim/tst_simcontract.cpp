@@ -1,7 +1,7 @@
 // The client's request classes against the real platform simulator: a whole round of
 // sign-in, list, create, invite and delete, plus the admission checks and the SDK data,
 // each through the class the screens use and checked by what it hands them.
-#include "simprocess.h"
+#include "platformprocess.h"
 
 #include <activityapprovehttp.h>
 #include <basevalues.h>
@@ -61,7 +61,7 @@ private slots:
 
 private:
     void signIn();
-    SimProcess sim;
+    PlatformProcess sim;
 };
 
 void TestSimContract::initTestCase()
@@ -118,7 +118,7 @@ void TestSimContract::signIn()
     QCOMPARE(baseValues->tmUserId, QStringLiteral("u1001"));
     QCOMPARE(baseValues->tmPersonName, QStringLiteral("张伟"));
     // What the SDK stand-in checks at sign-in: the address plus the id token.
-    const SimProcess::Reply sso = sim.get((baseValues->ssoUrl + baseValues->idToken).mid(sim.baseUrl().size()));
+    const PlatformProcess::Reply sso = sim.get((baseValues->ssoUrl + baseValues->idToken).mid(sim.baseUrl().size()));
     QVERIFY2(sso.success(), sso.body.constData());
 }
 

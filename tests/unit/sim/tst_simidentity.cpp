@@ -1,6 +1,6 @@
 // The identity service, the cloud API and the OAuth token of the platform simulator.
 #include "qrfit.h"
-#include "simprocess.h"
+#include "platformprocess.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -30,7 +30,7 @@ private slots:
     void updatePackage();
 
 private:
-    SimProcess sim;
+    PlatformProcess sim;
 };
 
 void TestSimIdentity::initTestCase()
@@ -61,7 +61,7 @@ void TestSimIdentity::serviceToken()
 {
     QFETCH(QString, query);
     QFETCH(bool, success);
-    const SimProcess::Reply r = sim.postForm(QStringLiteral("oauth/token?") + query);
+    const PlatformProcess::Reply r = sim.postForm(QStringLiteral("oauth/token?") + query);
     QCOMPARE(r.status, 200);
     QCOMPARE(r.success(), success);
     if (success) {
@@ -94,7 +94,7 @@ void TestSimIdentity::companyCheck()
     QFETCH(QString, code);
     QFETCH(bool, success);
     QFETCH(QString, ipoFlag);
-    const SimProcess::Reply r = sim.postForm(QStringLiteral("capital-cloud-api/application/portCloudApplication"),
+    const PlatformProcess::Reply r = sim.postForm(QStringLiteral("capital-cloud-api/application/portCloudApplication"),
                                              "companyCode=" + QUrl::toPercentEncoding(code));
     QCOMPARE(r.success(), success);
     QCOMPARE(r.object().value("ipoFlag").toString(), ipoFlag);
@@ -126,14 +126,14 @@ void TestSimIdentity::accountSignIn()
     QFETCH(QString, password);
     QFETCH(int, loginType);
     QFETCH(QString, errorMsg);
-    const SimProcess::Session s = sim.signIn(company, account, password, loginType);
+    const PlatformProcess::Session s = sim.signIn(company, account, password, loginType);
     if (errorMsg.isEmpty()) {
         QVERIFY(!s.gatewayToken.isEmpty());
         QVERIFY(!s.tenantInfo.isEmpty());
         QCOMPARE(s.login.value("companyCode").toString(), company);
         return;
     }
-    const SimProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/loginByType"),
+    const PlatformProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/loginByType"),
                                              "type=2&appId=video_meeting&companyCode=" + company.toUtf8() +
                                                  "&userName=" + account.toUtf8() +
                                                  "&password=" + QUrl::toPercentEncoding(password) +
@@ -169,7 +169,7 @@ void TestSimIdentity::signInFields()
 void TestSimIdentity::phoneSignIn()
 {
     const QString token = sim.serviceToken();
-    const SimProcess::Reply sent = sim.postForm(QStringLiteral("capital-idm/api/user/getVerifyCode"),
+    const PlatformProcess::Reply sent = sim.postForm(QStringLiteral("capital-idm/api/user/getVerifyCode"),
                                                 "companyCode=600001&userName=13800000002&appId=video_meeting&sendSms=true",
                                                 token);
     QVERIFY2(sent.success(), sent.body.constData());
@@ -185,13 +185,13 @@ void TestSimIdentity::phoneSignIn()
     };
     const QString wrong = code == "000000" ? "111111" : "000000";
     QCOMPARE(login(wrong).errorMsg(), QStringLiteral("验证码错误或已过期"));
-    const SimProcess::Reply ok = login(code);
+    const PlatformProcess::Reply ok = login(code);
     QVERIFY2(ok.success(), ok.body.constData());
     QCOMPARE(ok.object().value("userName").toString(), QStringLiteral("lina"));
     // A code signs in once.
     QVERIFY(!login(code).success());
 
-    const SimProcess::Reply unknown = sim.postForm(
+    const PlatformProcess::Reply unknown = sim.postForm(
         QStringLiteral("capital-idm/api/user/getVerifyCode"),
         "companyCode=600001&userName=13999999999&appId=video_meeting&sendSms=true", token);
     QCOMPARE(unknown.success(), false);
@@ -206,7 +206,7 @@ void TestSimIdentity::smsCodeExpires()
                 .success());
     const QString code = sim.lastSmsCode("13800000001");
     QVERIFY(sim.control("advanceClock?seconds=301"));
-    const SimProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/loginByType"),
+    const PlatformProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/loginByType"),
                                              "type=1&appId=video_meeting&companyCode=600001&mobile=13800000001"
                                              "&verifyCode=" + code.toUtf8() + "&loginType=1");
     QCOMPARE(r.success(), false);
@@ -215,7 +215,7 @@ void TestSimIdentity::smsCodeExpires()
 void TestSimIdentity::smsNeedsServiceToken()
 {
     for (const QString& token : {QString(), QStringLiteral("not-a-token")}) {
-        const SimProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/getVerifyCode"),
+        const PlatformProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/getVerifyCode"),
                                                  "companyCode=600001&userName=13800000001&appId=video_meeting", token);
         QCOMPARE(r.status, 200);
         QCOMPARE(r.success(), false);
@@ -251,7 +251,7 @@ void TestSimIdentity::otherSignIns()
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
     QFETCH(QString, account);
-    const SimProcess::Reply r = sim.postForm("capital-idm/api/user/" + path, body);
+    const PlatformProcess::Reply r = sim.postForm("capital-idm/api/user/" + path, body);
     QCOMPARE(r.success(), !account.isEmpty());
     QCOMPARE(r.object().value("userName").toString(), account);
     if (account.isEmpty())
@@ -262,7 +262,7 @@ void TestSimIdentity::otherSignIns()
 
 void TestSimIdentity::wechatQrSignIn()
 {
-    const SimProcess::Reply started =
+    const PlatformProcess::Reply started =
         sim.postForm(QStringLiteral("capital-idm/api/user/getWeixinLoginUrl"), "slightFlag=videoMeeting");
     QVERIFY(started.success());
     const QString url = started.object().value("weixinLoginUrl").toString();
@@ -281,12 +281,12 @@ void TestSimIdentity::wechatQrSignIn()
     QVERIFY(!sim.postForm(QStringLiteral("capital-idm/api/user/simulateLoginByUUID"), "uuid=" + uuid.toUtf8()).success());
 
     // The phone opens the page behind the code.
-    const SimProcess::Reply page = sim.get(url.mid(sim.baseUrl().size()));
+    const PlatformProcess::Reply page = sim.get(url.mid(sim.baseUrl().size()));
     QCOMPARE(page.status, 200);
     QVERIFY(page.body.contains("扫码完成"));
     QCOMPARE(status(), QStringLiteral("3"));
 
-    const SimProcess::Reply login =
+    const PlatformProcess::Reply login =
         sim.postForm(QStringLiteral("capital-idm/api/user/simulateLoginByUUID"), "uuid=" + uuid.toUtf8());
     QVERIFY2(login.success(), login.body.constData());
     QCOMPARE(login.object().value("userName").toString(), QStringLiteral("zhangwei"));
@@ -316,12 +316,12 @@ void TestSimIdentity::wechatQrExpires()
             .value("uuid")
             .toString();
     QVERIFY(sim.control("advanceClock?seconds=301"));
-    const SimProcess::Reply r =
+    const PlatformProcess::Reply r =
         sim.postForm(QStringLiteral("capital-idm/api/user/getBindingStatus"), "uuid=" + uuid.toUtf8());
     QCOMPARE(r.success(), false);
     QVERIFY(!r.errorMsg().isEmpty());
     QVERIFY(!sim.control("scanQr?uuid=" + uuid));
-    const SimProcess::Reply unknown =
+    const PlatformProcess::Reply unknown =
         sim.postForm(QStringLiteral("capital-idm/api/user/getBindingStatus"), "uuid=nonexistent");
     QCOMPARE(unknown.errorMsg(), QStringLiteral("二维码不存在"));
 }
@@ -347,7 +347,7 @@ void TestSimIdentity::versionCheck()
     auto check = [&](const QByteArray& version) {
         return sim.postForm(QStringLiteral("capital-cloud-api/analyze/getLastVersion"), "appType=7&version=" + version);
     };
-    SimProcess::Reply r = check("1.0.0");
+    PlatformProcess::Reply r = check("1.0.0");
     QVERIFY(r.success());
     QCOMPARE(r.result().toArray().size(), 0);
 
@@ -375,10 +375,10 @@ void TestSimIdentity::updatePackage()
     QByteArray package(300 * 1024, '\0');
     for (int i = 0; i < package.size(); ++i)
         package[i] = char(i * 7 + i / 251);
-    const SimProcess::Reply up = sim.raw("POST", QStringLiteral("_control/updatePackage"), package,
+    const PlatformProcess::Reply up = sim.raw("POST", QStringLiteral("_control/updatePackage"), package,
                                          QStringLiteral("application/zip"));
     QVERIFY2(up.success(), up.body.constData());
-    const SimProcess::Reply got = sim.get(path);
+    const PlatformProcess::Reply got = sim.get(path);
     QCOMPARE(got.status, 200);
     QCOMPARE(got.body.size(), package.size());
     QVERIFY(got.body == package);

@@ -1,6 +1,6 @@
 // The meeting service of the platform simulator: meetings, invitations, summaries,
 // capacity, renaming, meeting tokens and the SDK data.
-#include "simprocess.h"
+#include "platformprocess.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -77,8 +77,8 @@ private slots:
 private:
     QString q(const QString& path) const { return mtg + path + "tenant_info=" + session.tenantInfo; }
 
-    SimProcess sim;
-    SimProcess::Session session;
+    PlatformProcess sim;
+    PlatformProcess::Session session;
 };
 
 void TestSimMeetings::initTestCase()
@@ -117,7 +117,7 @@ void TestSimMeetings::userEndpointsCheckToken()
     };
     const QString other = sim.signIn("JG0001", "zhaolei", "Demo@1234", 2).gatewayToken;
     for (const QString& token : {QString(), QStringLiteral("forged"), sim.serviceToken()}) {
-        const SimProcess::Reply r = send(token, session.tenantInfo);
+        const PlatformProcess::Reply r = send(token, session.tenantInfo);
         QCOMPARE(r.status, 200);
         QCOMPARE(r.success(), false);
         QCOMPARE(r.errorMsg(), QStringLiteral("令牌无效或已过期，请重新登录"));
@@ -132,7 +132,7 @@ void TestSimMeetings::userEndpointsCheckToken()
 
 void TestSimMeetings::listInStartOrder()
 {
-    const SimProcess::Reply r = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
+    const PlatformProcess::Reply r = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
     QVERIFY(r.success());
     const QJsonArray list = r.result().toArray();
     const QStringList codes = codesOf(list);
@@ -158,8 +158,8 @@ void TestSimMeetings::listInStartOrder()
     QVERIFY(days.contains(-1) && days.contains(0) && days.contains(1) && days.contains(2));
 
     // The user without meetings of his own still gets a (possibly empty) array.
-    const SimProcess::Session wang = sim.signIn("600001", "wangfang");
-    const SimProcess::Reply empty = sim.postForm(mtg + "meeting/queryMeeting?tenant_info=" + wang.tenantInfo,
+    const PlatformProcess::Session wang = sim.signIn("600001", "wangfang");
+    const PlatformProcess::Reply empty = sim.postForm(mtg + "meeting/queryMeeting?tenant_info=" + wang.tenantInfo,
                                                  QByteArray(), wang.gatewayToken);
     QVERIFY(empty.success());
     QVERIFY(empty.result().isArray());
@@ -168,7 +168,7 @@ void TestSimMeetings::listInStartOrder()
 void TestSimMeetings::createModifyDelete()
 {
     const QDateTime start = QDateTime::currentDateTime().addDays(1).addSecs(-QTime::currentTime().second());
-    SimProcess::Reply created =
+    PlatformProcess::Reply created =
         sim.postJson(q("meeting/createMeeting?"), newMeetingBody("新会议", start, 45), session.gatewayToken);
     QVERIFY2(created.success(), created.body.constData());
     const QJsonObject m = created.object();
@@ -179,7 +179,7 @@ void TestSimMeetings::createModifyDelete()
     QCOMPARE(m.value("joinUrl").toString(), sim.baseUrl() + "j/" + code);
     QCOMPARE(m.value("startTime").toString().toLongLong(), QDateTime(start.date(), QTime(start.time().hour(), start.time().minute())).toSecsSinceEpoch());
 
-    SimProcess::Reply list = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
+    PlatformProcess::Reply list = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
     QVERIFY(codesOf(list.result().toArray()).contains(code));
 
     // Change it by id: new subject, time, password, waiting room, cloud recording, a guest.
@@ -191,11 +191,11 @@ void TestSimMeetings::createModifyDelete()
     change["enableRecord"] = true;
     change["recordType"] = 2;
     change["guest"] = QJsonArray{QJsonObject{{"id", ""}, {"userId", ""}, {"personName", "李娜"}, {"telephone", "13800000002"}}};
-    SimProcess::Reply changed = sim.postJson(q("meeting/createMeeting?"), change, session.gatewayToken);
+    PlatformProcess::Reply changed = sim.postJson(q("meeting/createMeeting?"), change, session.gatewayToken);
     QVERIFY2(changed.success(), changed.body.constData());
     QCOMPARE(changed.object().value("meetingCode").toString(), code);
 
-    const SimProcess::Reply detail =
+    const PlatformProcess::Reply detail =
         sim.postForm(q("meeting/queryMeetingDetail?meetingCode=" + code + "&instanceId=1&"), QByteArray(),
                      session.gatewayToken);
     const QJsonObject d = detail.object().value("meetingInfoList").toArray().first().toObject();
@@ -208,7 +208,7 @@ void TestSimMeetings::createModifyDelete()
     QCOMPARE(guest.value("guestName").toString(), QStringLiteral("李娜"));
     QCOMPARE(guest.value("userId").toString(), QStringLiteral("u1002"));
     // The invited user now sees it too.
-    const SimProcess::Session lina = sim.signIn("600001", "lina");
+    const PlatformProcess::Session lina = sim.signIn("600001", "lina");
     QVERIFY(codesOf(sim.postForm(mtg + "meeting/queryMeeting?tenant_info=" + lina.tenantInfo, QByteArray(),
                                  lina.gatewayToken)
                         .result()
@@ -216,7 +216,7 @@ void TestSimMeetings::createModifyDelete()
                 .contains(code));
 
     // Closing goes by id, as the home screen sends it.
-    const SimProcess::Reply closed =
+    const PlatformProcess::Reply closed =
         sim.postForm(q("meeting/deleteMeeting?meetingCodes=" + id + "&"), QByteArray(), session.gatewayToken);
     QVERIFY(closed.success());
     QVERIFY(closed.result().isBool());
@@ -265,7 +265,7 @@ void TestSimMeetings::createRefused()
     QFETCH(QJsonObject, body);
     QFETCH(QString, errorMsg);
     const int before = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken).result().toArray().size();
-    const SimProcess::Reply r = sim.postJson(q("meeting/createMeeting?"), body, session.gatewayToken);
+    const PlatformProcess::Reply r = sim.postJson(q("meeting/createMeeting?"), body, session.gatewayToken);
     QCOMPARE(r.success(), false);
     QCOMPARE(r.errorMsg(), errorMsg);
     QCOMPARE(sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken).result().toArray().size(), before);
@@ -273,12 +273,12 @@ void TestSimMeetings::createRefused()
 
 void TestSimMeetings::quickMeeting()
 {
-    const SimProcess::Reply r = sim.postJson(q("meeting/createMeeting?"), QByteArray(R"({"meetingType":1})"), session.gatewayToken);
+    const PlatformProcess::Reply r = sim.postJson(q("meeting/createMeeting?"), QByteArray(R"({"meetingType":1})"), session.gatewayToken);
     QVERIFY2(r.success(), r.body.constData());
     const QString code = r.object().value("meetingCode").toString();
     QVERIFY(!code.isEmpty());
     QVERIFY(r.object().value("joinUrl").toString().endsWith(code));
-    const SimProcess::Reply s =
+    const PlatformProcess::Reply s =
         sim.get(mtg + "meeting/meetingSummary?meetingCode=" + code + "&access_token=" + sim.serviceToken());
     QCOMPARE(s.object().value("meetingType").toString(), QStringLiteral("快速会议"));
     QCOMPARE(s.object().value("subject").toString(), QStringLiteral("张伟的快速会议"));
@@ -306,7 +306,7 @@ void TestSimMeetings::othersMayNotChange()
 
 void TestSimMeetings::detailCarriesEverything()
 {
-    const SimProcess::Reply r = sim.postForm(q("meeting/queryMeetingDetail?meetingCode=800100300&instanceId=1&"),
+    const PlatformProcess::Reply r = sim.postForm(q("meeting/queryMeetingDetail?meetingCode=800100300&instanceId=1&"),
                                              QByteArray(), session.gatewayToken);
     QVERIFY(r.success());
     const QJsonObject d = r.object().value("meetingInfoList").toArray().first().toObject();
@@ -332,7 +332,7 @@ void TestSimMeetings::detailCarriesEverything()
                                   .toObject();
     QVERIFY(!plain.contains("password"));
     // The guests of lina's meeting, with the numeric nickName the client matches ids by.
-    const SimProcess::Session lina = sim.signIn("600001", "lina");
+    const PlatformProcess::Session lina = sim.signIn("600001", "lina");
     const QJsonArray guests = sim.postForm(mtg + "meeting/queryMeetingDetail?meetingCode=800100400&instanceId=1&tenant_info=" +
                                                lina.tenantInfo,
                                            QByteArray(), lina.gatewayToken)
@@ -353,7 +353,7 @@ void TestSimMeetings::detailCarriesEverything()
 
 void TestSimMeetings::invitation()
 {
-    const SimProcess::Reply r =
+    const PlatformProcess::Reply r =
         sim.postForm(q("meeting/invitationMessage?meetingCode=800100300&"), QByteArray(), session.gatewayToken);
     QVERIFY(r.success());
     const QJsonObject i = r.object();
@@ -371,18 +371,18 @@ void TestSimMeetings::invitation()
 
 void TestSimMeetings::capacityAndRename()
 {
-    const SimProcess::Reply cap = sim.get(mtg + "meeting/getMeetingMaxPeople?access_token=" + session.gatewayToken +
+    const PlatformProcess::Reply cap = sim.get(mtg + "meeting/getMeetingMaxPeople?access_token=" + session.gatewayToken +
                                           "&tenant_info=" + session.tenantInfo);
     QVERIFY(cap.success());
     QVERIFY(cap.result().isDouble());
     QCOMPARE(cap.result().toInt(), 300);
     QVERIFY(!sim.get(mtg + "meeting/getMeetingMaxPeople?access_token=bad&tenant_info=" + session.tenantInfo).success());
 
-    const SimProcess::Reply renamed =
+    const PlatformProcess::Reply renamed =
         sim.postForm(q("user/modifyUserName?"), "userName=" + QUrl::toPercentEncoding("张总"), session.gatewayToken);
     QVERIFY(renamed.success());
     QVERIFY(renamed.result().isBool());
-    const SimProcess::Reply token = sim.postJson(q("user/token?"), QByteArray(R"({"accountType":"1"})"), session.gatewayToken);
+    const PlatformProcess::Reply token = sim.postJson(q("user/token?"), QByteArray(R"({"accountType":"1"})"), session.gatewayToken);
     QCOMPARE(token.object().value("personName").toString(), QStringLiteral("张总"));
     QCOMPARE(sim.postForm(q("user/modifyUserName?"), "userName=", session.gatewayToken).errorMsg(),
              QStringLiteral("缺少参数：userName"));
@@ -406,7 +406,7 @@ void TestSimMeetings::summary()
     QFETCH(QString, code);
     QFETCH(QString, type);
     QFETCH(bool, waitingRoom);
-    const SimProcess::Reply r = sim.get(mtg + "meeting/meetingSummary?meetingCode=" + code + "&access_token=" + sim.serviceToken());
+    const PlatformProcess::Reply r = sim.get(mtg + "meeting/meetingSummary?meetingCode=" + code + "&access_token=" + sim.serviceToken());
     QCOMPARE(r.success(), !type.isEmpty());
     const QJsonObject s = r.object();
     QCOMPARE(s.value("meetingType").toString(), type);
@@ -422,7 +422,7 @@ void TestSimMeetings::summary()
 
 void TestSimMeetings::userToken()
 {
-    const SimProcess::Reply r = sim.postJson(q("user/token?"), QByteArray(R"({"accountType":"1","telephone":"13800000001","mobileCountryCode":"+86"})"),
+    const PlatformProcess::Reply r = sim.postJson(q("user/token?"), QByteArray(R"({"accountType":"1","telephone":"13800000001","mobileCountryCode":"+86"})"),
                                              session.gatewayToken);
     QVERIFY2(r.success(), r.body.constData());
     const QJsonObject t = r.object();
@@ -433,7 +433,7 @@ void TestSimMeetings::userToken()
     QCOMPARE(t.value("userId").toString(), QStringLiteral("u1001"));
     QCOMPARE(t.value("telephone").toString(), QStringLiteral("13800000001"));
     // The financial institution's user carries the service's placeholder name.
-    const SimProcess::Session chen = sim.signIn("JR0001", "chenjing", "Demo@1234", 3);
+    const PlatformProcess::Session chen = sim.signIn("JR0001", "chenjing", "Demo@1234", 3);
     QCOMPARE(sim.postJson(mtg + "user/token?tenant_info=" + chen.tenantInfo, QByteArray(R"({"accountType":"1"})"), chen.gatewayToken)
                  .object()
                  .value("personName")
@@ -444,9 +444,9 @@ void TestSimMeetings::userToken()
 
 void TestSimMeetings::userTokenForAccountWithoutPhone()
 {
-    const SimProcess::Session wang = sim.signIn("600001", "wangfang");
+    const PlatformProcess::Session wang = sim.signIn("600001", "wangfang");
     const QString path = mtg + "user/token?tenant_info=" + wang.tenantInfo;
-    SimProcess::Reply r = sim.postJson(path, QByteArray(R"({"accountType":"1"})"), wang.gatewayToken);
+    PlatformProcess::Reply r = sim.postJson(path, QByteArray(R"({"accountType":"1"})"), wang.gatewayToken);
     QCOMPARE(r.object().value("loginStatus").toInt(), 3);
     QVERIFY(r.object().value("idToken").toString().isEmpty());
 
@@ -479,7 +479,7 @@ void TestSimMeetings::guestToken()
             body.insert(it.key(), it.value());
         return sim.postJson(path, body);
     };
-    SimProcess::Reply r = guest("800100200");
+    PlatformProcess::Reply r = guest("800100200");
     QVERIFY2(r.success(), r.body.constData());
     QCOMPARE(r.object().value("loginStatus").toInt(), 1);
     QCOMPARE(r.object().value("meetingName").toString(), QStringLiteral("公开说明会"));
@@ -508,7 +508,7 @@ void TestSimMeetings::guestToken()
 void TestSimMeetings::sdkDataAndSingleSignOn()
 {
     const QString service = sim.serviceToken();
-    const SimProcess::Reply init = sim.get(mtg + "user/sdkInit?access_token=" + service);
+    const PlatformProcess::Reply init = sim.get(mtg + "user/sdkInit?access_token=" + service);
     QVERIFY(init.success());
     const QString sdkId = init.object().value("sdkId").toString();
     const QString sdkToken = init.object().value("sdkToken").toString();
@@ -523,7 +523,7 @@ void TestSimMeetings::sdkDataAndSingleSignOn()
         return sim.get("provider/sso/check?ssoUrl=" + QString::fromLatin1(QUrl::toPercentEncoding(address)) +
                        "&idToken=" + QString::fromLatin1(QUrl::toPercentEncoding(token)));
     };
-    SimProcess::Reply r = check(ssoUrl, idToken);
+    PlatformProcess::Reply r = check(ssoUrl, idToken);
     QVERIFY2(r.success(), r.body.constData());
     QCOMPARE(r.object().value("userId").toString(), QStringLiteral("u1001"));
     QCOMPARE(r.object().value("accountType").toString(), QStringLiteral("1"));
@@ -536,7 +536,7 @@ void TestSimMeetings::sdkDataAndSingleSignOn()
 
     QVERIFY(sim.get("provider/sdk/check?sdkId=" + sdkId + "&sdkToken=" + sdkToken).success());
     QVERIFY(!sim.get("provider/sdk/check?sdkId=" + sdkId + "&sdkToken=x").success());
-    const SimProcess::Reply m = sim.get("provider/meeting?sdkId=" + sdkId + "&sdkToken=" + sdkToken + "&meetingCode=800100300");
+    const PlatformProcess::Reply m = sim.get("provider/meeting?sdkId=" + sdkId + "&sdkToken=" + sdkToken + "&meetingCode=800100300");
     QVERIFY(m.success());
     QVERIFY(m.object().value("waitingRoom").toBool());
     QVERIFY(!sim.get("provider/meeting?sdkId=" + sdkId + "&sdkToken=x&meetingCode=800100300").success());

@@ -1,6 +1,6 @@
 // The platform simulator under bad input, scripted faults, concurrent clients, restarts
 // and bad command lines: it answers with an envelope or an HTTP error and keeps running.
-#include "simprocess.h"
+#include "platformprocess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,8 +41,8 @@ private slots:
 private:
     bool alive() { return sim.get(QStringLiteral("_control/state")).success(); }
 
-    SimProcess sim;
-    SimProcess::Session session;
+    PlatformProcess sim;
+    PlatformProcess::Session session;
 };
 
 void TestSimRobustness::initTestCase()
@@ -76,7 +76,7 @@ void TestSimRobustness::malformedBodies()
     const QString tenant = "tenant_info=" + session.tenantInfo;
     for (const QString& p : {mtg + "meeting/createMeeting?" + tenant, mtg + "user/token?" + tenant,
                              mtg + "activity/checkActivityApprove"}) {
-        const SimProcess::Reply r = sim.postJson(p, body, session.gatewayToken);
+        const PlatformProcess::Reply r = sim.postJson(p, body, session.gatewayToken);
         QVERIFY2(r.status == 200 || r.status == 400, qPrintable(p));
         if (r.status == 200) {
             QCOMPARE(r.success(), false);
@@ -108,7 +108,7 @@ void TestSimRobustness::missingParameters()
 {
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
-    const SimProcess::Reply r = sim.postForm(path, body);
+    const PlatformProcess::Reply r = sim.postForm(path, body);
     QCOMPARE(r.status, 200);
     QCOMPARE(r.success(), false);
     QVERIFY(!r.errorMsg().isEmpty());
@@ -130,7 +130,7 @@ void TestSimRobustness::oversizedRequests()
 
     // One really sent: refused too (the client may see the connection close while it writes).
     const QByteArray huge(2 * 1024 * 1024, 'x');
-    SimProcess::Reply r = sim.postJson(mtg + "meeting/createMeeting?tenant_info=" + session.tenantInfo, huge,
+    PlatformProcess::Reply r = sim.postJson(mtg + "meeting/createMeeting?tenant_info=" + session.tenantInfo, huge,
                                        session.gatewayToken);
     QVERIFY2(r.status == 413 || r.status == 0, QByteArray::number(r.status).constData());
     QVERIFY(alive());
@@ -163,7 +163,7 @@ void TestSimRobustness::scriptedFaults()
 {
     const QString list = mtg + "meeting/queryMeeting?tenant_info=" + session.tenantInfo;
     QVERIFY(sim.control("fault?mode=fail&path=queryMeeting&errorCode=E42&errorMsg=" + QUrl::toPercentEncoding("系统维护中")));
-    SimProcess::Reply r = sim.postForm(list, QByteArray(), session.gatewayToken);
+    PlatformProcess::Reply r = sim.postForm(list, QByteArray(), session.gatewayToken);
     QCOMPARE(r.success(), false);
     QCOMPARE(r.errorCode(), QStringLiteral("E42"));
     QCOMPARE(r.errorMsg(), QStringLiteral("系统维护中"));
@@ -206,10 +206,10 @@ void TestSimRobustness::concurrentClients()
     const int port = sim.port();
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
-            SimProcess client;
+            PlatformProcess client;
             client.attach(port);
             for (int i = 0; i < 6; ++i) {
-                SimProcess::Reply r;
+                PlatformProcess::Reply r;
                 switch ((t + i) % 3) {
                 case 0:
                     r = client.raw("POST", mtg + "meeting/createMeeting?tenant_info=" + tenant,
@@ -252,7 +252,7 @@ void TestSimRobustness::concurrentClients()
 
 void TestSimRobustness::dataSurvivesRestartAndReset()
 {
-    const SimProcess::Reply created = sim.postJson(mtg + "meeting/createMeeting?tenant_info=" + session.tenantInfo,
+    const PlatformProcess::Reply created = sim.postJson(mtg + "meeting/createMeeting?tenant_info=" + session.tenantInfo,
                                                    QByteArray(R"({"meetingType":1})"), session.gatewayToken);
     const QString code = created.object().value("meetingCode").toString();
     QVERIFY(!code.isEmpty());
@@ -287,7 +287,7 @@ void TestSimRobustness::commandLine()
     QFETCH(int, exitCode);
     QTemporaryDir data;
     QProcess p;
-    p.start(SimProcess::programPath(), arguments + QStringList{"--data", data.path()});
+    p.start(PlatformProcess::programPath(), arguments + QStringList{"--data", data.path()});
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), exitCode);
 }
@@ -298,7 +298,7 @@ void TestSimRobustness::portInUse()
     QVERIFY(taken.listen(QHostAddress::LocalHost));
     QTemporaryDir data;
     QProcess p;
-    p.start(SimProcess::programPath(), {"--port", QString::number(taken.serverPort()), "--data", data.path()});
+    p.start(PlatformProcess::programPath(), {"--port", QString::number(taken.serverPort()), "--data", data.path()});
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(p.readAllStandardError().contains("cannot listen"));

@@ -1,4 +1,4 @@
-#include "simprocess.h"
+#include "platformprocess.h"
 
 #include <httplib.h>
 
@@ -7,53 +7,65 @@
 #include <QJsonDocument>
 #include <QUrl>
 
-SimProcess::SimProcess() = default;
+PlatformProcess::PlatformProcess() = default;
 
-SimProcess::~SimProcess()
+PlatformProcess::~PlatformProcess()
 {
     stop();
 }
 
-QString SimProcess::programPath()
+QString PlatformProcess::programPath()
 {
     const QByteArray dir = qgetenv("ZQ_TEST_BIN_DIR");
     return (dir.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(dir)) +
            QStringLiteral("/zqmeeting-platform");
 }
 
-bool SimProcess::start(const QStringList& extraArguments)
+bool PlatformProcess::start(const QStringList& extraArguments)
 {
     stop();
     collected.clear();
+    lastError.clear();
     portNumber = 0;
+    if (!data.isValid()) {
+        lastError = QStringLiteral("no temporary data folder");
+        return false;
+    }
     process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
-    // A test that dies leaves no simulator behind.
     QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), data.path(),
                      QStringLiteral("--exit-with-parent")};
+    if (!seeded)
+        args << QStringLiteral("--reset");
     args += extraArguments;
     process->start(programPath(), args);
-    if (!process->waitForStarted(10000))
+    if (!process->waitForStarted(10000)) {
+        lastError = QStringLiteral("cannot start %1: %2").arg(programPath(), process->errorString());
         return false;
+    }
+    seeded = true;
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
-        if (!process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
-            if (process->state() != QProcess::Running)
-                return false;
+        if (!process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))) &&
+            process->state() != QProcess::Running)
+            break;
         collected += process->readAll();
         const int nl = collected.indexOf('\n');
-        if (nl >= 0) {
-            const QByteArray first = collected.left(nl);
-            if (!first.startsWith("listening on 127.0.0.1:"))
-                return false;
+        if (nl < 0)
+            continue;
+        // The program holds its log back until it listens: the first line is the port.
+        const QByteArray first = collected.left(nl);
+        if (first.startsWith("listening on 127.0.0.1:"))
             portNumber = first.mid(first.lastIndexOf(':') + 1).toInt();
-            return portNumber > 0;
-        }
+        if (portNumber > 0)
+            return true;
+        break;
     }
+    lastError = QStringLiteral("no \"listening on\" line from %1; it wrote: %2").arg(programPath(), output());
     return false;
 }
 
-void SimProcess::stop()
+void PlatformProcess::stop()
 {
     if (!process)
         return;
@@ -68,7 +80,12 @@ void SimProcess::stop()
     process.reset();
 }
 
-QString SimProcess::output()
+bool PlatformProcess::isRunning() const
+{
+    return process && process->state() == QProcess::Running;
+}
+
+QString PlatformProcess::output()
 {
     // Whatever the program has written so far, without waiting for more than a moment.
     if (process) {
@@ -79,14 +96,18 @@ QString SimProcess::output()
     return QString::fromUtf8(collected);
 }
 
-QString SimProcess::baseUrl() const
+QString PlatformProcess::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1/").arg(portNumber);
 }
 
-SimProcess::Reply SimProcess::raw(const char* method, const QString& path, const QByteArray& body,
-                                  const QString& contentType, const Headers& headers)
+PlatformProcess::Reply PlatformProcess::raw(const char* method, const QString& path, const QByteArray& body,
+                                            const QString& contentType, const Headers& headers)
 {
+    // Take in what the program wrote so far: a full pipe would stall it in the middle of
+    // the answer this call waits for.
+    if (process && process->waitForReadyRead(0))
+        collected += process->readAll();
     httplib::Client client("127.0.0.1", portNumber);
     client.set_connection_timeout(5, 0);
     client.set_read_timeout(20, 0);
@@ -105,44 +126,50 @@ SimProcess::Reply SimProcess::raw(const char* method, const QString& path, const
     return reply;
 }
 
-SimProcess::Reply SimProcess::postForm(const QString& path, const QByteArray& body, const QString& authorization)
+namespace {
+PlatformProcess::Headers authorizationHeader(const QString& authorization)
 {
-    Headers h;
+    PlatformProcess::Headers h;
     if (!authorization.isEmpty())
         h.emplace("Authorization", authorization.toStdString());
-    return raw("POST", path, body, QStringLiteral("application/x-www-form-urlencoded;charset=utf-8;"), h);
+    return h;
 }
+} // namespace
 
-SimProcess::Reply SimProcess::postJson(const QString& path, const QByteArray& body, const QString& authorization)
+PlatformProcess::Reply PlatformProcess::postForm(const QString& path, const QByteArray& body,
+                                                 const QString& authorization)
 {
-    Headers h;
-    if (!authorization.isEmpty())
-        h.emplace("Authorization", authorization.toStdString());
-    return raw("POST", path, body, QStringLiteral("application/json;charset=utf-8;"), h);
+    return raw("POST", path, body, QStringLiteral("application/x-www-form-urlencoded;charset=utf-8;"),
+               authorizationHeader(authorization));
 }
 
-SimProcess::Reply SimProcess::postJson(const QString& path, const QJsonObject& body, const QString& authorization)
+PlatformProcess::Reply PlatformProcess::postJson(const QString& path, const QByteArray& body,
+                                                 const QString& authorization)
+{
+    return raw("POST", path, body, QStringLiteral("application/json;charset=utf-8;"),
+               authorizationHeader(authorization));
+}
+
+PlatformProcess::Reply PlatformProcess::postJson(const QString& path, const QJsonObject& body,
+                                                 const QString& authorization)
 {
     return postJson(path, QJsonDocument(body).toJson(QJsonDocument::Compact), authorization);
 }
 
-SimProcess::Reply SimProcess::get(const QString& path, const QString& authorization)
+PlatformProcess::Reply PlatformProcess::get(const QString& path, const QString& authorization)
 {
-    Headers h;
-    if (!authorization.isEmpty())
-        h.emplace("Authorization", authorization.toStdString());
-    return raw("GET", path, QByteArray(), QString(), h);
+    return raw("GET", path, QByteArray(), QString(), authorizationHeader(authorization));
 }
 
-QString SimProcess::serviceToken()
+QString PlatformProcess::serviceToken()
 {
     const Reply r = postForm(QStringLiteral("oauth/token?grant_type=client_credentials&response_type=token"
                                             "&client_id=5a1f3c9e7b2d4086&client_secret=9c4e2a7f1b6d38e05f7a2c9d4b1e6f30"));
     return r.json.value(QStringLiteral("access_token")).toString();
 }
 
-SimProcess::Session SimProcess::signIn(const QString& companyCode, const QString& account, const QString& password,
-                                       int loginType)
+PlatformProcess::Session PlatformProcess::signIn(const QString& companyCode, const QString& account,
+                                                 const QString& password, int loginType)
 {
     const Reply r = postForm(QStringLiteral("capital-idm/api/user/loginByType"),
                              "type=2&appId=video_meeting&companyCode=" + QUrl::toPercentEncoding(companyCode) +
@@ -156,14 +183,14 @@ SimProcess::Session SimProcess::signIn(const QString& companyCode, const QString
     return s;
 }
 
-QString SimProcess::lastSmsCode(const QString& phone, const QString& countryCode)
+QString PlatformProcess::lastSmsCode(const QString& phone, const QString& countryCode)
 {
     const Reply r = get(QStringLiteral("_control/sms?phone=%1&mobileCountryCode=%2")
                             .arg(phone, QString::fromLatin1(QUrl::toPercentEncoding(countryCode))));
     return r.object().value(QStringLiteral("code")).toString();
 }
 
-bool SimProcess::control(const QString& pathAndQuery)
+bool PlatformProcess::control(const QString& pathAndQuery)
 {
     return postForm(QStringLiteral("_control/") + pathAndQuery).success();
 }
