@@ -4,11 +4,11 @@
 
 #include "accountlogin.h"
 #include "basefunctions.h"
+#include "e2ekit.h"
+#include "homescreen.h"
 #include "phonelogin.h"
-#include "servicetokenhttp.h"
-#include "signinform.h"
-#include "signinplatform.h"
-#include "snackbar.h"
+#include "screenprobe.h"
+#include "toplevelwidgets.h"
 #include "wemeetmanager.h"
 
 #include <QApplication>
@@ -19,89 +19,31 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using SignInForm::findFormWidget;
-
-namespace {
-
-template <typename T>
-T w(const QWidget* screen, const char* name)
-{
-    T widget = findFormWidget<T>(screen, name);
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-// The home screen, which a completed sign-in opens on its own.
-QWidget* signedInScreen()
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget* widget : widgets) {
-        if (!widget->isVisible())
-            continue;
-        if (QByteArray(widget->metaObject()->className()) == "HomeScreen")
-            return widget;
-    }
-    return nullptr;
-}
-
-QStringList toasts(const QWidget* screen)
-{
-    QStringList out;
-    if (screen) {
-        for (const Snackbar* t : screen->findChildren<Snackbar*>())
-            out << t->text();
-    }
-    return out;
-}
-
-} // namespace
-
 class TestE2eSignIn : public QObject {
     Q_OBJECT
 
-    SignInPlatform platform;
+    PlatformProcess platform;
 
-    void closeSignedInScreens()
-    {
-        const auto widgets = QApplication::topLevelWidgets();
-        for (QWidget* widget : widgets) {
-            if (widget->isVisible())
-                widget->close();
-        }
-        QTest::qWait(0);
-    }
+    // The home screen, which a completed sign-in opens on its own.
+    static HomeScreen* signedInScreen() { return visibleTopLevel<HomeScreen>(); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(platform.start(), qPrintable(platform.error()));
-        initBaseValues();
-        baseValues->serviceUrl = platform.baseUrl();
-        baseValues->cloudUrl = platform.baseUrl() + QStringLiteral("capital-cloud-api/");
-        baseValues->idmUrl = platform.baseUrl() + QStringLiteral("capital-idm/");
-        ServiceTokenHttp token;
-        QSignalSpy done(&token, &ServiceTokenHttp::sendServiceTokenResultSignal);
-        token.sendServiceToken();
-        QVERIFY(done.wait(10000));
-        QCOMPARE(done.first().first().toString(), QString());
+        QCOMPARE(E2eKit::connectClient(platform), QString());
         QVERIFY(!baseValues->serviceAccessToken.isEmpty());
     }
 
     void cleanup()
     {
-        closeSignedInScreens();
+        closeVisibleTopLevelWidgets();
     }
 
     void accountSignIn()
     {
-        QPointer<AccountLogin> screen = new AccountLogin(QStringLiteral("1"), nullptr);
-        screen->show();
-        w<QLineEdit*>(screen, "lEditCompanyCode")->setText(QStringLiteral("600001"));
-        w<QLineEdit*>(screen, "lEditAccount")->setText(QStringLiteral("zhangwei"));
-        w<QLineEdit*>(screen, "lEditPassword")->setText(QStringLiteral("Demo@1234"));
-        w<QCheckBox*>(screen, "chkBoxRemberPwd")->click();
-        w<QPushButton*>(screen, "pBtnAccountLogin")->click();
+        QPointer<AccountLogin> screen =
+            E2eKit::sendAccountSignIn(QStringLiteral("zhangwei"), QStringLiteral("Demo@1234"), true);
 
         QTRY_VERIFY_WITH_TIMEOUT(signedInScreen() != nullptr, 20000);
         QTRY_VERIFY(screen.isNull());
@@ -123,16 +65,15 @@ private slots:
     {
         QPointer<PhoneLogin> screen = new PhoneLogin(QStringLiteral("1"), nullptr);
         screen->show();
-        w<QLineEdit*>(screen, "lEditCompanyCode")->setText(QStringLiteral("600001"));
-        w<QLineEdit*>(screen, "lEditAccount")->setText(QStringLiteral("13800000002"));
-        w<QPushButton*>(screen, "pBtnVerifyCode")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(toasts(screen).contains(QStringLiteral("手机验证码已发送")), 10000);
+        formWidget<QLineEdit*>(screen, "lEditCompanyCode")->setText(QStringLiteral("600001"));
+        formWidget<QLineEdit*>(screen, "lEditAccount")->setText(QStringLiteral("13800000002"));
+        formWidget<QPushButton*>(screen, "pBtnVerifyCode")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(screen).contains(QStringLiteral("手机验证码已发送")), 10000);
 
-        const QJsonObject sms = platform.control(QStringLiteral("_control/sms?phone=13800000002&mobileCountryCode=%2B86"));
-        const QString code = sms.value(QStringLiteral("code")).toString();
+        const QString code = platform.lastSmsCode(QStringLiteral("13800000002"));
         QVERIFY2(!code.isEmpty(), "the simulator has no code for the phone");
-        w<QLineEdit*>(screen, "lEditVerifyCode")->setText(code);
-        w<QPushButton*>(screen, "pBtnPhoneLogin")->click();
+        formWidget<QLineEdit*>(screen, "lEditVerifyCode")->setText(code);
+        formWidget<QPushButton*>(screen, "pBtnPhoneLogin")->click();
 
         QTRY_VERIFY_WITH_TIMEOUT(signedInScreen() != nullptr, 20000);
         QTRY_VERIFY(screen.isNull());
@@ -144,11 +85,11 @@ private slots:
     {
         QPointer<PhoneLogin> screen = new PhoneLogin(QStringLiteral("1"), nullptr);
         screen->show();
-        w<QLineEdit*>(screen, "lEditCompanyCode")->setText(QStringLiteral("600001"));
-        w<QLineEdit*>(screen, "lEditAccount")->setText(QStringLiteral("13800000001"));
-        w<QLineEdit*>(screen, "lEditVerifyCode")->setText(QStringLiteral("000000"));
-        w<QPushButton*>(screen, "pBtnPhoneLogin")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!toasts(screen).isEmpty(), 10000);
+        formWidget<QLineEdit*>(screen, "lEditCompanyCode")->setText(QStringLiteral("600001"));
+        formWidget<QLineEdit*>(screen, "lEditAccount")->setText(QStringLiteral("13800000001"));
+        formWidget<QLineEdit*>(screen, "lEditVerifyCode")->setText(QStringLiteral("000000"));
+        formWidget<QPushButton*>(screen, "pBtnPhoneLogin")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!toastTexts(screen).isEmpty(), 10000);
         QVERIFY(screen->isEnabled());
         QVERIFY(!signedInScreen());
         delete screen;
