@@ -5,17 +5,16 @@
 
 #include "accountlogin.h"
 #include "basefunctions.h"
+#include "e2ekit.h"
+#include "homescreen.h"
 #include "phonenumberpatch.h"
 #include "qrcodelogin.h"
-#include "servicetokenhttp.h"
+#include "screenprobe.h"
 #include "showqrcode.h"
-#include "signinform.h"
-#include "signinplatform.h"
-#include "snackbar.h"
+#include "toplevelwidgets.h"
 #include "wemeetmanager.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,115 +22,25 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
-
-using SignInForm::findFormWidget;
-
-namespace {
-
-template <typename T>
-T w(const QWidget* screen, const char* name)
-{
-    T widget = findFormWidget<T>(screen, name);
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-template <typename T>
-T* visible()
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget* widget : widgets) {
-        if (auto* t = qobject_cast<T*>(widget); t && t->isVisible())
-            return t;
-    }
-    return nullptr;
-}
-
-QWidget* homeScreen()
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget* widget : widgets) {
-        if (widget->isVisible() && QByteArray(widget->metaObject()->className()) == "HomeScreen")
-            return widget;
-    }
-    return nullptr;
-}
-
-QStringList toasts(const QWidget* screen)
-{
-    QStringList out;
-    if (screen) {
-        for (const Snackbar* t : screen->findChildren<Snackbar*>())
-            out << t->text();
-    }
-    return out;
-}
-
-// The whole envelope of a plain request (GET, or POST with a form body).
-QJsonObject fetch(const QString& url, const QByteArray& form = QByteArray(), bool post = false)
-{
-    QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply* reply = post ? manager.post(request, form) : manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-    reply->deleteLater();
-    return answer;
-}
-
-} // namespace
 
 class TestE2eQr : public QObject {
     Q_OBJECT
 
-    SignInPlatform platform;
+    PlatformProcess platform;
 
-    void closeAll()
-    {
-        const auto widgets = QApplication::topLevelWidgets();
-        for (QWidget* widget : widgets) {
-            if (widget->isVisible())
-                widget->close();
-        }
-        QTest::qWait(0);
-    }
-
-    QPointer<AccountLogin> accountSignIn(const QString& account)
-    {
-        QPointer<AccountLogin> screen = new AccountLogin(QStringLiteral("1"), nullptr);
-        screen->show();
-        w<QLineEdit*>(screen, "lEditCompanyCode")->setText(QStringLiteral("600001"));
-        w<QLineEdit*>(screen, "lEditAccount")->setText(account);
-        w<QLineEdit*>(screen, "lEditPassword")->setText(QStringLiteral("Demo@1234"));
-        w<QPushButton*>(screen, "pBtnAccountLogin")->click();
-        return screen;
-    }
+    static HomeScreen* homeScreen() { return visibleTopLevel<HomeScreen>(); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(platform.start(), qPrintable(platform.error()));
-        initBaseValues();
-        baseValues->serviceUrl = platform.baseUrl();
-        baseValues->cloudUrl = platform.baseUrl() + QStringLiteral("capital-cloud-api/");
-        baseValues->idmUrl = platform.baseUrl() + QStringLiteral("capital-idm/");
-        ServiceTokenHttp token;
-        QSignalSpy done(&token, &ServiceTokenHttp::sendServiceTokenResultSignal);
-        token.sendServiceToken();
-        QVERIFY(done.wait(10000));
-        QCOMPARE(done.first().first().toString(), QString());
+        QCOMPARE(E2eKit::connectClient(platform), QString());
     }
 
     void cleanup()
     {
-        closeAll();
+        closeVisibleTopLevelWidgets();
     }
 
     void scanWhilePolling_data()
@@ -153,12 +62,11 @@ private slots:
         const QString url = baseValues->wxLoginUrl;
         QVERIFY(!uuid.isEmpty());
         QVERIFY2(url.startsWith(platform.baseUrl() + QStringLiteral("q/")), qPrintable(url));
-        QCOMPARE(fetch(platform.baseUrl() + QStringLiteral("_control/state"))
-                     .value(QStringLiteral("result")).toObject().value(QStringLiteral("pendingQrUuid")).toString(),
+        QCOMPARE(platform.get(QStringLiteral("_control/state")).object().value(QStringLiteral("pendingQrUuid")).toString(),
                  uuid);
 
         // What is on screen is the code of the page's address.
-        auto* code = w<QLabel*>(screen, "lblQRCode");
+        auto* code = formWidget<QLabel*>(screen, "lblQRCode");
         const QImage shown = code->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB888);
         QVERIFY(!shown.isNull());
         const QImage expected = qrCodeImage(url)
@@ -174,9 +82,9 @@ private slots:
             QCOMPARE(page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
             page->deleteLater();
         } else {
-            const QJsonObject scan = fetch(platform.baseUrl() + QStringLiteral("_control/scanQr"),
-                                           "uuid=" + QUrl::toPercentEncoding(uuid), true);
-            QVERIFY2(scan.value(QStringLiteral("success")).toBool(), QJsonDocument(scan).toJson().constData());
+            const PlatformProcess::Reply scan =
+                platform.postForm(QStringLiteral("_control/scanQr"), "uuid=" + QUrl::toPercentEncoding(uuid));
+            QVERIFY2(scan.success(), scan.body.constData());
         }
 
         QTRY_VERIFY_WITH_TIMEOUT(homeScreen() != nullptr, 20000);
@@ -191,24 +99,23 @@ private slots:
     void accountWithoutPhoneNumber()
     {
         baseValues->isLogin = false;
-        QPointer<AccountLogin> account = accountSignIn(QStringLiteral("wangfang"));
+        QPointer<AccountLogin> account = E2eKit::sendAccountSignIn(QStringLiteral("wangfang"));
         QTRY_VERIFY_WITH_TIMEOUT(account.isNull(), 20000);
-        QPointer<PhoneNumberPatch> patch = visible<PhoneNumberPatch>();
+        QPointer<PhoneNumberPatch> patch = visibleTopLevel<PhoneNumberPatch>();
         QVERIFY(patch);
         QCOMPARE(patch->signInKind(), 0);
-        QCOMPARE(w<QLabel*>(patch, "lblName")->text(), QStringLiteral("王芳"));
+        QCOMPARE(formWidget<QLabel*>(patch, "lblName")->text(), QStringLiteral("王芳"));
         QVERIFY(!homeScreen());
 
         const QString phone = QStringLiteral("13600000009");
         patch->findChild<QLineEdit*>(QStringLiteral("noBorderQLineEdit"))->setText(QStringLiteral("86"));
         patch->findChild<QLineEdit*>(QStringLiteral("underlinePaddingQLineEdit"))->setText(phone);
-        w<QPushButton*>(patch, "pBtnVerifyCode")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(toasts(patch).contains(QStringLiteral("手机验证码已发送")), 10000);
-        const QJsonObject sms = platform.control(QStringLiteral("_control/sms?phone=%1&mobileCountryCode=%2B86").arg(phone));
-        const QString code = sms.value(QStringLiteral("code")).toString();
+        formWidget<QPushButton*>(patch, "pBtnVerifyCode")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(patch).contains(QStringLiteral("手机验证码已发送")), 10000);
+        const QString code = platform.lastSmsCode(phone);
         QVERIFY2(!code.isEmpty(), "the simulator has no code for the phone");
-        w<QLineEdit*>(patch, "lEditInputVerifyCode")->setText(code);
-        auto* confirm = w<QPushButton*>(patch, "pBtnComfirm");
+        formWidget<QLineEdit*>(patch, "lEditInputVerifyCode")->setText(code);
+        auto* confirm = formWidget<QPushButton*>(patch, "pBtnComfirm");
         QVERIFY(confirm->isEnabled());
         confirm->click();
 
@@ -216,12 +123,12 @@ private slots:
         QTRY_VERIFY(patch.isNull());
         QVERIFY(baseValues->isLogin);
         QCOMPARE(baseValues->personName, QStringLiteral("王芳"));
-        closeAll();
+        closeVisibleTopLevelWidgets();
 
         baseValues->isLogin = false;
-        account = accountSignIn(QStringLiteral("wangfang"));
+        account = E2eKit::sendAccountSignIn(QStringLiteral("wangfang"));
         QTRY_VERIFY_WITH_TIMEOUT(homeScreen() != nullptr, 20000);
-        QVERIFY(!visible<PhoneNumberPatch>());
+        QVERIFY(!visibleTopLevel<PhoneNumberPatch>());
         QVERIFY(baseValues->isLogin);
     }
 };
