@@ -5,16 +5,15 @@
 #include "accountlogin.h"
 #include "basefunctions.h"
 #include "dateitem.h"
+#include "e2ekit.h"
 #include "enginecontrol.h"
 #include "homescreen.h"
 #include "mainwindow.h"
 #include "mtgitem.h"
 #include "mtglistcontent.h"
-#include "servicetokenhttp.h"
-#include "signinform.h"
-#include "signinplatform.h"
 #include "splashselect.h"
 #include "tmmtgqueryhttp.h"
+#include "toplevelwidgets.h"
 #include "wemeetmanager.h"
 
 #include <QApplication>
@@ -23,7 +22,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -31,18 +29,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using SignInForm::findFormWidget;
-
 namespace {
-
-HomeScreen* openHomeScreen()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* home = qobject_cast<HomeScreen*>(w); home && home->isVisible())
-            return home;
-    }
-    return nullptr;
-}
 
 QString labelText(QWidget* w, const char* role, int index = 0)
 {
@@ -61,7 +48,7 @@ QString rowCode(mtgItem* row)
 class TestE2eHome : public QObject {
     Q_OBJECT
 
-    SignInPlatform platform;
+    PlatformProcess platform;
     QPointer<HomeScreen> home;
     MainWindow* mainWindow = nullptr;
 
@@ -78,37 +65,21 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(platform.start(), qPrintable(platform.error()));
-        initBaseValues();
-        baseValues->serviceUrl = platform.baseUrl();
-        baseValues->cloudUrl = platform.baseUrl() + QStringLiteral("capital-cloud-api/");
-        baseValues->idmUrl = platform.baseUrl() + QStringLiteral("capital-idm/");
+        QCOMPARE(E2eKit::connectClient(platform), QString());
         loadMeetingSettings();
-        ServiceTokenHttp token;
-        QSignalSpy done(&token, &ServiceTokenHttp::sendServiceTokenResultSignal);
-        token.sendServiceToken();
-        QVERIFY(done.wait(10000));
-        QCOMPARE(done.first().first().toString(), QString());
 
         // The session's window, as the program has it, for what follows a meeting. Its start
         // screen is not part of this journey: the user signs in on the account screen.
         mainWindow = new MainWindow;
         connectSessionEvents(nullptr, mainWindow);
         QTRY_VERIFY(!QApplication::topLevelWidgets().isEmpty());
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<SplashSelect*>(w))
-                w->deleteLater();
-        }
+        deleteTopLevelWidgets<SplashSelect>();
     }
 
     void signedInUserSeesMeetingsByDay()
     {
-        QPointer<AccountLogin> screen = new AccountLogin(QStringLiteral("1"), nullptr);
-        screen->show();
-        findFormWidget<QLineEdit*>(screen, "lEditCompanyCode")->setText(QStringLiteral("600001"));
-        findFormWidget<QLineEdit*>(screen, "lEditAccount")->setText(QStringLiteral("zhangwei"));
-        findFormWidget<QLineEdit*>(screen, "lEditPassword")->setText(QStringLiteral("Demo@1234"));
-        findFormWidget<QPushButton*>(screen, "pBtnAccountLogin")->click();
-        QTRY_VERIFY_WITH_TIMEOUT((home = openHomeScreen()), 20000);
+        QPointer<AccountLogin> screen = E2eKit::sendAccountSignIn(QStringLiteral("zhangwei"));
+        QTRY_VERIFY_WITH_TIMEOUT((home = visibleTopLevel<HomeScreen>()), 20000);
         QTRY_VERIFY(screen.isNull());
 
         auto* list = home->findChild<QScrollArea*>(QStringLiteral("scMtgList"));
@@ -198,7 +169,7 @@ private slots:
     {
         QVERIFY(MeetingEngineControl::leaveFromMeeting());
         QTRY_COMPARE(WeMeetManager::instance()->status(), int(WeMeetSignedIn));
-        QTRY_VERIFY_WITH_TIMEOUT((home = openHomeScreen()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((home = visibleTopLevel<HomeScreen>()), 10000);
         auto* list = home->findChild<QScrollArea*>(QStringLiteral("scMtgList"));
         QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
         QVERIFY(rowFor(QStringLiteral("800100200")));
@@ -209,7 +180,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
         QCOMPARE(baseValues->joinMeetingCode, QStringLiteral("800100100"));
         QVERIFY(MeetingEngineControl::leaveFromMeeting());
-        QTRY_VERIFY_WITH_TIMEOUT((home = openHomeScreen()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((home = visibleTopLevel<HomeScreen>()), 10000);
     }
 };
 
