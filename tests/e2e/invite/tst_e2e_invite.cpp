@@ -4,17 +4,17 @@
 
 #include "accountlogin.h"
 #include "basefunctions.h"
+#include "e2ekit.h"
 #include "enginecontrol.h"
 #include "homescreen.h"
 #include "invitetext.h"
 #include "mainwindow.h"
 #include "mtgitem.h"
-#include "servicetokenhttp.h"
 #include "sharemeeting.h"
 #include "signinform.h"
-#include "signinplatform.h"
 #include "splashselect.h"
 #include "tmmtginvitehttp.h"
+#include "toplevelwidgets.h"
 #include "userpop.h"
 #include "userrenamedlg.h"
 #include "wemeetmanager.h"
@@ -38,27 +38,6 @@ using SignInForm::findFormWidget;
 
 namespace {
 
-template <typename T>
-T* visibleTopLevel()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
-            return t;
-    }
-    return nullptr;
-}
-
-template <typename T>
-int visibleCount()
-{
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<T*>(w) && w->isVisible())
-            ++n;
-    }
-    return n;
-}
-
 QString rowCode(mtgItem* row)
 {
     const QList<QLabel*> labels = row->findChildren<QLabel*>(QStringLiteral("normalQLabel"));
@@ -75,7 +54,7 @@ QString shownText(ShareMeeting* dlg)
 class TestE2eInvite : public QObject {
     Q_OBJECT
 
-    SignInPlatform platform;
+    PlatformProcess platform;
     QPointer<HomeScreen> home;
     MainWindow* mainWindow = nullptr;
 
@@ -110,33 +89,17 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(platform.start(), qPrintable(platform.error()));
-        initBaseValues();
-        baseValues->serviceUrl = platform.baseUrl();
-        baseValues->cloudUrl = platform.baseUrl() + QStringLiteral("capital-cloud-api/");
-        baseValues->idmUrl = platform.baseUrl() + QStringLiteral("capital-idm/");
+        QCOMPARE(E2eKit::connectClient(platform), QString());
         loadMeetingSettings();
-        ServiceTokenHttp token;
-        QSignalSpy done(&token, &ServiceTokenHttp::sendServiceTokenResultSignal);
-        token.sendServiceToken();
-        QVERIFY(done.wait(10000));
-        QCOMPARE(done.first().first().toString(), QString());
 
         // The session's window with its connections, as the program has them; its start
         // screen is not part of this journey.
         mainWindow = new MainWindow;
         connectSessionEvents(nullptr, mainWindow);
         QTRY_VERIFY(!QApplication::topLevelWidgets().isEmpty());
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<SplashSelect*>(w))
-                w->deleteLater();
-        }
+        deleteTopLevelWidgets<SplashSelect>();
 
-        QPointer<AccountLogin> screen = new AccountLogin(QStringLiteral("1"), nullptr);
-        screen->show();
-        findFormWidget<QLineEdit*>(screen, "lEditCompanyCode")->setText(QStringLiteral("600001"));
-        findFormWidget<QLineEdit*>(screen, "lEditAccount")->setText(QStringLiteral("zhangwei"));
-        findFormWidget<QLineEdit*>(screen, "lEditPassword")->setText(QStringLiteral("Demo@1234"));
-        findFormWidget<QPushButton*>(screen, "pBtnAccountLogin")->click();
+        E2eKit::sendAccountSignIn(QStringLiteral("zhangwei"));
         QTRY_VERIFY_WITH_TIMEOUT((home = visibleTopLevel<HomeScreen>()), 20000);
         QVERIFY(waitForList());
     }
@@ -173,7 +136,7 @@ private slots:
         QTest::mouseClick(findFormWidget<QPushButton*>(dlg, "pBtnCopyShareInfo"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
         QTest::mouseClick(findFormWidget<QPushButton*>(dlg, "pBtnClose"), Qt::LeftButton);
-        QTRY_COMPARE(visibleCount<ShareMeeting>(), 0);
+        QTRY_COMPARE(visibleTopLevels<ShareMeeting>().size(), 0);
         QVERIFY(home);
     }
 
@@ -202,11 +165,11 @@ private slots:
         inviteButton->click();
         QVERIFY(asked.wait(10000));
         QTRY_VERIFY(first.isNull());
-        QCOMPARE(visibleCount<ShareMeeting>(), 1);
+        QCOMPARE(visibleTopLevels<ShareMeeting>().size(), 1);
 
         // Leaving the meeting closes it; the user is back on a fresh home screen.
         QVERIFY(MeetingEngineControl::leaveFromMeeting());
-        QTRY_COMPARE_WITH_TIMEOUT(visibleCount<ShareMeeting>(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleTopLevels<ShareMeeting>().size(), 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT((home = visibleTopLevel<HomeScreen>()), 10000);
         QVERIFY(waitForList());
     }
