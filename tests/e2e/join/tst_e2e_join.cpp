@@ -4,14 +4,13 @@
 
 #include "activityapprove.h"
 #include "basefunctions.h"
+#include "e2ekit.h"
 #include "enginecontrol.h"
 #include "joinmeeting.h"
 #include "phonenumberverify.h"
-#include "servicetokenhttp.h"
-#include "signinform.h"
-#include "signinplatform.h"
-#include "snackbar.h"
+#include "screenprobe.h"
 #include "splashselect.h"
+#include "toplevelwidgets.h"
 #include "wemeetmanager.h"
 
 #include <QApplication>
@@ -32,37 +31,9 @@
 #include <QTextCodec>
 #include <QtTest>
 
-using SignInForm::findFormWidget;
 namespace Engine = MeetingEngineControl;
 
 namespace {
-
-template <typename T>
-T* visibleTopLevel()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
-            return t;
-    }
-    return nullptr;
-}
-
-template <typename T>
-T w(const QWidget* screen, const char* name)
-{
-    T widget = findFormWidget<T>(screen, name);
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-QStringList toasts(const QWidget* screen)
-{
-    QStringList out;
-    for (const Snackbar* t : screen->findChildren<Snackbar*>())
-        out << t->text();
-    return out;
-}
 
 // What the phone's camera reads from the code on the screen (zbar needs a quiet zone
 // around it, which the screen leaves to the frame).
@@ -114,7 +85,7 @@ QJsonArray storedHistory()
 class TestE2eJoin : public QObject {
     Q_OBJECT
 
-    SignInPlatform platform;
+    PlatformProcess platform;
 
     // The join dialog a guest opens from the start screen.
     QPointer<JoinMeeting> openJoinDialog()
@@ -133,11 +104,11 @@ class TestE2eJoin : public QObject {
 
     void fillAndJoin(JoinMeeting* dialog, const QString& number, const QString& nickname)
     {
-        QLineEdit* edit = w<QComboBox*>(dialog, "cboBoxMeetingNo")->lineEdit();
+        QLineEdit* edit = formWidget<QComboBox*>(dialog, "cboBoxMeetingNo")->lineEdit();
         edit->clear();
         QTest::keyClicks(edit, number);
-        w<QLineEdit*>(dialog, "lEditNickname")->setText(nickname);
-        w<QPushButton*>(dialog, "pBtnJoinMeeting")->click();
+        formWidget<QLineEdit*>(dialog, "lEditNickname")->setText(nickname);
+        formWidget<QPushButton*>(dialog, "pBtnJoinMeeting")->click();
     }
 
     // The phone verification a meeting wants of a guest, with the code the simulator sent.
@@ -145,14 +116,12 @@ class TestE2eJoin : public QObject {
     {
         verify->findChild<QLineEdit*>(QStringLiteral("noBorderQLineEdit"))->setText(area);
         verify->findChild<QLineEdit*>(QStringLiteral("underlinePaddingQLineEdit"))->setText(number);
-        w<QPushButton*>(verify, "pBtnVerifyCode")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(toasts(verify).contains(QStringLiteral("手机验证码已发送")), 10000);
-        const QJsonObject sms = platform.control(
-            QStringLiteral("_control/sms?phone=") + number + QStringLiteral("&mobileCountryCode=%2B") + area);
-        const QString code = sms.value(QStringLiteral("code")).toString();
+        formWidget<QPushButton*>(verify, "pBtnVerifyCode")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(verify).contains(QStringLiteral("手机验证码已发送")), 10000);
+        const QString code = platform.lastSmsCode(number, QLatin1Char('+') + area);
         QVERIFY2(!code.isEmpty(), "the simulator sent no code");
-        w<QLineEdit*>(verify, "lEditInputVerifyCode")->setText(code);
-        auto* confirm = w<QPushButton*>(verify, "pBtnComfirm");
+        formWidget<QLineEdit*>(verify, "lEditInputVerifyCode")->setText(code);
+        auto* confirm = formWidget<QPushButton*>(verify, "pBtnComfirm");
         QVERIFY(confirm->isEnabled());
         confirm->click();
     }
@@ -167,13 +136,7 @@ private slots:
     // What a failed journey left open must not stand in for the next one's screens.
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (!widget->parentWidget())
-                windows << widget;
-        }
-        for (const QPointer<QWidget>& widget : qAsConst(windows))
-            delete widget.data();
+        deleteTopLevelWidgets();
         if (WeMeetManager::instance()->status() == WeMeetInMeeting)
             Engine::leaveFromMeeting();
     }
@@ -181,15 +144,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(platform.start(), qPrintable(platform.error()));
-        initBaseValues();
-        baseValues->serviceUrl = platform.baseUrl();
-        baseValues->cloudUrl = platform.baseUrl() + QStringLiteral("capital-cloud-api/");
-        baseValues->idmUrl = platform.baseUrl() + QStringLiteral("capital-idm/");
-        ServiceTokenHttp token;
-        QSignalSpy done(&token, &ServiceTokenHttp::sendServiceTokenResultSignal);
-        token.sendServiceToken();
-        QVERIFY(done.wait(10000));
-        QCOMPARE(done.first().first().toString(), QString());
+        QCOMPARE(E2eKit::connectClient(platform), QString());
     }
 
     void guestJoinsByNumber()
@@ -243,12 +198,12 @@ private slots:
         QVERIFY(verify.isNull());
         QVERIFY(approve->pageUrl().startsWith(platform.baseUrl() + QStringLiteral("a/")));
 
-        auto* join = w<QPushButton*>(approve, "pBtnJoinMeeting");
+        auto* join = formWidget<QPushButton*>(approve, "pBtnJoinMeeting");
         join->click();
-        QTRY_VERIFY_WITH_TIMEOUT(toasts(approve).contains(QStringLiteral("请先扫码完成所有入会验证！")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(approve).contains(QStringLiteral("请先扫码完成所有入会验证！")), 10000);
         QVERIFY(!approve.isNull());
 
-        QString page = scan(w<QLabel*>(approve, "lblQRCode"));
+        QString page = scan(formWidget<QLabel*>(approve, "lblQRCode"));
         if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
             page = approve->pageUrl();  // no reader on this machine: the page the code holds
         QCOMPARE(page, approve->pageUrl());
