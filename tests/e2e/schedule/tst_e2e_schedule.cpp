@@ -5,13 +5,13 @@
 #include "accountlogin.h"
 #include "basefunctions.h"
 #include "dateitem.h"
+#include "e2ekit.h"
 #include "homescreen.h"
 #include "mtgitem.h"
 #include "schedulemeeting.h"
-#include "servicetokenhttp.h"
 #include "signinform.h"
-#include "signinplatform.h"
 #include "tmmtgqueryhttp.h"
+#include "toplevelwidgets.h"
 #include "waitingspinnerwidget.h"
 #include "zqdatetimecombobox.h"
 
@@ -36,16 +36,6 @@ using SignInForm::findFormWidget;
 
 namespace {
 
-template <typename T>
-T topLevel()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* t = qobject_cast<T>(w); t && t->isVisible())
-            return t;
-    }
-    return nullptr;
-}
-
 QString labelText(QWidget* w, const char* role, int index = 0)
 {
     const QList<QLabel*> labels = w->findChildren<QLabel*>(QString::fromLatin1(role));
@@ -62,7 +52,7 @@ QString dayHeader(const QDate& d)
 class TestE2eSchedule : public QObject {
     Q_OBJECT
 
-    SignInPlatform platform;
+    PlatformProcess platform;
     QPointer<HomeScreen> home;
     QString meetingCode;
     QDateTime bookedStart;
@@ -119,22 +109,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(platform.start(), qPrintable(platform.error()));
-        initBaseValues();
-        baseValues->serviceUrl = platform.baseUrl();
-        baseValues->cloudUrl = platform.baseUrl() + QStringLiteral("capital-cloud-api/");
-        baseValues->idmUrl = platform.baseUrl() + QStringLiteral("capital-idm/");
-        ServiceTokenHttp token;
-        QSignalSpy done(&token, &ServiceTokenHttp::sendServiceTokenResultSignal);
-        token.sendServiceToken();
-        QVERIFY(done.wait(10000));
+        QCOMPARE(E2eKit::connectClient(platform), QString());
 
-        QPointer<AccountLogin> screen = new AccountLogin(QStringLiteral("1"), nullptr);
-        screen->show();
-        findFormWidget<QLineEdit*>(screen, "lEditCompanyCode")->setText(QStringLiteral("600001"));
-        findFormWidget<QLineEdit*>(screen, "lEditAccount")->setText(QStringLiteral("zhangwei"));
-        findFormWidget<QLineEdit*>(screen, "lEditPassword")->setText(QStringLiteral("Demo@1234"));
-        findFormWidget<QPushButton*>(screen, "pBtnAccountLogin")->click();
-        QTRY_VERIFY_WITH_TIMEOUT((home = topLevel<HomeScreen*>()), 20000);
+        E2eKit::sendAccountSignIn(QStringLiteral("zhangwei"));
+        QTRY_VERIFY_WITH_TIMEOUT((home = visibleTopLevel<HomeScreen>()), 20000);
     }
 
     void bookAMeeting()
@@ -143,7 +121,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(home->isEnabled(), 10000);  // its list has loaded
         home->findChild<QPushButton*>(QStringLiteral("btnMtgCreate"))->click();
         QPointer<ScheduleMeeting> dlg;
-        QTRY_VERIFY((dlg = topLevel<ScheduleMeeting*>()));
+        QTRY_VERIFY((dlg = visibleTopLevel<ScheduleMeeting>()));
         // The demo company's capacity, loaded after the dialog opened.
         QTRY_COMPARE_WITH_TIMEOUT(findFormWidget<QLabel*>(dlg, "lblMtgMaxPersonCount")->text(), QStringLiteral("300人"),
                                   10000);
@@ -184,7 +162,7 @@ private slots:
         change->trigger();
 
         QPointer<ScheduleMeeting> dlg;
-        QTRY_VERIFY((dlg = topLevel<ScheduleMeeting*>()));
+        QTRY_VERIFY((dlg = visibleTopLevel<ScheduleMeeting>()));
         QCOMPARE(dlg->windowTitle(), QStringLiteral("修改会议"));
         auto* name = findFormWidget<QLineEdit*>(dlg, "lEditMtgName");
         QTRY_VERIFY_WITH_TIMEOUT(loaded(dlg) && name->text() == QStringLiteral("产品评审（端到端）"), 10000);
