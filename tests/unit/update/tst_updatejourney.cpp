@@ -6,22 +6,15 @@
 #include "buildsettings.h"
 #include "checkupdate.h"
 #include "packagemaker.h"
+#include "platformprocess.h"
 #include "startup.h"
 #include "startupchecks.h"
 #include "twobtndlg.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -78,25 +71,8 @@ class TestUpdateJourney : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir data;
-    QProcess sim;
+    PlatformProcess sim;
     QString base;
-
-    QJsonObject post(const QString& pathAndQuery, const QByteArray& body = QByteArray(),
-                     const QByteArray& type = "application/x-www-form-urlencoded")
-    {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(base + pathAndQuery));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, type);
-        QNetworkReply* reply = manager.post(request, body);
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return answer;
-    }
 
     void pointClientAtSimulator()
     {
@@ -120,27 +96,17 @@ private slots:
     {
         if (QStringLiteral(ZQ_UPDATE_PUBLIC_KEY) != PackageMaker::publicKeyHex(PackageMaker::demoSecretKey()))
             QSKIP("this build trusts another update key than the demo key");
-        QVERIFY(data.isValid());
-        sim.setProcessChannelMode(QProcess::MergedChannels);
-        sim.start(binPath(QStringLiteral("zqmeeting-platform")),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), data.path(),
-                   QStringLiteral("--update-package"), binPath(QStringLiteral("DEViziVodedor_Windows_UpdateInstaller.zip"))});
-        QVERIFY(sim.waitForStarted());
-        const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-        QString output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromUtf8(sim.readAll()), listening.match(output).hasMatch()), 10000);
-        base = QStringLiteral("http://127.0.0.1:%1/").arg(listening.match(output).captured(1));
-        const QJsonObject offered = post(QStringLiteral("_control/offerVersion?version=9.9.9&content=%E6%BC%94%E7%A4%BA"));
-        QVERIFY2(offered.value(QStringLiteral("success")).toBool(), QJsonDocument(offered).toJson().constData());
+        const QString package = binPath(QStringLiteral("DEViziVodedor_Windows_UpdateInstaller.zip"));
+        QVERIFY2(sim.start({QStringLiteral("--update-package"), package}), qPrintable(sim.error()));
+        base = sim.baseUrl();
+        const PlatformProcess::Reply offered =
+            sim.postForm(QStringLiteral("_control/offerVersion?version=9.9.9&content=%E6%BC%94%E7%A4%BA"));
+        QVERIFY2(offered.success(), offered.body.constData());
     }
 
     void cleanupTestCase()
     {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            if (!sim.waitForFinished(5000))
-                sim.kill();
-        }
+        sim.stop();
     }
 
     void demoPackageIsInstalled()
@@ -163,9 +129,10 @@ private slots:
         QList<PackageEntry> entries =
             PackageMaker::signedInstaller(PackageMaker::recordingInstaller(), PackageMaker::demoSecretKey());
         entries[0].data.append("\nrm -rf \"$HOME\"\n");
-        const QJsonObject stored = post(QStringLiteral("_control/updatePackage"), PackageMaker::zip(entries),
-                                        "application/zip");
-        QVERIFY2(stored.value(QStringLiteral("success")).toBool(), QJsonDocument(stored).toJson().constData());
+        const PlatformProcess::Reply stored =
+            sim.raw("POST", QStringLiteral("_control/updatePackage"), PackageMaker::zip(entries),
+                    QStringLiteral("application/zip"));
+        QVERIFY2(stored.success(), stored.body.constData());
 
         pointClientAtSimulator();
         DialogDriver driver;
