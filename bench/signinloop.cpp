@@ -13,6 +13,7 @@
 #include "basefunctions.h"
 #include "homescreen.h"
 #include "mainwindow.h"
+#include "platformprocess.h"
 #include "servicetokenhttp.h"
 #include "signinform.h"
 #include "splashselect.h"
@@ -27,11 +28,8 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -99,46 +97,6 @@ long heapKiB()
 {
     return long(mallinfo2().uordblks / 1024);
 }
-
-// zqmeeting-platform on a free port with fresh demo data, ended with this object.
-class Platform {
-public:
-    ~Platform()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-
-    QString start()
-    {
-        QString bin = qEnvironmentVariable("ZQ_TEST_BIN_DIR");
-        if (bin.isEmpty())
-            bin = QCoreApplication::applicationDirPath();
-        m_process.start(bin + QStringLiteral("/zqmeeting-platform"),
-                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_data.path(),
-                         QStringLiteral("--reset"), QStringLiteral("--exit-with-parent")});
-        const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-        QByteArray out;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000 && m_process.state() != QProcess::NotRunning) {
-            m_process.waitForReadyRead(200);
-            out += m_process.readAllStandardOutput();
-            const auto match = listening.match(QString::fromUtf8(out));
-            if (match.hasMatch())
-                return QStringLiteral("http://127.0.0.1:%1/").arg(match.captured(1));
-        }
-        return QString();
-    }
-
-private:
-    QTemporaryDir m_data;
-    QProcess m_process;
-};
 
 int writeAutoSignIn()
 {
@@ -216,12 +174,12 @@ int main(int argc, char* argv[])
     if (rounds <= 0)
         rounds = 20;
 
-    Platform platform;
-    const QString base = platform.start();
-    if (base.isEmpty()) {
-        std::fprintf(stderr, "signinloop: the simulator did not start\n");
+    PlatformProcess platform;
+    if (!platform.start()) {
+        std::fprintf(stderr, "signinloop: the simulator did not start: %s\n", qPrintable(platform.error()));
         return 1;
     }
+    const QString base = platform.baseUrl();
     loadStyleSheet(QStringLiteral(":/qss/style/style.qss"));
     baseValues = new BaseValues;
     initBaseValues();
