@@ -5,11 +5,10 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QMetaEnum>
+#include <QMetaMethod>
 #include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
-
-#include "logmask.h"
 
 HttpHelper::HttpHelper(QObject* parent)
     : QObject(parent), timer(new QTimer())
@@ -55,8 +54,29 @@ void HttpHelper::startTimer()
     timer->start(timeoutMs);
 }
 
+void HttpHelper::watchResultSignals()
+{
+    // Asked at every send, when the object is fully built and metaObject() names the
+    // request class: its signals are the results, whatever the class calls them. Unique
+    // connections, so a caller that cut every connection of its request gets them back.
+    const QMetaObject& own = HttpHelper::staticMetaObject;
+    const QMetaMethod count = own.method(own.indexOfSlot("countResult()"));
+    const QMetaObject* meta = metaObject();
+    for (int i = own.methodCount(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal)
+            connect(this, method, this, count, Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    }
+}
+
+void HttpHelper::countResult()
+{
+    ++resultCount;
+}
+
 void HttpHelper::get(const QString& url)
 {
+    watchResultSignals();
     request.setUrl(QUrl(url, QUrl::TolerantMode));
     manager.get(request);
     startTimer();
@@ -64,6 +84,7 @@ void HttpHelper::get(const QString& url)
 
 void HttpHelper::post(const QString& url, const QByteArray& body)
 {
+    watchResultSignals();
     request.setUrl(QUrl(url, QUrl::TolerantMode));
     manager.post(request, body);
     startTimer();
@@ -90,11 +111,38 @@ void HttpHelper::postJson(const QString& url, const QString& authorization, cons
 
 void HttpHelper::serviceRequestFinished(QNetworkReply* reply)
 {
+    // Stopped before the handler: a caller may send again from its result slot, and that
+    // send's time-out must survive.
+    const int remainingMs = timer->remainingTime();
     timer->stop();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const quint64 resultsBefore = resultCount;
     handleReply(reply, body, status);
+    if (resultCount == resultsBefore) {
+        // Nothing came of this reply, so it counts as no reply: the time-out it stopped
+        // goes on to its old deadline and answers for it. After a time-out there is none
+        // left, and the caller has its result already.
+        const bool timeOutPending = remainingMs >= 0 && !timer->isActive();
+        if (timeOutPending)
+            timer->start(remainingMs);
+        logUnusableReply(reply, body, status, timeOutPending);
+    }
     reply->deleteLater();
+}
+
+void HttpHelper::logUnusableReply(QNetworkReply* reply, const QByteArray& body, int status,
+                                  bool timeOutPending) const
+{
+    // The body may be anything, a token included: only its size and type go to the log.
+    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString().left(80);
+    qDebug().noquote() << QStringLiteral("%1: reply without a usable result (status %2, %3 bytes, %4), %5")
+                              .arg(QString::fromLatin1(metaObject()->className()))
+                              .arg(status)
+                              .arg(body.size())
+                              .arg(contentType.isEmpty() ? QStringLiteral("no content type") : contentType)
+                              .arg(timeOutPending ? QStringLiteral("waiting for the time-out")
+                                                  : QStringLiteral("no time-out pending"));
 }
 
 void HttpHelper::onTimeout()
@@ -184,47 +232,6 @@ QByteArray jsonString(const QString& text)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
-bool isSecretKey(const QString& key)
-{
-    const QString k = key.toLower();
-    static const char* const contained[] = {"token", "password", "secret", "verifycode", "smscode"};
-    for (const char* part : contained)
-        if (k.contains(QLatin1String(part)))
-            return true;
-    static const char* const exact[] = {"uuid", "openid", "unionid", "uid", "code"};
-    for (const char* name : exact)
-        if (k == QLatin1String(name))
-            return true;
-    return false;
-}
-
-QJsonValue maskValue(const QJsonValue& value, bool secret);
-
-QJsonObject maskObject(const QJsonObject& object)
-{
-    QJsonObject masked;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        masked.insert(it.key(), maskValue(it.value(), isSecretKey(it.key())));
-    return masked;
-}
-
-QJsonValue maskValue(const QJsonValue& value, bool secret)
-{
-    if (value.isObject())
-        return maskObject(value.toObject());
-    if (value.isArray()) {
-        QJsonArray masked;
-        for (const QJsonValue& item : value.toArray())
-            masked.append(maskValue(item, secret));
-        return masked;
-    }
-    if (secret && value.isString())
-        return maskSecret(value.toString());
-    if (secret && value.isDouble())
-        return QStringLiteral("***");
-    return value;
-}
-
 } // namespace
 
 QByteArray HttpHelper::orderedJsonObject(const QVector<QPair<QString, QString>>& members)
@@ -239,9 +246,4 @@ QByteArray HttpHelper::orderedJsonObject(const QVector<QPair<QString, QString>>&
     }
     json += '}';
     return json;
-}
-
-QString HttpHelper::maskedJson(const QJsonObject& object)
-{
-    return compactJson(maskObject(object));
 }

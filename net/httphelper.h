@@ -19,6 +19,10 @@ class QTimer;
 // A request class builds its URL and body, calls one of the protected send operations and
 // turns each reply into exactly one result text in handleReply(). A reply that arrives after
 // the time-out is still handled, so the caller then sees a second result for that send.
+//
+// A reply the class can make nothing of (a maintenance page, a result of the wrong shape)
+// gives no result; the helper then treats it as no answer at all, so the time-out that was
+// running keeps running and the caller hears "error:请求超时" instead of waiting for good.
 class HttpHelper : public QObject
 {
     Q_OBJECT
@@ -35,7 +39,7 @@ public:
 protected:
     // What the reply shared by all request classes turned out to be.
     enum class ReplyKind {
-        NotJson,      // 200 whose body is no JSON document: nothing is reported
+        NotJson,      // 200 whose body is no JSON document: the time-out answers instead
         Failure,      // 200 with "success" false (or missing)
         Success,      // 200 with "success" true
         TimedOut,     // the shared timer fired
@@ -68,8 +72,6 @@ protected:
     static QString compactJson(const QJsonArray& array);
     // A compact JSON object of string members in the given order (QJsonObject would sort).
     static QByteArray orderedJsonObject(const QVector<QPair<QString, QString>>& members);
-    // Compact JSON of an object with the values of secret-looking members masked, for logs.
-    static QString maskedJson(const QJsonObject& object);
 
     void get(const QString& url);
     void post(const QString& url, const QByteArray& body);
@@ -85,13 +87,20 @@ protected slots:
     void serviceRequestFinished(QNetworkReply* reply);
     void onTimeout();
 
+private slots:
+    void countResult();
+
 private:
     void setAuthorization(const QString& authorization);
     void setJsonContentType();
     void startTimer();
+    void watchResultSignals();
+    void logUnusableReply(QNetworkReply* reply, const QByteArray& body, int status,
+                          bool timeOutPending) const;
 
     QNetworkRequest request;
     QNetworkAccessManager manager;
     QTimer* timer;
     int timeoutMs = DefaultTimeoutMs;
+    quint64 resultCount = 0;  // results the request class has emitted so far
 };

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "basevalues.h"
+#include "logmask.h"
 
 LoginWxBindingHttp::LoginWxBindingHttp(QObject* parent) : HttpHelper(parent) {}
 

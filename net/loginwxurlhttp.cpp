@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "basevalues.h"
+#include "logmask.h"
 
 LoginWxUrlHttp::LoginWxUrlHttp(QObject* parent) : HttpHelper(parent) {}
 

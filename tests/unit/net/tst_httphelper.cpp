@@ -1,5 +1,5 @@
 // The request helper itself: sticky headers, the shared time-out, replies in flight,
-// deletion, TLS, form encoding, the log, and replies that are plain wrong.
+// deletion, TLS, form encoding, the log, and replies that are plain wrong or unusable.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +15,8 @@
 #include "basevalues.h"
 #include "httphelper.h"
 #include "httptestserver.h"
+#include "logincomverifyhttp.h"
+#include "loginhttp.h"
 #include "loginwxbindinghttp.h"
 #include "loginwxurlhttp.h"
 #include "requestcatalog.h"
@@ -78,6 +80,12 @@ private slots:
     void twoSendsInFlight();
     void olderReplyStopsTheTimer();
     void newerSendRestartsTheTimer();
+    void unusableReplyLeavesTheTimeOut_data();
+    void unusableReplyLeavesTheTimeOut();
+    void unusableReplyKeepsTheDeadline();
+    void sendFromTheResultSlotIsWatched();
+    void resultsStillCountAfterConnectionsWereCut();
+    void unusableReplyIsLoggedWithoutItsBody();
     void destroyedWithReplyOutstanding();
     void selfSignedTlsIsRefused();
     void formValuesArriveUnchanged_data();
@@ -256,6 +264,146 @@ void HttpHelperTest::newerSendRestartsTheTimer()
     server.releaseWaiting();
 }
 
+// Replies scripted by company code: "junk<ms>" a maintenance page after ms, "good<ms>" a
+// usable answer ("3") after ms, "silent" none at all.
+static ScriptedResponse scriptedByCode(const RecordedRequest& r)
+{
+    const QString code = r.formValue("companyCode");
+    if (code == "silent")
+        return ScriptedResponse::silent();
+    const int delay = code.mid(4).toInt();
+    if (code.startsWith("junk"))
+        return ScriptedResponse::raw(200, "<html>维护中</html>", "text/html").delayed(delay);
+    return ScriptedResponse::success(QJsonObject{{"ipoFlag", "8"}}).delayed(delay);
+}
+
+void HttpHelperTest::unusableReplyLeavesTheTimeOut_data()
+{
+    // A reply that gives no result counts as no reply: whatever the shared timer would have
+    // done without it, it still does.
+    QTest::addColumn<QStringList>("sends");
+    QTest::addColumn<int>("settleMs");
+    QTest::addColumn<QStringList>("results");
+    const QString timedOut = "error:请求超时";
+    QTest::newRow("one send") << QStringList{"junk0"} << 700 << QStringList{timedOut};
+    QTest::newRow("after the time-out: nothing, and no second time-out")
+        << QStringList{"junk600"} << 1400 << QStringList{timedOut};
+    QTest::newRow("older unusable, newer silent") << QStringList{"junk0", "silent"} << 700 << QStringList{timedOut};
+    QTest::newRow("older unusable, newer usable") << QStringList{"junk0", "good150"} << 800 << QStringList{"3"};
+    QTest::newRow("newer unusable after the older one stopped the timer")
+        << QStringList{"good0", "junk150"} << 800 << QStringList{"3"};
+}
+
+void HttpHelperTest::unusableReplyLeavesTheTimeOut()
+{
+    QFETCH(QStringList, sends);
+    QFETCH(int, settleMs);
+    QFETCH(QStringList, results);
+    server.setHandler(scriptedByCode);
+    {
+        LoginComVerifyHttp request;
+        request.setTimeoutInterval(300);
+        QStringList texts;
+        connect(&request, &LoginComVerifyHttp::sendComVerifyResultSignal, this,
+                [&texts](const QString& result) { texts << result; });
+        for (const QString& code : sends)
+            request.sendComVerify(code);
+        QVERIFY(server.waitForRequestCount(sends.size()));
+        QTest::qWait(settleMs);
+        QCOMPARE(texts, results);
+    }
+    server.releaseWaiting();
+}
+
+void HttpHelperTest::unusableReplyKeepsTheDeadline()
+{
+    // The time-out comes when it would have come without the reply, not a full interval
+    // after it.
+    server.setHandler(scriptedByCode);
+    LoginComVerifyHttp request;
+    request.setTimeoutInterval(600);
+    QSignalSpy spy(&request, &LoginComVerifyHttp::sendComVerifyResultSignal);
+    QElapsedTimer clock;
+    clock.start();
+    request.sendComVerify("junk400");
+    QVERIFY(spy.wait(3000));
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(spy.at(0).at(0).toString(), QString("error:请求超时"));
+    QVERIFY2(elapsed >= 550 && elapsed < 900, qPrintable(QString::number(elapsed)));
+}
+
+void HttpHelperTest::sendFromTheResultSlotIsWatched()
+{
+    // A caller that sends again from its result slot gets that send's time-out.
+    server.setHandler(scriptedByCode);
+    {
+        LoginComVerifyHttp request;
+        request.setTimeoutInterval(200);
+        QStringList texts;
+        connect(&request, &LoginComVerifyHttp::sendComVerifyResultSignal, this, [&](const QString& result) {
+            texts << result;
+            if (texts.size() == 1)
+                request.sendComVerify("silent");
+        });
+        request.sendComVerify("good0");
+        QTRY_COMPARE(texts, (QStringList{"3", "error:请求超时"}));
+    }
+    server.releaseWaiting();
+}
+
+void HttpHelperTest::resultsStillCountAfterConnectionsWereCut()
+{
+    // A caller that drops every connection of its request and connects anew must not get
+    // a time-out after each good answer.
+    server.setHandler(scriptedByCode);
+    LoginComVerifyHttp request;
+    request.setTimeoutInterval(200);
+    {
+        QSignalSpy first(&request, &LoginComVerifyHttp::sendComVerifyResultSignal);
+        request.sendComVerify("good0");
+        QVERIFY(first.wait(3000));
+    }
+    request.disconnect();
+    QSignalSpy spy(&request, &LoginComVerifyHttp::sendComVerifyResultSignal);
+    request.sendComVerify("good0");
+    QVERIFY(spy.wait(3000));
+    QVERIFY(!spy.wait(400));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), QString("3"));
+}
+
+void HttpHelperTest::unusableReplyIsLoggedWithoutItsBody()
+{
+    const QByteArray page = "<html>gateway_access_token=gw-0123456789-SECRET</html>";
+    const QByteArray wrongShape = R"({"success":true,"result":["tok-0123456789-SECRET"]})";
+    server.setRoute("POST", "/capital-cloud-api/application/portCloudApplication",
+                    ScriptedResponse::raw(200, page, "text/html"));
+    server.setRoute("POST", "/capital-idm/api/user/loginByType", ScriptedResponse::raw(200, wrongShape, "application/json"));
+    captured.clear();
+    previousHandler = qInstallMessageHandler(captureMessage);
+    {
+        LoginComVerifyHttp check;
+        check.setTimeoutInterval(100);
+        QSignalSpy checked(&check, &LoginComVerifyHttp::sendComVerifyResultSignal);
+        check.sendComVerify("600001");
+        LoginHttp login;
+        login.setTimeoutInterval(100);
+        QSignalSpy signedIn(&login, &LoginHttp::sendLoginResultSignal);
+        login.sendAccountLogin("600001", "zhangsan", "pw", 1);
+        QTRY_VERIFY(checked.count() == 1 && signedIn.count() == 1);
+    }
+    qInstallMessageHandler(previousHandler);
+
+    const QStringList lines = captured.filter("reply without a usable result");
+    const QString all = captured.join('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.filter(QString("LoginComVerifyHttp: reply without a usable result (status 200, %1 bytes, text/html)")
+                              .arg(page.size())).size() == 1, qPrintable(all));
+    QVERIFY2(lines.filter(QString("LoginHttp: reply without a usable result (status 200, %1 bytes, application/json)")
+                              .arg(wrongShape.size())).size() == 1, qPrintable(all));
+    QVERIFY2(!all.contains("SECRET"), qPrintable(all));
+}
+
 void HttpHelperTest::destroyedWithReplyOutstanding()
 {
     server.setFallback(ScriptedResponse::success(QJsonArray()).delayed(150));
@@ -411,19 +559,23 @@ void HttpHelperTest::badReplies()
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, contentType);
     server.setFallback(ScriptedResponse::raw(200, body, contentType));
-    // Every class at once; each must stay calm and give at most one result.
+    // Every class at once; each must stay calm and give exactly one result: its own, or
+    // the time-out when it can make nothing of the reply.
     std::vector<std::unique_ptr<HttpHelper>> requests;
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const RequestCase& c : catalog::cases()) {
         requests.emplace_back(c.create(nullptr));
+        requests.back()->setTimeoutInterval(300);
         spies.emplace_back(new QSignalSpy(requests.back().get(),
                                           catalog::resultSignal(requests.back().get()).constData()));
         c.send(requests.back().get());
     }
     QVERIFY(server.waitForRequestCount(int(requests.size())));
-    QTest::qWait(150);
     for (const auto& spy : spies)
-        QVERIFY(spy->count() <= 1);
+        QTRY_COMPARE(spy->count(), 1);
+    QTest::qWait(350);
+    for (const auto& spy : spies)
+        QCOMPARE(spy->count(), 1);
 }
 
 void HttpHelperTest::hugeReply()

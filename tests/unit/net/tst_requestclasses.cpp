@@ -17,7 +17,8 @@ Q_DECLARE_METATYPE(RequestCase)
 namespace {
 const int ShortTimeoutMs = 100;
 const int LateReplyMs = 300;
-const int QuietMs = 150;  // how long "nothing is emitted" is watched
+const int QuietMs = 150;  // how long "nothing more is emitted" is watched
+const QString TimedOut = QStringLiteral("error:请求超时");
 }
 
 class RequestClassesTest : public QObject
@@ -112,7 +113,8 @@ void RequestClassesTest::results_data()
 {
     QTest::addColumn<RequestCase>("c");
     QTest::addColumn<QString>("scenario");
-    QTest::addColumn<bool>("emits");
+    // false: the reply gives the class nothing to say, so its time-out speaks instead.
+    QTest::addColumn<bool>("answers");
     QTest::addColumn<QString>("expected");
 
     for (const RequestCase& c : catalog::cases()) {
@@ -136,11 +138,11 @@ void RequestClassesTest::results_data()
         QTest::addRow("%s success false", n) << c << "failure" << true << failure;
         QTest::addRow("%s success missing", n) << c << "noSuccessKey" << true << emptyFailure;
         QTest::addRow("%s wrong result type", n) << c << "wrongType" << !c.wrongTypeText.isNull()
-                                                  << c.wrongTypeText;
+                                                  << (c.wrongTypeText.isNull() ? TimedOut : c.wrongTypeText);
         QTest::addRow("%s 404 page", n) << c << "notFound" << true << prefix + "ContentNotFoundError";
         QTest::addRow("%s 500", n) << c << "serverError" << true << prefix + "InternalServerError";
         QTest::addRow("%s 201 without error", n) << c << "created" << true << prefix + "NoError";
-        QTest::addRow("%s 200 not JSON", n) << c << "notJson" << false << QString();
+        QTest::addRow("%s 200 not JSON", n) << c << "notJson" << false << TimedOut;
         QTest::addRow("%s time-out then late reply", n) << c << "late" << true << c.successText;
         QTest::addRow("%s refused", n) << c << "refused" << true << prefix + "ConnectionRefusedError";
     }
@@ -150,7 +152,7 @@ void RequestClassesTest::results()
 {
     QFETCH(RequestCase, c);
     QFETCH(QString, scenario);
-    QFETCH(bool, emits);
+    QFETCH(bool, answers);
     QFETCH(QString, expected);
 
     if (scenario == "success" || scenario == "late")
@@ -174,7 +176,7 @@ void RequestClassesTest::results()
         catalog::prepareRecord(HttpTestServer::closedBaseUrl());
 
     std::unique_ptr<HttpHelper> request(c.create(nullptr));
-    if (scenario == "late")
+    if (scenario == "late" || !answers)
         request->setTimeoutInterval(ShortTimeoutMs);
     QSignalSpy results(request.get(), catalog::resultSignal(request.get()).constData());
     c.send(request.get());
@@ -182,18 +184,21 @@ void RequestClassesTest::results()
     if (scenario == "late") {
         QVERIFY(results.wait(3000));
         QCOMPARE(results.count(), 1);
-        QCOMPARE(results.at(0).at(0).toString(), QString("error:请求超时"));
+        QCOMPARE(results.at(0).at(0).toString(), TimedOut);
         QVERIFY(QTest::qWaitFor([&] { return results.count() >= 2; }, 5000));
         QCOMPARE(results.at(1).at(0).toString(), expected);
         QTest::qWait(50);
         QCOMPARE(results.count(), 2);
         return;
     }
-    if (!emits) {
-        if (scenario != "refused")
-            QVERIFY(server.waitForRequestCount(1));
+    if (!answers) {
+        // The reply came and went without a result; the caller still hears the time-out,
+        // once, instead of waiting for good.
+        QVERIFY(server.waitForRequestCount(1));
+        QVERIFY(results.wait(3000));
+        QCOMPARE(results.at(0).at(0).toString(), expected);
         QVERIFY(!results.wait(QuietMs));
-        QCOMPARE(results.count(), 0);
+        QCOMPARE(results.count(), 1);
         return;
     }
     QVERIFY(results.count() > 0 || results.wait(3000));

@@ -3,6 +3,7 @@
 #include "accountlogin.h"
 #include "basefunctions.h"
 #include "enginecontrol.h"
+#include "logincomverifyhttp.h"
 #include "phonelogin.h"
 #include "signinform.h"
 #include "signintestkit.h"
@@ -250,7 +251,7 @@ private slots:
     {
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("ipoFlag");
-        QTest::addColumn<int>("failure");  // 0 answer ipoFlag, 1 refusal, 2 HTTP 500
+        QTest::addColumn<int>("failure");  // 0 answer ipoFlag, 1 refusal, 2 HTTP 500, 3 not JSON
         QTest::addColumn<QString>("toast");
         QTest::newRow("regulator code, enterprise chosen")
             << "rdoBtnEnterprise" << "2" << 0 << "该公司代码为证监局代码，请选择监管版登录";
@@ -260,6 +261,8 @@ private slots:
             << "rdoBtnEnterprise" << "8" << 0 << "该公司代码为金融版代码，请选择金融版登录";
         QTest::newRow("refused") << "rdoBtnEnterprise" << "" << 1 << "公司代码不存在";
         QTest::newRow("server error") << "rdoBtnEnterprise" << "" << 2 << "InternalServerError";
+        // A maintenance page gives the check nothing to say: its time-out ends the wait.
+        QTest::newRow("maintenance page") << "rdoBtnEnterprise" << "" << 3 << "error:请求超时";
     }
 
     void companyCheckRouting()
@@ -272,11 +275,18 @@ private slots:
             routeCompanyCheck(server, ipoFlag);
         else if (failure == 1)
             server.setRoute("POST", kCheckPath, ScriptedResponse::failure("404", "公司代码不存在"));
-        else
+        else if (failure == 2)
             server.setRoute("POST", kCheckPath, ScriptedResponse::html(500));
+        else
+            server.setRoute("POST", kCheckPath, ScriptedResponse::html(200, "<html>系统维护中</html>"));
         routeSignIn(server);
 
         QPointer<AccountLogin> screen = open("1");
+        if (failure == 3) {
+            auto* check = screen->findChild<LoginComVerifyHttp*>();
+            QVERIFY(check);
+            check->setTimeoutInterval(300);
+        }
         w<QRadioButton*>(screen, radio.toLatin1().constData())->click();
         fill(screen, "600001", "zhangsan", "pw");
         w<QPushButton*>(screen, "pBtnAccountLogin")->click();
