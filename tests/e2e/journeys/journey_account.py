@@ -10,13 +10,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from zqjourney import Journey, JourneyError, log, run, wait_until  # noqa: E402
+from zqjourney import Journey, expect, log, run, wait_until  # noqa: E402
 import journeysteps as steps  # noqa: E402
-
-
-def expect(condition, message):
-    if not condition:
-        raise JourneyError(message)
 
 
 def check_list_by_day(ui, home):

@@ -10,15 +10,10 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from zqjourney import Journey, JourneyError, log, run, wait_until  # noqa: E402
+from zqjourney import Journey, expect, log, run, wait_until  # noqa: E402
 import journeysteps as steps  # noqa: E402
 
 ACTIVITY = "800200100"  # 年度股东大会: 张伟 must register ("001"), then sign ("006")
-
-
-def expect(condition, message):
-    if not condition:
-        raise JourneyError(message)
 
 
 def scanned_code(ui, platform, name, kind):

@@ -8,15 +8,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from zqjourney import Journey, JourneyError, log, run, wait_until  # noqa: E402
+from zqjourney import Journey, expect, log, run, wait_until  # noqa: E402
 import journeysteps as steps  # noqa: E402
 
 OPEN_MEETING = "800100200"  # 公开说明会: guests join with a nickname only
-
-
-def expect(condition, message):
-    if not condition:
-        raise JourneyError(message)
 
 
 def in_meeting(j, code, nickname):

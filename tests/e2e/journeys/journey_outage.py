@@ -10,15 +10,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from zqjourney import Journey, JourneyError, log, run, wait_until  # noqa: E402
+from zqjourney import Journey, expect, log, run, wait_until  # noqa: E402
 import journeysteps as steps  # noqa: E402
 
 TIMEOUT_TEXT = "error:请求超时"  # what the request layer delivers after its 5 s time-out
-
-
-def expect(condition, message):
-    if not condition:
-        raise JourneyError(message)
 
 
 def timed_toast(ui, text, started):

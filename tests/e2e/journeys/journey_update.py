@@ -11,16 +11,11 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from zqjourney import Journey, JourneyError, log, run, wait_until  # noqa: E402
+from zqjourney import Journey, expect, log, run, wait_until  # noqa: E402
 import journeysteps as steps  # noqa: E402
 
 PACKAGE = "DEViziVodedor_Windows_UpdateInstaller.zip"
 INSTALLER = "DEViziVodedor_Windows_UpdateInstaller.exe"
-
-
-def expect(condition, message):
-    if not condition:
-        raise JourneyError(message)
 
 
 def read(path):

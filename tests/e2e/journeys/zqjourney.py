@@ -9,7 +9,6 @@ real pointer and key events through xdotool. Results are read from the screens, 
 simulator's control endpoints, from the meeting engine's state file and from the log.
 """
 
-import datetime
 import json
 import os
 import re
@@ -44,6 +43,11 @@ def wait_until(what, predicate, timeout=DEFAULT_TIMEOUT, interval=0.1):
             detail = f" (last error: {last_error})" if last_error else ""
             raise JourneyError(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
         time.sleep(interval)
+
+
+def expect(condition, message):
+    if not condition:
+        raise JourneyError(message)
 
 
 def log(message):
@@ -180,12 +184,14 @@ class Platform:
             raise JourneyError(f"the simulator did not start: {first!r}")
         self.port = int(match.group(1))
         self.base_url = f"http://127.0.0.1:{self.port}/"
-        # The rest of its output goes to the log file, read by a thread-free copy loop.
+        # The rest of its output (one line per request) goes on into the log file.
         self._pump = subprocess.Popen(["cat"], stdin=self.process.stdout, stdout=self.log_file)
         self.process.stdout.close()
         log(f"simulator at {self.base_url}")
 
     def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.resume()  # a stopped process would not see the termination
         for process in (self.process, getattr(self, "_pump", None)):
             if process is not None and process.poll() is None:
                 process.terminate()
@@ -299,6 +305,8 @@ class Client:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait(5)
+        for output in self.outputs:
+            output.close()
 
     # --- the log -------------------------------------------------------------------------
     def log_text(self):
@@ -585,11 +593,6 @@ class Screens:
         time.sleep(0.05)
         self.desktop.xdotool("click", button)
 
-    def click_at(self, x, y):
-        self.desktop.move_pointer(x, y)
-        time.sleep(0.05)
-        self.desktop.xdotool("click", 1)
-
     def type_into(self, acc, text, clear=True, shown=None):
         """Clicks into a line edit and types, as a user would; checks the field took the text."""
         self.click(acc)
@@ -706,10 +709,6 @@ class Journey:
                     shutil.copy2(os.path.join(self.workdir, name), os.path.join(self.shots_dir, name))
             except OSError as error:
                 log(f"could not keep the logs: {error}")
-
-    # --- shared steps ----------------------------------------------------------------------
-    def today_log_name(self):
-        return datetime.date.today().strftime("%Y-%m-%d") + ".log"
 
 
 def run(journey_functions):
