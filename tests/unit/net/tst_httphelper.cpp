@@ -321,15 +321,17 @@ void HttpHelperTest::unusableReplyKeepsTheDeadline()
     // after it.
     server.setHandler(scriptedByCode);
     LoginComVerifyHttp request;
-    request.setTimeoutInterval(600);
+    // Wide margins: the wrong behaviour would answer 1400 ms later than the right one, so a
+    // loaded machine cannot blur the two.
+    request.setTimeoutInterval(2000);
     QSignalSpy spy(&request, &LoginComVerifyHttp::sendComVerifyResultSignal);
     QElapsedTimer clock;
     clock.start();
-    request.sendComVerify("junk400");
-    QVERIFY(spy.wait(3000));
+    request.sendComVerify("junk1400");
+    QVERIFY(spy.wait(6000));
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(spy.at(0).at(0).toString(), QString("error:请求超时"));
-    QVERIFY2(elapsed >= 550 && elapsed < 900, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= 1950 && elapsed < 3100, qPrintable(QString::number(elapsed)));
 }
 
 void HttpHelperTest::sendFromTheResultSlotIsWatched()
