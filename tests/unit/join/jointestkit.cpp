@@ -2,13 +2,10 @@
 
 #include "basefunctions.h"
 #include "enginecontrol.h"
-#include "signinform.h"
 #include "signinscreen.h"
-#include "snackbar.h"
 #include "wemeetmanager.h"
 
 #include <QFile>
-#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -30,14 +27,7 @@ QSettings* openUserDat()
 void resetEnvironment(HttpTestServer& server)
 {
     // Screens of an earlier case must not answer this case's signals.
-    QList<QPointer<QWidget>> windows;
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget* w : widgets) {
-        if (!w->parentWidget())
-            windows << w;
-    }
-    for (const QPointer<QWidget>& w : qAsConst(windows))
-        delete w.data();
+    deleteTopLevelWidgets();
     delete baseValues;
     baseValues = new BaseValues;
     baseValues->versionName = QStringLiteral("澄屿云会议");
@@ -134,17 +124,6 @@ void writeUserDat(const QList<QPair<QString, QVariant>>& values)
     s->sync();
 }
 
-QStringList toasts(const QWidget* screen)
-{
-    QStringList out;
-    if (!screen)
-        return out;
-    const auto list = screen->findChildren<Snackbar*>();
-    for (const Snackbar* t : list)
-        out << t->text();
-    return out;
-}
-
 bool bringUpSignedInSdk()
 {
     WeMeetManager* wm = WeMeetManager::instance();
@@ -165,11 +144,6 @@ bool bringUpSignedInSdk()
 QString fixturePath(const QString& name)
 {
     return qEnvironmentVariable("ZQ_JOIN_FIXTURES") + QLatin1Char('/') + name;
-}
-
-QWidget* formWidgetImpl(const QWidget* root, const char* formName)
-{
-    return SignInForm::findFormWidgetImpl(root, formName);
 }
 
 } // namespace JoinTestKit

@@ -2,9 +2,12 @@
 
 // What the joining tests share: a scripted platform on a local port, the record pointed at
 // it, User.dat written and read directly, the meeting engine headless, and the screens of
-// an earlier case gone.
+// an earlier case gone. Form widgets, toasts and top-level widgets are found with the
+// shared helpers (screenprobe.h, toplevelwidgets.h).
 
 #include "httptestserver.h"
+#include "screenprobe.h"
+#include "toplevelwidgets.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -35,38 +38,10 @@ QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray
 QVariant userDat(const QString& key);
 void writeUserDat(const QList<QPair<QString, QVariant>>& values);
 
-// Texts of the toasts open over screen.
-QStringList toasts(const QWidget* screen);
-
 // Initialises the headless engine and signs it in, as a completed sign-in leaves it.
 bool bringUpSignedInSdk();
 
 // A fixture file under tests/fixtures/join.
 QString fixturePath(const QString& name);
-
-template <typename T>
-T* visibleTopLevel()
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget* w : widgets) {
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
-            return t;
-    }
-    return nullptr;
-}
-
-// The widget below root that its form named formName (style roles replace object names).
-template <typename T>
-T formWidget(const QWidget* root, const char* formName);
-QWidget* formWidgetImpl(const QWidget* root, const char* formName);
-
-template <typename T>
-T formWidget(const QWidget* root, const char* formName)
-{
-    auto* w = qobject_cast<T>(formWidgetImpl(root, formName));
-    if (!w)
-        qFatal("no widget %s", formName);
-    return w;
-}
 
 } // namespace JoinTestKit

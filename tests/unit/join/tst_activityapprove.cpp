@@ -67,7 +67,7 @@ private slots:
         auto* join = formWidget<QPushButton*>(screen, "pBtnJoinMeeting");
         join->click();
         QVERIFY(screen->busyOverlay()->isSpinning());
-        QTRY_COMPARE(toasts(screen), QStringList{QStringLiteral("请先扫码完成所有入会验证！")});
+        QTRY_COMPARE(toastTexts(screen), QStringList{QStringLiteral("请先扫码完成所有入会验证！")});
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QVERIFY(screen->isVisible());
         QCOMPARE(passed.count(), 0);
@@ -88,7 +88,7 @@ private slots:
         QPointer<ActivityApprove> screen = open();
         baseValues->serviceUrl = HttpTestServer::closedBaseUrl();
         formWidget<QPushButton*>(screen, "pBtnJoinMeeting")->click();
-        QTRY_COMPARE(toasts(screen), QStringList{QStringLiteral("请先扫码完成所有入会验证！")});
+        QTRY_COMPARE(toastTexts(screen), QStringList{QStringLiteral("请先扫码完成所有入会验证！")});
         QVERIFY(screen->isEnabled());
     }
 

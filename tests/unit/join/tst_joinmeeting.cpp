@@ -407,7 +407,7 @@ private slots:
         QPointer<JoinMeeting> d = open(number);
         nicknameEdit(d)->setText(nickname);
         joinButton(d)->click();
-        QCOMPARE(toasts(d), QStringList{toast});
+        QCOMPARE(toastTexts(d), QStringList{toast});
         QVERIFY(!d->busyOverlay()->isSpinning());
         QTest::qWait(50);
         QCOMPARE(server.requestCount(), 0);
@@ -464,7 +464,7 @@ private slots:
         else
             routeToken(server, loginStatus);
         QPointer<JoinMeeting> d = guestJoin();
-        QTRY_COMPARE(toasts(d), QStringList{toast});
+        QTRY_COMPARE(toastTexts(d), QStringList{toast});
         QVERIFY(!d->busyOverlay()->isSpinning());
         QVERIFY(d->isEnabled());
         QCOMPARE(Engine::callCount("Initialize"), 0);
@@ -474,7 +474,7 @@ private slots:
     {
         Engine::scriptResult(Engine::Operation::Login, 1003, QStringLiteral("idToken无效"));
         QPointer<JoinMeeting> d = guestJoin();
-        QTRY_COMPARE(toasts(d), QStringList{QStringLiteral("加入会议失败，请重试！")});
+        QTRY_COMPARE(toastTexts(d), QStringList{QStringLiteral("加入会议失败，请重试！")});
         QVERIFY(!d->busyOverlay()->isSpinning());
         QCOMPARE(Engine::callCount("JoinMeeting"), 0);
     }
@@ -485,7 +485,7 @@ private slots:
         QPointer<JoinMeeting> d = guestJoin();
         QTRY_COMPARE(Engine::callCount("JoinMeeting"), 1);
         QVERIFY(Engine::raiseSdkError(5, QStringLiteral("网络异常")));
-        QTRY_COMPARE(toasts(d), QStringList{QStringLiteral("入会失败，请重试！")});
+        QTRY_COMPARE(toastTexts(d), QStringList{QStringLiteral("入会失败，请重试！")});
         QVERIFY(!d->busyOverlay()->isSpinning());
     }
 
@@ -530,7 +530,7 @@ private slots:
         QPointer<JoinMeeting> d = open(QStringLiteral("800100100"));
         QSignalSpy finished(d.data(), &JoinMeeting::joinMeetingFinishSignal);
         joinButton(d)->click();
-        QTRY_COMPARE(toasts(d), QStringList{QStringLiteral("会议已结束")});
+        QTRY_COMPARE(toastTexts(d), QStringList{QStringLiteral("会议已结束")});
         QVERIFY(!d->busyOverlay()->isSpinning());
         QVERIFY(!d->waitTimer());
         QCOMPARE(finished.count(), 0);

@@ -128,7 +128,7 @@ private slots:
         const RecordedRequest sent = requestsTo(server, kCodePath).value(0);
         QCOMPARE(sent.queryValue("telephone"), QStringLiteral("13800000001"));
         QCOMPARE(sent.queryValue("mobileCountryCode"), QStringLiteral("+86"));
-        QTRY_COMPARE(toasts(screen), QStringList{QStringLiteral("手机验证码已发送")});
+        QTRY_COMPARE(toastTexts(screen), QStringList{QStringLiteral("手机验证码已发送")});
         timer->stop();
 
         screen->verifyCodeTimeoutSlot();
@@ -149,7 +149,7 @@ private slots:
         numberField(screen)->setText(QStringLiteral("138"));
         auto* button = formWidget<QPushButton*>(screen, "pBtnVerifyCode");
         button->click();
-        QTRY_COMPARE(toasts(screen), QStringList{QStringLiteral("手机号格式不正确")});
+        QTRY_COMPARE(toastTexts(screen), QStringList{QStringLiteral("手机号格式不正确")});
         QVERIFY(!button->isEnabled());
         screen->verifyCodeTimeoutSlot();
         QVERIFY(button->isEnabled());
@@ -173,7 +173,7 @@ private slots:
         QPointer<PhoneNumberVerify> screen = openVerify();
         fill(screen, area, number, QString());
         formWidget<QPushButton*>(screen, "pBtnVerifyCode")->click();
-        QCOMPARE(toasts(screen), QStringList{toast});
+        QCOMPARE(toastTexts(screen), QStringList{toast});
         QVERIFY(formWidget<QPushButton*>(screen, "pBtnVerifyCode")->isEnabled());
         QTest::qWait(50);
         QCOMPARE(server.requestCount(), 0);
@@ -301,7 +301,7 @@ private slots:
         QPointer<PhoneNumberVerify> screen = openVerify(QStringLiteral("13800000001"), QStringLiteral("+86"));
         formWidget<QLineEdit*>(screen, "lEditInputVerifyCode")->setText(QStringLiteral("1"));
         formWidget<QPushButton*>(screen, "pBtnComfirm")->click();
-        QTRY_COMPARE(toasts(screen), QStringList{toast});
+        QTRY_COMPARE(toastTexts(screen), QStringList{toast});
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QVERIFY(screen->isEnabled());
         QVERIFY(requestsTo(server, kApprovePath).isEmpty());
@@ -384,7 +384,7 @@ private slots:
         QPointer<PhoneNumberPatch> screen = openPatch(1);
         fill(screen, "86", "13600000003", "1");
         formWidget<QPushButton*>(screen, "pBtnComfirm")->click();
-        QTRY_COMPARE(toasts(screen), QStringList{toast});
+        QTRY_COMPARE(toastTexts(screen), QStringList{toast});
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QCOMPARE(Engine::callCount("Login"), 0);
         QCOMPARE(m_homeOpened, 0);
@@ -399,7 +399,7 @@ private slots:
         QPointer<PhoneNumberPatch> screen = openPatch(0);
         fill(screen, "86", "13600000003", "1");
         formWidget<QPushButton*>(screen, "pBtnComfirm")->click();
-        QTRY_COMPARE(toasts(screen), QStringList{QStringLiteral("登录失败，请重试！")});
+        QTRY_COMPARE(toastTexts(screen), QStringList{QStringLiteral("登录失败，请重试！")});
         QVERIFY(!baseValues->isLogin);
         QCOMPARE(m_homeOpened, 0);
     }
