@@ -4,13 +4,11 @@
 #include "enginecontrol.h"
 #include "processtree.h"
 #include "signinscreen.h"
-#include "snackbar.h"
 #include "wemeetmanager.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
-#include <QPointer>
 #include <QTextCodec>
 
 namespace SignInTestKit {
@@ -50,14 +48,7 @@ QSettings* openUserDat()
 void resetEnvironment(HttpTestServer& server)
 {
     // Screens left from an earlier case must not answer this case's signals.
-    // Deleting a screen also deletes its toasts, which are top-level widgets of the same list.
-    QList<QPointer<QWidget>> screens;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<SignInScreen*>(w))
-            screens.append(w);
-    }
-    for (const QPointer<QWidget>& w : screens)
-        delete w.data();
+    deleteTopLevelWidgets<SignInScreen>();
     delete baseValues;
     baseValues = new BaseValues;
     baseValues->versionName = QStringLiteral("澄屿云会议");
@@ -167,17 +158,6 @@ void writeUserDat(const QList<QPair<QString, QVariant>>& values)
     for (const auto& v : values)
         s->setValue(v.first, v.second);
     s->sync();
-}
-
-QStringList toasts(const QWidget* screen)
-{
-    QStringList out;
-    if (!screen)
-        return out;
-    const auto list = screen->findChildren<Snackbar*>();
-    for (const Snackbar* t : list)
-        out << t->text();
-    return out;
 }
 
 int homeOpenCount()

@@ -2,8 +2,12 @@
 
 // What the sign-in screen tests share: a scripted platform on a local port, the record
 // pointed at it, User.dat written and read directly, and the meeting engine headless.
+// Toasts and top-level widgets are found with the shared helpers (screenprobe.h,
+// toplevelwidgets.h).
 
 #include "httptestserver.h"
+#include "screenprobe.h"
+#include "toplevelwidgets.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -38,26 +42,11 @@ QVariant userDat(const QString& key);
 QStringList userDatKeys();
 void writeUserDat(const QList<QPair<QString, QVariant>>& values);
 
-// Texts of the toasts currently open over screen.
-QStringList toasts(const QWidget* screen);
-
 // Whether the home screen (or what stands in for it in the test) was opened, and from which
 // screen position.
 int homeOpenCount();
 QPoint lastHomePosition();
 // How often a screen asked to end the program.
 int programEndCount();
-
-// The one visible top-level widget of class T, or null.
-template <typename T>
-T* visibleTopLevel()
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget* w : widgets) {
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
-            return t;
-    }
-    return nullptr;
-}
 
 } // namespace SignInTestKit

@@ -292,7 +292,7 @@ private slots:
         w<QPushButton*>(screen, "pBtnAccountLogin")->click();
         QVERIFY(screen->busyOverlay()->isSpinning());
         QCOMPARE(screen->busyOverlay()->tips(), QString("公司代码校验..."));
-        QTRY_COMPARE(toasts(screen), QStringList{toast});
+        QTRY_COMPARE(toastTexts(screen), QStringList{toast});
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QVERIFY(screen->isEnabled());
         QCOMPARE(requestsTo(server, kCheckPath).first().formValue("companyCode"), QString("600001"));
@@ -308,7 +308,7 @@ private slots:
         QPointer<AccountLogin> screen = open("1");
         fill(screen, "600001", "zhangsan", "wrong");
         w<QPushButton*>(screen, "pBtnAccountLogin")->click();
-        QTRY_COMPARE(toasts(screen), QStringList{"用户名或密码错误"});
+        QTRY_COMPARE(toastTexts(screen), QStringList{"用户名或密码错误"});
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QCOMPARE(w<QLineEdit*>(screen, "lEditPassword")->text(), QString("wrong"));
         QVERIFY(requestsTo(server, kTokenPath).isEmpty());

@@ -150,7 +150,7 @@ private slots:
         w<QRadioButton*>(screen, radio.toLatin1().constData())->click();
         w<QLineEdit*>(screen, "lEditCompanyCode")->setText(company);
         codeButton(screen)->click();
-        QCOMPARE(toasts(screen), QStringList{toast});
+        QCOMPARE(toastTexts(screen), QStringList{toast});
         QVERIFY(codeButton(screen)->isEnabled());
         QTest::qWait(50);
         QCOMPARE(server.requestCount(), 0);
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(!codeButton(screen)->isEnabled());
         QCOMPARE(codeButton(screen)->text(), QString("获取验证码"));
 
-        QTRY_COMPARE(toasts(screen), QStringList{"手机验证码已发送"});
+        QTRY_COMPARE(toastTexts(screen), QStringList{"手机验证码已发送"});
         const RecordedRequest r = requestsTo(server, kCodePath).value(0);
         QCOMPARE(r.formValue("userName"), QString("13800000001"));
         QCOMPARE(r.formValue("companyCode"), QString("800001"));
@@ -216,7 +216,7 @@ private slots:
         codeButton(screen)->click();
         screen->findChild<QTimer*>("verifyTimer")->stop();
         screen->verifyCodeTimeoutSlot();
-        QTRY_COMPARE(toasts(screen), QStringList{"该手机号未注册"});
+        QTRY_COMPARE(toastTexts(screen), QStringList{"该手机号未注册"});
         QVERIFY(!codeButton(screen)->isEnabled());
         screen->verifyCodeTimeoutSlot();
         QVERIFY(codeButton(screen)->isEnabled());
@@ -248,7 +248,7 @@ private slots:
         w<QLineEdit*>(screen, "lEditAccount")->setText("13800000001");
         w<QLineEdit*>(screen, "lEditVerifyCode")->setText("123456");
         w<QPushButton*>(screen, "pBtnPhoneLogin")->click();
-        QTRY_COMPARE(toasts(screen), QStringList{toast});
+        QTRY_COMPARE(toastTexts(screen), QStringList{toast});
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QVERIFY(requestsTo(server, kLoginPath).isEmpty());
         delete screen;

@@ -92,13 +92,7 @@ private slots:
         server.releaseWaiting();
         // A case that failed half-way leaves its screens (and their toasts, top-level
         // children that go with them) behind.
-        QList<QPointer<QWidget>> left;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            left << widget;
-        for (const QPointer<QWidget>& widget : left) {
-            if (widget && qobject_cast<SignInScreen*>(widget.data()))
-                delete widget.data();
-        }
+        deleteTopLevelWidgets<SignInScreen>();
     }
 
     void formLooks()
@@ -159,7 +153,7 @@ private slots:
         QVERIFY(expired(screen)->isHidden());
         server.setRoute("POST", kBindingPath, ScriptedResponse::failure("500", "二维码不存在"));
         QTRY_VERIFY(!expired(screen)->isHidden());
-        QCOMPARE(toasts(screen), QStringList{"二维码不存在"});
+        QCOMPARE(toastTexts(screen), QStringList{"二维码不存在"});
         QVERIFY(sinceFirst.elapsed() < lifetime);
 
         server.setRoute("POST", kBindingPath, bindingAnswer("2"));
@@ -202,7 +196,7 @@ private slots:
         QTRY_COMPARE(baseValues->wxLoginUuid, QString("uuid-2"));
         QTRY_VERIFY_WITH_TIMEOUT(requestsTo(server, kBindingPath).last().formValue("uuid") == "uuid-2", 3000);
         QTRY_VERIFY(polls() >= 4);
-        QVERIFY(toasts(screen).isEmpty());
+        QVERIFY(toastTexts(screen).isEmpty());
         QVERIFY(expired(screen)->isHidden());
         QVERIFY(screen->isPolling());
         delete screen;
@@ -296,7 +290,7 @@ private slots:
         QVERIFY(w<QWidget*>(screen, "frmScanComplete")->isHidden());
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QVERIFY(!screen->isPolling());
-        QCOMPARE(toasts(screen), toast ? QStringList{"服务繁忙"} : QStringList());
+        QCOMPARE(toastTexts(screen), toast ? QStringList{"服务繁忙"} : QStringList());
         QCOMPARE(homeOpenCount(), 0);
 
         // The refresh button starts over with a new code.

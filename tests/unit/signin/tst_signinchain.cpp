@@ -119,8 +119,8 @@ private slots:
         QFETCH(int, status);
         routeMeetingToken(server, status);
         QPointer<AccountLogin> screen = signIn(true);
-        QTRY_COMPARE(toasts(screen).size(), 1);
-        QVERIFY(toasts(screen).first().contains(QString::number(status)));
+        QTRY_COMPARE(toastTexts(screen).size(), 1);
+        QVERIFY(toastTexts(screen).first().contains(QString::number(status)));
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QVERIFY(screen->isEnabled());
         QVERIFY(userDatKeys().isEmpty());
@@ -144,7 +144,7 @@ private slots:
         server.setRoute("POST", kTokenPath,
                         kind == 0 ? ScriptedResponse::failure("403", "用户未开通云会议") : ScriptedResponse::html(500));
         QPointer<AccountLogin> screen = signIn(true);
-        QTRY_COMPARE(toasts(screen), QStringList{toast});
+        QTRY_COMPARE(toastTexts(screen), QStringList{toast});
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QVERIFY(userDatKeys().isEmpty());
         delete screen;
@@ -155,7 +155,7 @@ private slots:
         bringUpSdk();
         Engine::scriptResult(Engine::Operation::Login, 7, "账号异常");
         QPointer<AccountLogin> screen = signIn(true);
-        QTRY_COMPARE(toasts(screen), QStringList{"登录失败，请重试！"});
+        QTRY_COMPARE(toastTexts(screen), QStringList{"登录失败，请重试！"});
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QVERIFY(!baseValues->isLogin);
         QTest::qWait(20);
@@ -174,7 +174,7 @@ private slots:
         QTRY_COMPARE(Engine::loginUrls().size(), 1);
         QVERIFY(screen->busyOverlay()->isSpinning());
         QVERIFY(Engine::raiseSdkError(5, "engine trouble"));
-        QTRY_COMPARE(toasts(screen), QStringList{"登录失败，请重试！"});
+        QTRY_COMPARE(toastTexts(screen), QStringList{"登录失败，请重试！"});
         QVERIFY(!screen->busyOverlay()->isSpinning());
         delete screen;
     }
@@ -196,7 +196,7 @@ private slots:
             Engine::scriptNoAnswer(Engine::Operation::Initialize);
         QPointer<AccountLogin> screen = signIn();
         QTRY_VERIFY(Engine::callCount("Initialize") == 1);
-        QTRY_COMPARE(toasts(screen), QStringList{"云会议初始化失败，请稍后重试"});
+        QTRY_COMPARE(toastTexts(screen), QStringList{"云会议初始化失败，请稍后重试"});
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QVERIFY(screen->isEnabled());
         QCOMPARE(homeOpenCount(), 0);
@@ -234,7 +234,7 @@ private slots:
         QTest::qWait(20);
         QVERIFY(screen);
         QCOMPARE(homeOpenCount(), 0);
-        QVERIFY(toasts(screen).isEmpty());
+        QVERIFY(toastTexts(screen).isEmpty());
         delete screen;
     }
 
