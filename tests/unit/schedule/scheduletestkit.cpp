@@ -1,6 +1,6 @@
 #include "scheduletestkit.h"
 
-#include "snackbar.h"
+#include "screenprobe.h"
 #include "zqdatetimecombobox.h"
 
 #include <QAbstractButton>
@@ -15,24 +15,12 @@ namespace ScheduleKit {
 
 QWidget* formWidget(const QWidget* root, const char* formName)
 {
-    const QString name = QString::fromLatin1(formName);
-    const auto widgets = root->findChildren<QWidget*>();
-    for (QWidget* w : widgets) {
-        const QVariant v = w->property("formName");
-        if (v.isValid() ? v.toString() == name : w->objectName() == name)
-            return w;
-    }
-    return nullptr;
+    return SignInForm::findFormWidgetImpl(root, formName);
 }
 
 QStringList toasts(const QWidget* w)
 {
-    QStringList out;
-    for (const Snackbar* t : w->findChildren<Snackbar*>()) {
-        if (t->isVisible())
-            out << t->text();
-    }
-    return out;
+    return toastTexts(w, ToastScope::Visible);
 }
 
 QListWidget* listOf(const ZQDateTimeComboBox* box)
