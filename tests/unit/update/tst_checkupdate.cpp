@@ -6,6 +6,8 @@
 #include "httptestserver.h"
 #include "installerverifier.h"
 #include "packagemaker.h"
+#include "screenprobe.h"
+#include "toplevelwidgets.h"
 #include "startup.h"
 #include "startupchecks.h"
 #include "twobtndlg.h"
@@ -37,18 +39,6 @@ QString expectedNotice()
 }
 
 // Widgets keep the form's name in "formName" once the style role took their object name.
-template <typename T>
-T* formWidget(QWidget* root, const QString& name)
-{
-    const auto widgets = root->findChildren<T*>();
-    for (T* w : widgets) {
-        const QVariant v = w->property("formName");
-        if (v.isValid() ? v.toString() == name : w->objectName() == name)
-            return w;
-    }
-    return nullptr;
-}
-
 int liveUpdateDialogs()
 {
     int n = 0;
@@ -178,11 +168,7 @@ private slots:
     {
         gate->release();
         noticeWatch.stop();
-        const auto widgets = QApplication::topLevelWidgets();
-        for (QWidget* w : widgets) {
-            if (qobject_cast<CheckUpdate*>(w))
-                delete w;
-        }
+        deleteTopLevelWidgets<CheckUpdate>();
         CheckUpdate::setInstallerStarter(nullptr);
         CheckUpdate::setPublicKeyHex(QString());
     }
@@ -213,9 +199,9 @@ private slots:
 
         QCOMPARE(dialog->windowTitle(), QStringLiteral("检查更新"));
         QCOMPARE(dialog->size(), QSize(570, 420));
-        QCOMPARE(formWidget<QLabel>(dialog, "lblInfo")->text(), QStringLiteral("检查到新版本：澄屿云会议V2.0.0"));
-        QCOMPARE(formWidget<QLabel>(dialog, "lblUpdateInfo")->text(), QStringLiteral("软件更新中，请稍等......"));
-        auto* notes = formWidget<QTextEdit>(dialog, "tEdtUpdateContent");
+        QCOMPARE(formWidget<QLabel*>(dialog, "lblInfo")->text(), QStringLiteral("检查到新版本：澄屿云会议V2.0.0"));
+        QCOMPARE(formWidget<QLabel*>(dialog, "lblUpdateInfo")->text(), QStringLiteral("软件更新中，请稍等......"));
+        auto* notes = formWidget<QTextEdit*>(dialog, "tEdtUpdateContent");
         QCOMPARE(notes->toPlainText(), QStringLiteral("V2.0.0\n修复已知问题\n"));
         QVERIFY(notes->isReadOnly());
         QCOMPARE(notes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -225,13 +211,13 @@ private slots:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(notes, &leave);
         QCOMPARE(notes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QVERIFY(formWidget<QPushButton>(dialog, "BtnCheckVersion")->isHidden());
-        auto* bar = formWidget<QProgressBar>(dialog, "_progressBar");
+        QVERIFY(formWidget<QPushButton*>(dialog, "BtnCheckVersion")->isHidden());
+        auto* bar = formWidget<QProgressBar*>(dialog, "_progressBar");
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->value(), 0);
 
         // The user cannot leave while the package comes in.
-        auto* close = formWidget<QPushButton>(dialog, "pBtnClose");
+        auto* close = formWidget<QPushButton*>(dialog, "pBtnClose");
         QVERIFY(!close->isEnabled());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(dialog && dialog->isVisible());
@@ -372,7 +358,7 @@ private slots:
             const auto widgets = QApplication::topLevelWidgets();
             for (QWidget* w : widgets) {
                 if (auto* d = qobject_cast<CheckUpdate*>(w); d && d->isVisible())
-                    formWidget<QPushButton>(d, "pBtnClose")->click();
+                    formWidget<QPushButton*>(d, "pBtnClose")->click();
             }
         });
         closer.start();
