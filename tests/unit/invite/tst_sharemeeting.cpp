@@ -69,7 +69,7 @@ private slots:
         baseValues->serviceUrl = QStringLiteral("http://127.0.0.1:9/");
     }
 
-    void cleanup() { closeTopLevels(); }
+    void cleanup() { closeAndDeleteTopLevelWidgets(); }
 
     void form()
     {
@@ -212,7 +212,7 @@ private slots:
                                {"begin_time", double(begin.toSecsSinceEpoch())},
                                {"end_time", double(begin.addSecs(3600).toSecsSinceEpoch())}};
         w->wmShareToMeetingCompleteSlot(describe(info));
-        ShareMeeting* dlg = visibleTopLevel<ShareMeeting>();
+        ShareMeeting* dlg = soleVisibleTopLevel<ShareMeeting>();
         QVERIFY(dlg);
         const QString text = shownText(dlg);
         QCOMPARE(text, w->buildShareInviteText(describe(info)));
@@ -253,7 +253,7 @@ private slots:
         MainWindow* w = new MainWindow(nullptr);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^会议邀请信息解析失败：\\d+:")));
         w->wmShareToMeetingCompleteSlot(QStringLiteral("{\"host_name\":"));
-        ShareMeeting* dlg = visibleTopLevel<ShareMeeting>();
+        ShareMeeting* dlg = soleVisibleTopLevel<ShareMeeting>();
         QVERIFY(dlg);
         QCOMPARE(shownText(dlg), QString());
         QTest::mouseClick(findFormWidget<QPushButton*>(dlg, "pBtnClose"), Qt::LeftButton);
@@ -275,7 +275,7 @@ private slots:
                                  {"rootNum", "123456789"},
                                  {"password", "2468"}};
         home->showShareMeetingSlot(QStringLiteral("info:") + describe(answer));
-        ShareMeeting* dlg = visibleTopLevel<ShareMeeting>();
+        ShareMeeting* dlg = soleVisibleTopLevel<ShareMeeting>();
         QVERIFY(dlg);
         QCOMPARE(shownText(dlg), InviteText::fromServiceAnswer(answer));
         QVERIFY(shownText(dlg).contains(QStringLiteral("会议主题：info:季度会\n")));

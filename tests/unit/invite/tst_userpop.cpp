@@ -14,6 +14,7 @@
 #include "homescreen.h"
 #include "httptestserver.h"
 #include "invitetesthelpers.h"
+#include "screenprobe.h"
 #include "signinform.h"
 #include "snackbar.h"
 #include "tmmtgnickchangehttp.h"
@@ -30,14 +31,6 @@ namespace {
 
 const QByteArray kRenamePath = "/tencent-meeting/user/modifyUserName";
 
-template <typename T>
-T* formWidget(QWidget* root, const char* name)
-{
-    T* w = findFormWidget<T*>(root, name);
-    if (!w)
-        qWarning("no form widget %s", name);
-    return w;
-}
 
 QStringList parentlessToasts()
 {
@@ -80,7 +73,7 @@ private slots:
         server.setRoute("POST", "/tencent-meeting/meeting/queryMeeting", ScriptedResponse::success(QJsonArray{}));
     }
 
-    void cleanup() { closeTopLevels(); }
+    void cleanup() { closeAndDeleteTopLevelWidgets(); }
 
     void cardForm()
     {
@@ -88,22 +81,22 @@ private slots:
         pop->show();
         QCOMPARE(pop->size(), QSize(215, 250));
         QCOMPARE(pop->windowFlags(), Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-        QCOMPARE(formWidget<QWidget>(pop, "background")->objectName(), QStringLiteral("roundborderWidget"));
-        QCOMPARE(formWidget<QLabel>(pop, "lblUserSet")->text(), QStringLiteral("账号设置"));
-        QCOMPARE(formWidget<QLabel>(pop, "lblAvatarBg")->geometry(), QRect(85, 61, 44, 44));
-        auto* avatar = formWidget<QLabel>(pop, "lblAvatarName");
+        QCOMPARE(formWidget<QWidget*>(pop, "background")->objectName(), QStringLiteral("roundborderWidget"));
+        QCOMPARE(formWidget<QLabel*>(pop, "lblUserSet")->text(), QStringLiteral("账号设置"));
+        QCOMPARE(formWidget<QLabel*>(pop, "lblAvatarBg")->geometry(), QRect(85, 61, 44, 44));
+        auto* avatar = formWidget<QLabel*>(pop, "lblAvatarName");
         QCOMPARE(avatar->objectName(), QStringLiteral("whiteQLabel"));
         QCOMPARE(avatar->text(), QStringLiteral("张伟"));
-        auto* name = formWidget<QLabel>(pop, "lblUserName");
+        auto* name = formWidget<QLabel*>(pop, "lblUserName");
         QCOMPARE(name->objectName(), QStringLiteral("messageQLabel"));
         QCOMPARE(name->text(), QStringLiteral("张伟"));
         QVERIFY(name->toolTip().isEmpty());
-        auto* modify = formWidget<QPushButton>(pop, "btnModify");
+        auto* modify = formWidget<QPushButton*>(pop, "btnModify");
         QCOMPARE(modify->objectName(), QStringLiteral("iconPushButton"));
         QCOMPARE(modify->toolTip(), QStringLiteral("修改"));
         QCOMPARE(modify->size(), QSize(14, 14));
-        QCOMPARE(formWidget<QLabel>(pop, "lblUserPhone")->text(), QStringLiteral("手机号：+86 13800000001"));
-        auto* logOut = formWidget<QPushButton>(pop, "btnLogOut");
+        QCOMPARE(formWidget<QLabel*>(pop, "lblUserPhone")->text(), QStringLiteral("手机号：+86 13800000001"));
+        auto* logOut = formWidget<QPushButton*>(pop, "btnLogOut");
         QCOMPARE(logOut->objectName(), QStringLiteral("redQPushButton"));
         QCOMPARE(logOut->text(), QStringLiteral("退出登录"));
         QCOMPARE(logOut->geometry(), QRect(67, 193, 80, 30));
@@ -125,7 +118,7 @@ private slots:
         baseValues->tmPersonName = name;
         auto* pop = new userPop(nullptr);
         pop->show();
-        auto* label = formWidget<QLabel>(pop, "lblUserName");
+        auto* label = formWidget<QLabel*>(pop, "lblUserName");
         if (!elided) {
             QCOMPARE(label->text(), name);
             QVERIFY(label->toolTip().isEmpty());
@@ -158,14 +151,14 @@ private slots:
         QVERIFY(set);
         QTRY_VERIFY(set->isEnabled() && home->isEnabled());
         QTest::mouseClick(set, Qt::LeftButton);
-        userPop* pop = visibleTopLevel<userPop>();
+        userPop* pop = soleVisibleTopLevel<userPop>();
         QVERIFY(pop);
         const QPoint g = home->mapToGlobal(set->pos());
         QCOMPARE(pop->geometry(), QRect(g.x() + set->width() + 175 - 215, g.y() + set->height() + 15, 215, 250));
 
         QPointer<userPop> card = pop;
         QSignalSpy logout(pop, &userPop::appLogoutSignal);
-        QTest::mouseClick(formWidget<QPushButton>(pop, "btnLogOut"), Qt::LeftButton);
+        QTest::mouseClick(formWidget<QPushButton*>(pop, "btnLogOut"), Qt::LeftButton);
         QCOMPARE(logout.count(), 1);
         QVERIFY(baseValues->logoutRequested);
         QTRY_VERIFY(home.isNull());
@@ -176,8 +169,8 @@ private slots:
     {
         QPointer<userPop> pop = new userPop(nullptr);
         pop->show();
-        QTest::mouseClick(formWidget<QPushButton>(pop, "btnModify"), Qt::LeftButton);
-        QPointer<userRenameDlg> dlg = visibleTopLevel<userRenameDlg>();
+        QTest::mouseClick(formWidget<QPushButton*>(pop, "btnModify"), Qt::LeftButton);
+        QPointer<userRenameDlg> dlg = soleVisibleTopLevel<userRenameDlg>();
         QVERIFY(dlg);
         emit WeMeetManager::instance()->OnForcedLogoutFinishSignal();
         QTRY_VERIFY(pop.isNull());
@@ -193,15 +186,15 @@ private slots:
         QCOMPARE(dlg->windowModality(), Qt::ApplicationModal);
         QCOMPARE(dlg->windowFlags(), Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
         QVERIFY(dlg->testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(formWidget<QLabel>(dlg, "lblRename")->text(), QStringLiteral("修改名称"));
-        auto* edit = formWidget<QLineEdit>(dlg, "IEditRename");
+        QCOMPARE(formWidget<QLabel*>(dlg, "lblRename")->text(), QStringLiteral("修改名称"));
+        auto* edit = formWidget<QLineEdit*>(dlg, "IEditRename");
         QCOMPARE(edit->objectName(), QStringLiteral("underlineQLineEdit"));
         QCOMPARE(edit->text(), QStringLiteral("张伟"));
         QCOMPARE(edit->placeholderText(), QStringLiteral("请输入新名称"));
         QVERIFY(edit->isClearButtonEnabled());
-        QCOMPARE(formWidget<QPushButton>(dlg, "btnCancel")->text(), QStringLiteral("取消"));
-        QCOMPARE(formWidget<QPushButton>(dlg, "btnConfirm")->text(), QStringLiteral("确定"));
-        QTest::mouseClick(formWidget<QPushButton>(dlg, "btnCancel"), Qt::LeftButton);
+        QCOMPARE(formWidget<QPushButton*>(dlg, "btnCancel")->text(), QStringLiteral("取消"));
+        QCOMPARE(formWidget<QPushButton*>(dlg, "btnConfirm")->text(), QStringLiteral("确定"));
+        QTest::mouseClick(formWidget<QPushButton*>(dlg, "btnCancel"), Qt::LeftButton);
         QTRY_VERIFY(visibleTopLevels<userRenameDlg>().isEmpty());
         QCOMPARE(server.requestCount(), 0);
     }
@@ -229,7 +222,7 @@ private slots:
         QFETCH(QString, kept);
         auto* dlg = new userRenameDlg(nullptr);
         dlg->show();
-        auto* edit = formWidget<QLineEdit>(dlg, "IEditRename");
+        auto* edit = formWidget<QLineEdit*>(dlg, "IEditRename");
         edit->clear();
         typeText(edit, typed);
         QCOMPARE(edit->text(), kept);
@@ -240,8 +233,8 @@ private slots:
         baseValues->tmPersonName = QString();
         auto* dlg = new userRenameDlg(nullptr);
         dlg->show();
-        auto* edit = formWidget<QLineEdit>(dlg, "IEditRename");
-        auto* confirm = formWidget<QPushButton>(dlg, "btnConfirm");
+        auto* edit = formWidget<QLineEdit*>(dlg, "IEditRename");
+        auto* confirm = formWidget<QPushButton*>(dlg, "btnConfirm");
         QVERIFY(!confirm->isEnabled());
         typeText(edit, QStringLiteral("王"));
         QVERIFY(confirm->isEnabled());
@@ -256,14 +249,14 @@ private slots:
         server.setRoute("POST", kRenamePath, ScriptedResponse::success(true));
         auto* pop = new userPop(nullptr);
         pop->show();
-        QTest::mouseClick(formWidget<QPushButton>(pop, "btnModify"), Qt::LeftButton);
-        QPointer<userRenameDlg> dlg = visibleTopLevel<userRenameDlg>();
+        QTest::mouseClick(formWidget<QPushButton*>(pop, "btnModify"), Qt::LeftButton);
+        QPointer<userRenameDlg> dlg = soleVisibleTopLevel<userRenameDlg>();
         QVERIFY(dlg);
-        auto* edit = formWidget<QLineEdit>(dlg, "IEditRename");
+        auto* edit = formWidget<QLineEdit*>(dlg, "IEditRename");
         edit->clear();
         typeText(edit, QStringLiteral("王小明"));
         QSignalSpy changed(dlg.data(), &userRenameDlg::nickChangedSignal);
-        QTest::mouseClick(formWidget<QPushButton>(dlg, "btnConfirm"), Qt::LeftButton);
+        QTest::mouseClick(formWidget<QPushButton*>(dlg, "btnConfirm"), Qt::LeftButton);
         QVERIFY(dlg->findChild<WaitingSpinnerWidget*>()->isSpinning());
         QCOMPARE(baseValues->tmPersonName, QStringLiteral("张伟"));  // not before the answer
         QTRY_COMPARE(changed.count(), 1);
@@ -276,8 +269,8 @@ private slots:
         QCOMPARE(r.formValue("userName"), QStringLiteral("王小明"));
         QCOMPARE(r.header("Authorization"), QByteArray("gw-token"));
 
-        QCOMPARE(formWidget<QLabel>(pop, "lblAvatarName")->text(), QStringLiteral("小明"));
-        QCOMPARE(formWidget<QLabel>(pop, "lblUserName")->text(), QStringLiteral("王小明"));
+        QCOMPARE(formWidget<QLabel*>(pop, "lblAvatarName")->text(), QStringLiteral("小明"));
+        QCOMPARE(formWidget<QLabel*>(pop, "lblUserName")->text(), QStringLiteral("王小明"));
         QVERIFY(pop->isVisible());
     }
 
@@ -298,16 +291,16 @@ private slots:
         server.setRoute("POST", kRenamePath, answer);
         auto* pop = new userPop(nullptr);
         pop->show();
-        QTest::mouseClick(formWidget<QPushButton>(pop, "btnModify"), Qt::LeftButton);
-        QPointer<userRenameDlg> dlg = visibleTopLevel<userRenameDlg>();
+        QTest::mouseClick(formWidget<QPushButton*>(pop, "btnModify"), Qt::LeftButton);
+        QPointer<userRenameDlg> dlg = soleVisibleTopLevel<userRenameDlg>();
         QVERIFY(dlg);
-        auto* edit = formWidget<QLineEdit>(dlg, "IEditRename");
+        auto* edit = formWidget<QLineEdit*>(dlg, "IEditRename");
         edit->clear();
         typeText(edit, QStringLiteral("Alice_2"));
         // The time-out without five seconds of waiting.
         dlg->findChild<TmMtgNickChangeHttp*>()->setTimeoutInterval(300);
         QSignalSpy changed(dlg.data(), &userRenameDlg::nickChangedSignal);
-        QTest::mouseClick(formWidget<QPushButton>(dlg, "btnConfirm"), Qt::LeftButton);
+        QTest::mouseClick(formWidget<QPushButton*>(dlg, "btnConfirm"), Qt::LeftButton);
         QTRY_VERIFY(parentlessToasts().contains(toast));
         QVERIFY(dlg && dlg->isVisible());
         QVERIFY(!dlg->findChild<WaitingSpinnerWidget*>()->isSpinning());
@@ -315,7 +308,7 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("张伟"));
         QCOMPARE(baseValues->tmPersonName, QStringLiteral("张伟"));
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(formWidget<QLabel>(pop, "lblUserName")->text(), QStringLiteral("张伟"));
+        QCOMPARE(formWidget<QLabel*>(pop, "lblUserName")->text(), QStringLiteral("张伟"));
         QVERIFY(pop->isVisible());
         server.releaseWaiting();
     }
