@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processtree.h"
+#include "toplevelwidgets.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -82,26 +83,8 @@ public:
     qint64 currentProcessId() override { return self; }
 };
 
-// Top-level widgets of a class that are shown now.
-template <typename T>
-QList<T*> visibleTopLevels()
-{
-    QList<T*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w))
-            if (t->isVisible())
-                out << t;
-    return out;
-}
-
 // Closes and deletes every top-level window, so each test starts without screens.
 inline void closeAllWindows()
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        w->close();
-        if (!w->parentWidget() && !w->testAttribute(Qt::WA_DeleteOnClose))
-            w->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    closeAndDeleteTopLevelWidgets();
 }

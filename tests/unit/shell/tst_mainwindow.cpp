@@ -186,7 +186,7 @@ private slots:
         QFETCH(bool, keepsParameters);
 
         MainWindow* w = makeWindow();
-        closeAllWindowsExcept(w);  // their SDK start-up would change the status under the test
+        closeTopLevelWindows(w);  // their SDK start-up would change the status under the test
         baseValues->isLogin = signedIn;
         baseValues->companyCode = QStringLiteral("600001");
         baseValues->userName = QStringLiteral("u1");
@@ -234,7 +234,7 @@ private slots:
     void joinNewMeetingConfirmedLeavesCurrentOne()
     {
         MainWindow* w = makeWindow();
-        closeAllWindowsExcept(w);  // their SDK start-up would change the status under the test
+        closeTopLevelWindows(w);  // their SDK start-up would change the status under the test
         baseValues->isLogin = true;
         baseValues->joinMeetingCode = QStringLiteral("111222333");
         WeMeetManager::instance()->setStatus(WeMeetInMeeting);
@@ -264,7 +264,7 @@ private slots:
         QFETCH(bool, requested);
         QFETCH(bool, newStartScreen);
         MainWindow* w = makeWindow();
-        closeAllWindowsExcept(w);
+        closeTopLevelWindows(w);
         baseValues->isLogin = signedIn;
         baseValues->logoutRequested = requested;
         m_processes.children[m_processes.self] = {5001, 5002};
@@ -306,7 +306,7 @@ private slots:
         QFETCH(QString, result);
         QFETCH(int, logouts);
         MainWindow* w = makeWindow();
-        closeAllWindowsExcept(w);  // their SDK start-up would change the status under the test
+        closeTopLevelWindows(w);  // their SDK start-up would change the status under the test
         baseValues->isLogin = signedIn;
         MeetingEngineControl::reset();
         if (waitingRoom)
@@ -325,7 +325,7 @@ private slots:
     void forcedSignOutOpensStartScreenWithNotice()
     {
         MainWindow* w = makeWindow();
-        closeAllWindowsExcept(w);
+        closeTopLevelWindows(w);
         // Signing in again by itself would sign the other device out in turn.
         baseValues->autoLogin = QStringLiteral("1");
         auto seen = acceptModal();
@@ -363,7 +363,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, mainWindowCloses);
         MainWindow* w = makeWindow();
-        closeAllWindowsExcept(w);
+        closeTopLevelWindows(w);
         // Also one opened by another screen, not by the main window itself.
         auto* other = new SplashSelect(nullptr);
         other->show();
@@ -409,15 +409,6 @@ private slots:
             QCOMPARE(seen->message, QStringLiteral("澄屿云会议已经在运行！"));
             QCOMPARE(seen->buttons, QStringList{QStringLiteral("确定")});
         }
-    }
-
-private:
-    void closeAllWindowsExcept(QWidget* keep)
-    {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t != keep && !t->parentWidget())
-                t->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
