@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Journey: an activity meeting that asks for registration and then the commitment letter.
 The user scans each code shown on the approval screen (the journey reads it from the
-screen and opens it as the phone would), comes back, and finally joins."""
+screen and opens it as the phone would), comes back, and finally joins. Then a guest on the
+attendee list does the same from the join dialog, after verifying the phone number."""
 
 import os
 import subprocess
@@ -14,6 +15,7 @@ from zqjourney import Journey, expect, log, run, wait_until  # noqa: E402
 import journeysteps as steps  # noqa: E402
 
 ACTIVITY = "800200100"  # 年度股东大会: 张伟 must register ("001"), then sign ("006")
+GUEST_PHONE = "13700000001"  # a guest on its attendee list
 
 
 def scanned_code(ui, platform, name, kind):
@@ -84,6 +86,45 @@ def journey_activity():
         ui.click(ui.widget(meeting, role="push button", name="离开会议"))
         home = steps.home_screen(ui, timeout=20)
         ui.shot("home-after-activity")
+
+        # a guest on the attendee list: the phone number first, then the same two steps
+        ui.click(ui.widget(home, role="push button", description="设置"))
+        card = wait_until("the account card", lambda: ui.windows_containing(None, "退出登录"), timeout=10)[0]
+        ui.click(ui.widget(card, role="push button", name="退出登录"))
+        start = steps.start_screen(ui, timeout=20)
+        ui.click(ui.widget(start, role="push button", name="加入会议"))
+        join = ui.window("加入会议", contains="请输入您的昵称")
+        ui.type_into(ui.widget(join, description="请输入会议号"), ACTIVITY, shown="800  200  100")
+        ui.type_into(ui.widget(join, description="请输入您的昵称"), "股东访客")
+        for step, kind, page in (("registration", "a", "报名成功"), ("commitment", "c", "承诺函已签署")):
+            ui.click(ui.widget(join, role="push button", name="加入会议"))
+            verify_guest_phone(ui, platform)
+            approve = approval_screen(ui)
+            open_on_phone(scanned_code(ui, platform, f"guest-{step}-code", kind), page)
+            ui.click(ui.widget(approve, role="push button", name="加入会议"))
+            if step == "registration":
+                steps.toast(ui, "请先扫码完成所有入会验证！")
+                ui.click(ui.widget(approve, role="push button", description="返回"))
+                ui.no_window("实名认证")
+        meeting = ui.window(f"{steps.APP_TITLE} - 会议号 {ACTIVITY}", timeout=30)
+        expect(ui.has(meeting, role="label", name="昵称：股东访客"), "the guest's meeting window shows another name")
+        ui.shot("guest-activity-meeting-joined")
+        ui.click(ui.widget(meeting, role="push button", name="离开会议"))
+        steps.start_screen(ui, timeout=20)
+
+
+def verify_guest_phone(ui, platform):
+    """The guest's phone number, verified with the code the simulator sent."""
+    verify = ui.window("手机号码验证", contains="请输入验证码", timeout=20)
+    ui.type_into(ui.widget(verify, description="请输入手机号"), GUEST_PHONE)
+    ui.click(ui.widget(verify, role="push button", name="获取验证码"))
+    steps.toast(ui, "手机验证码已发送")
+    steps.toast_gone(ui, "手机验证码已发送")  # it lies over the code field for two seconds
+    answer = platform.control("sms", method="GET", phone=GUEST_PHONE, mobileCountryCode="+86")
+    ui.type_into(ui.widget(verify, description="请输入验证码"), answer["code"])
+    ui.shot("guest-phone-verification")
+    ui.click(ui.widget(verify, role="push button", name="确定"))
+    ui.no_window("手机号码验证", timeout=20)
 
 
 if __name__ == "__main__":

@@ -48,6 +48,7 @@ def journey_signin():
         send = ui.widget(phone, role="push button", name="获取验证码")
         ui.click(send)
         steps.toast(ui, "手机验证码已发送")
+        steps.toast_gone(ui, "手机验证码已发送")  # a toast can lie over the code field
         wait_until("the code button to count down",
                    lambda: ui.widgets(phone, role="push button", match=r"^\d+秒后重发$"), timeout=5)
         code = sms_code(platform, "13800000002")
@@ -96,6 +97,7 @@ def journey_signin():
         ui.type_into(ui.widget(patch, description="请输入手机号"), "13800000099")
         ui.click(ui.widget(patch, role="push button", name="获取验证码"))
         steps.toast(ui, "手机验证码已发送")
+        steps.toast_gone(ui, "手机验证码已发送")  # a toast can lie over the code field
         code = sms_code(platform, "13800000099")
         ui.type_into(ui.widget(patch, description="请输入验证码"), code)
         ui.shot("phone-number-screen")
