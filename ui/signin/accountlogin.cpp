@@ -9,9 +9,7 @@
 #include "phonenumberpatch.h"
 #include "signinform.h"
 #include "waitingspinnerwidget.h"
-#include "wemeetmanager.h"
 
-#include <QDebug>
 #include <QIcon>
 
 AccountLogin::AccountLogin(QString edition, QWidget* parent)
@@ -21,28 +19,13 @@ AccountLogin::AccountLogin(QString edition, QWidget* parent)
     prepareWindow();
 
     ui->setupUi(this);
-    SignInForm::setRole(ui->backgroundWidget, "backgroundWidget");
-    SignInForm::styleTitleBar(ui->pBtnMin, ui->pBtnClose, ui->pBtnReturn);
-    SignInForm::setRole(ui->lblLogo, "logoQLabel");
-    ui->lblLogo->setText(QString());
-    SignInForm::setRole(ui->pBtnQRCode, "iconPushButton");
-    ui->pBtnQRCode->setText(QString());
-    ui->pBtnQRCode->setIcon(QIcon(QStringLiteral(":/image/images/halfQrcode.png")));
-    ui->pBtnQRCode->setIconSize(QSize(30, 30));
-    SignInForm::setRole(ui->lblType, "normalQLabel");
-    SignInForm::setRole(ui->lEditCompanyCode, "normalQLineEdit");
-    SignInForm::setRole(ui->lEditAccount, "normalQLineEdit");
+    SignInForm::styleFormHead(ui.get());
     SignInForm::setRole(ui->lEditPassword, "normalQLineEdit");
     SignInForm::setRole(ui->pBtnAccountLogin, "defaultQPushButton");
     SignInForm::setRole(ui->pBtnPhoneLogin, "iconPushButton");
     ui->pBtnPhoneLogin->setIcon(QIcon(QStringLiteral(":/image/images/phone.png")));
     ui->pBtnPhoneLogin->setIconSize(QSize(10, 14));
-    SignInForm::setRole(ui->lblTip, "tipQLabel");
-    SignInForm::setRole(ui->lblRight, "tipQLabel");
-    ui->lblRight->setText(SignInForm::agreementLinksText());
-    SignInForm::usePointingHand(this);
-    SignInForm::registerEditions(ui->btnGroupType, ui->rdoBtnEnterprise, ui->rdoBtnRegulatory,
-                                 ui->rdoBtnFinancial);
+    SignInForm::styleFormFoot(ui.get(), this);
 
     loadLoginInfo();
 
@@ -122,11 +105,7 @@ void AccountLogin::onMinBtnClicked()
 
 void AccountLogin::onCloseBtnClicked()
 {
-    const bool sdkNeverStarted = weMeetManager->status() == WeMeetUninitialized;
-    close();
-    // Nothing else of the program is in use yet: closing the sign-in ends it.
-    if (sdkNeverStarted)
-        endProgram();
+    closeScreen();
 }
 
 void AccountLogin::onReturnBtnClicked()
@@ -146,10 +125,7 @@ void AccountLogin::onQRCodeBtnClicked()
 
 void AccountLogin::onAccountLoginBtnClicked()
 {
-    baseValues->loginType = editionFromForm();
-    spinner->setTips(QStringLiteral("公司代码校验..."));
-    spinner->start();
-    comVerifyHttp->sendComVerify(ui->lEditCompanyCode->text());
+    checkCompany(editionFromForm(), ui->lEditCompanyCode->text());
 }
 
 void AccountLogin::onEnterpriseRdoBtnToggled(bool checked)
@@ -196,31 +172,15 @@ void AccountLogin::comfirmBtnEnabledStatusSlot()
 
 void AccountLogin::loginComVerifyResultSlot(QString result)
 {
-    if (result == QString::number(baseValues->loginType)) {
-        spinner->setTips(QStringLiteral("正在登录帐号..."));
+    if (companyMatchesEdition(result, QStringLiteral("该公司代码为上市公司，请选择企业版登录")))
         loginHttp->sendAccountLogin(ui->lEditCompanyCode->text(), ui->lEditAccount->text(),
                                     ui->lEditPassword->text(), editionFromForm());
-        return;
-    }
-    spinner->stop();
-    QString text = result;
-    if (result == QLatin1String("1"))
-        text = QStringLiteral("该公司代码为上市公司，请选择企业版登录");
-    else if (result == QLatin1String("2"))
-        text = QStringLiteral("该公司代码为证监局代码，请选择监管版登录");
-    else if (result == QLatin1String("3"))
-        text = QStringLiteral("该公司代码为金融版代码，请选择金融版登录");
-    toast(text);
 }
 
 void AccountLogin::loginResultSlot(QString result)
 {
-    if (!result.isEmpty()) {
-        spinner->stop();
-        qDebug().noquote() << QStringLiteral("loginResult err: ") + result;
-        toast(result);
+    if (platformSignInFailed(result))
         return;
-    }
     baseValues->loginType = editionFromForm();
     baseValues->autoLogin = ui->chkBoxAutoLogin->isChecked() ? QStringLiteral("1") : QString();
     baseValues->rememberPassword = ui->chkBoxRemberPwd->isChecked() ? QStringLiteral("True") : QStringLiteral("False");

@@ -9,7 +9,6 @@
 namespace Ui {
 class AccountLogin;
 }
-class LoginComVerifyHttp;
 class LoginHttp;
 
 // Sign-in with company code, account and password. The company code must belong to the
@@ -57,5 +56,4 @@ private:
 
     std::unique_ptr<Ui::AccountLogin> ui;
     LoginHttp* loginHttp = nullptr;
-    LoginComVerifyHttp* comVerifyHttp = nullptr;
 };

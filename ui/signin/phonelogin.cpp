@@ -9,9 +9,7 @@
 #include "loginverifyhttp.h"
 #include "signinform.h"
 #include "waitingspinnerwidget.h"
-#include "wemeetmanager.h"
 
-#include <QDebug>
 #include <QIcon>
 #include <QMetaObject>
 #include <QRegExpValidator>
@@ -24,17 +22,7 @@ PhoneLogin::PhoneLogin(QString edition, QWidget* parent)
     prepareWindow();
 
     ui->setupUi(this);
-    SignInForm::setRole(ui->backgroundWidget, "backgroundWidget");
-    SignInForm::styleTitleBar(ui->pBtnMin, ui->pBtnClose, ui->pBtnReturn);
-    SignInForm::setRole(ui->lblLogo, "logoQLabel");
-    ui->lblLogo->setText(QString());
-    SignInForm::setRole(ui->pBtnQRCode, "iconPushButton");
-    ui->pBtnQRCode->setText(QString());
-    ui->pBtnQRCode->setIcon(QIcon(QStringLiteral(":/image/images/halfQrcode.png")));
-    ui->pBtnQRCode->setIconSize(QSize(30, 30));
-    SignInForm::setRole(ui->lblType, "normalQLabel");
-    SignInForm::setRole(ui->lEditCompanyCode, "normalQLineEdit");
-    SignInForm::setRole(ui->lEditAccount, "normalQLineEdit");
+    SignInForm::styleFormHead(ui.get());
     ui->lEditAccount->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), ui->lEditAccount));
     SignInForm::setRole(ui->lEditVerifyCode, "normalQLineEdit");
     SignInForm::setRole(ui->pBtnVerifyCode, "normalQPushButton");
@@ -42,12 +30,7 @@ PhoneLogin::PhoneLogin(QString edition, QWidget* parent)
     SignInForm::setRole(ui->pBtnAccountLogin, "iconPushButton");
     ui->pBtnAccountLogin->setIcon(QIcon(QStringLiteral(":/image/images/account.png")));
     ui->pBtnAccountLogin->setIconSize(QSize(14, 14));
-    SignInForm::setRole(ui->lblTip, "tipQLabel");
-    SignInForm::setRole(ui->lblRight, "tipQLabel");
-    ui->lblRight->setText(SignInForm::agreementLinksText());
-    SignInForm::usePointingHand(this);
-    SignInForm::registerEditions(ui->btnGroupType, ui->rdoBtnEnterprise, ui->rdoBtnRegulatory,
-                                 ui->rdoBtnFinancial);
+    SignInForm::styleFormFoot(ui.get(), this);
 
     loadLoginInfo();
 
@@ -116,10 +99,7 @@ void PhoneLogin::onMinBtnClicked()
 
 void PhoneLogin::onCloseBtnClicked()
 {
-    const bool sdkNeverStarted = weMeetManager->status() == WeMeetUninitialized;
-    close();
-    if (sdkNeverStarted)
-        endProgram();
+    closeScreen();
 }
 
 void PhoneLogin::onReturnBtnClicked()
@@ -208,39 +188,20 @@ void PhoneLogin::loginVerifyResultSlot(QString result)
 
 void PhoneLogin::onPhoneLoginBtnClicked()
 {
-    baseValues->loginType = editionFromForm();
-    spinner->setTips(QStringLiteral("公司代码校验..."));
-    spinner->start();
-    comVerifyHttp->sendComVerify(ui->lEditCompanyCode->text());
+    checkCompany(editionFromForm(), ui->lEditCompanyCode->text());
 }
 
 void PhoneLogin::loginComVerifyResultSlot(QString result)
 {
-    if (result == QString::number(baseValues->loginType)) {
-        spinner->setTips(QStringLiteral("正在登录帐号..."));
+    if (companyMatchesEdition(result, QStringLiteral("该公司代码为上市公司代码，请选择企业版登录")))
         loginHttp->sendPhoneLogin(ui->lEditCompanyCode->text(), ui->lEditAccount->text(),
                                   ui->lEditVerifyCode->text(), editionFromForm());
-        return;
-    }
-    spinner->stop();
-    QString text = result;
-    if (result == QLatin1String("1"))
-        text = QStringLiteral("该公司代码为上市公司代码，请选择企业版登录");
-    else if (result == QLatin1String("2"))
-        text = QStringLiteral("该公司代码为证监局代码，请选择监管版登录");
-    else if (result == QLatin1String("3"))
-        text = QStringLiteral("该公司代码为金融版代码，请选择金融版登录");
-    toast(text);
 }
 
 void PhoneLogin::loginResultSlot(QString result)
 {
-    if (!result.isEmpty()) {
-        spinner->stop();
-        qDebug().noquote() << QStringLiteral("loginResult err: ") + result;
-        toast(result);
+    if (platformSignInFailed(result))
         return;
-    }
     baseValues->phoneLoginType = editionFromForm();
     baseValues->autoLogin = ui->chkBoxAutoLogin->isChecked() ? QStringLiteral("2") : QString();
     baseValues->phoneCompanyCode = ui->lEditCompanyCode->text();

@@ -9,7 +9,6 @@
 namespace Ui {
 class PhoneLogin;
 }
-class LoginComVerifyHttp;
 class LoginHttp;
 class LoginVerifyHttp;
 class QTimer;
@@ -55,7 +54,6 @@ private:
     std::unique_ptr<Ui::PhoneLogin> ui;
     LoginHttp* loginHttp = nullptr;
     LoginVerifyHttp* loginVerifyHttp = nullptr;
-    LoginComVerifyHttp* comVerifyHttp = nullptr;
     QTimer* verifyTimer = nullptr;
     int countdown = 0;
 };

@@ -13,7 +13,6 @@
 #include "showqrcode.h"
 #include "signinform.h"
 #include "waitingspinnerwidget.h"
-#include "wemeetmanager.h"
 
 #include <QDebug>
 #include <QGraphicsDropShadowEffect>
@@ -122,10 +121,7 @@ void QRCodeLogin::onMinBtnClicked()
 void QRCodeLogin::onCloseBtnClicked()
 {
     stopPolling();
-    const bool sdkNeverStarted = weMeetManager->status() == WeMeetUninitialized;
-    close();
-    if (sdkNeverStarted)
-        endProgram();
+    closeScreen();
 }
 
 void QRCodeLogin::onPCLoginBtnClicked()

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
 class QAbstractButton;
 class QButtonGroup;
-class QLabel;
-class QPushButton;
 class QRadioButton;
 
 // Looks and small rules that the sign-in screens' forms share.
@@ -42,6 +44,36 @@ void preselectEdition(QButtonGroup* group, const QString& edition);
 
 // The checked edition, NoEdition when none is.
 int checkedEdition(const QButtonGroup* group);
+
+// The account and the phone form have the same frame: background, title bar, logo, the QR
+// code corner, the edition label and the company code and account boxes above their own
+// fields; below them the tip, the agreement line and the edition buttons.
+template <typename Form>
+void styleFormHead(Form* ui)
+{
+    setRole(ui->backgroundWidget, "backgroundWidget");
+    styleTitleBar(ui->pBtnMin, ui->pBtnClose, ui->pBtnReturn);
+    setRole(ui->lblLogo, "logoQLabel");
+    ui->lblLogo->setText(QString());
+    setRole(ui->pBtnQRCode, "iconPushButton");
+    ui->pBtnQRCode->setText(QString());
+    ui->pBtnQRCode->setIcon(QIcon(QStringLiteral(":/image/images/halfQrcode.png")));
+    ui->pBtnQRCode->setIconSize(QSize(30, 30));
+    setRole(ui->lblType, "normalQLabel");
+    setRole(ui->lEditCompanyCode, "normalQLineEdit");
+    setRole(ui->lEditAccount, "normalQLineEdit");
+}
+
+// The lower part of that frame; root is the screen.
+template <typename Form>
+void styleFormFoot(Form* ui, QWidget* root)
+{
+    setRole(ui->lblTip, "tipQLabel");
+    setRole(ui->lblRight, "tipQLabel");
+    ui->lblRight->setText(agreementLinksText());
+    usePointingHand(root);
+    registerEditions(ui->btnGroupType, ui->rdoBtnEnterprise, ui->rdoBtnRegulatory, ui->rdoBtnFinancial);
+}
 
 QWidget* findFormWidgetImpl(const QWidget* root, const char* formName);
 

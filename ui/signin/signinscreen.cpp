@@ -2,6 +2,7 @@
 
 #include "basefunctions.h"
 #include "homescreen.h"
+#include "logincomverifyhttp.h"
 #include "processtree.h"
 #include "qrcodelogin.h"
 #include "snackbar.h"
@@ -73,6 +74,50 @@ void SignInScreen::setHomeOpener(HomeOpener opener)
 void SignInScreen::endProgram()
 {
     killProcessTree();
+}
+
+void SignInScreen::closeScreen()
+{
+    const bool sdkNeverStarted = weMeetManager->status() == WeMeetUninitialized;
+    close();
+    if (sdkNeverStarted)
+        endProgram();
+}
+
+void SignInScreen::checkCompany(int edition, const QString& companyCode)
+{
+    baseValues->loginType = edition;
+    spinner->setTips(QStringLiteral("公司代码校验..."));
+    spinner->start();
+    comVerifyHttp->sendComVerify(companyCode);
+}
+
+bool SignInScreen::companyMatchesEdition(const QString& result, const QString& listedCompanyText)
+{
+    if (result == QString::number(baseValues->loginType)) {
+        spinner->setTips(QStringLiteral("正在登录帐号..."));
+        return true;
+    }
+    spinner->stop();
+    QString text = result;
+    if (result == QLatin1String("1"))
+        text = listedCompanyText;
+    else if (result == QLatin1String("2"))
+        text = QStringLiteral("该公司代码为证监局代码，请选择监管版登录");
+    else if (result == QLatin1String("3"))
+        text = QStringLiteral("该公司代码为金融版代码，请选择金融版登录");
+    toast(text);
+    return false;
+}
+
+bool SignInScreen::platformSignInFailed(const QString& result)
+{
+    if (result.isEmpty())
+        return false;
+    spinner->stop();
+    qDebug().noquote() << QStringLiteral("loginResult err: ") + result;
+    toast(result);
+    return true;
 }
 
 void SignInScreen::openQrCodeScreen(const QString& origin)

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class LoginComVerifyHttp;
 class QKeyEvent;
 class QTimer;
 class TmTokenHttp;
@@ -73,6 +74,20 @@ protected:
     void openStartScreen();
     // Closing a sign-in screen before the SDK was ever started ends the program.
     void endProgram();
+    // What the close button does: closes the screen, and ends the program when nothing of it
+    // is in use yet (the SDK was never started).
+    void closeScreen();
+
+    // The sign-in button of a form with a company code: the chosen edition is remembered and
+    // comVerifyHttp asks the platform which edition the company belongs to.
+    void checkCompany(int edition, const QString& companyCode);
+    // The platform's answer to checkCompany. True when the company belongs to the chosen
+    // edition (the overlay now says the account signs in); otherwise the overlay stops and a
+    // toast names the edition to choose. The forms word the listed-company case differently.
+    bool companyMatchesEdition(const QString& result, const QString& listedCompanyText);
+    // The platform's answer to the sign-in. True when it refused (the overlay stops, the
+    // reason is logged and toasted).
+    bool platformSignInFailed(const QString& result);
 
     // Whether the screen's automatic sign-in box is checked.
     virtual bool autoLoginChecked() const = 0;
@@ -88,6 +103,8 @@ protected:
     void toast(const QString& text);
 
     TmTokenHttp* tmTokenHttp = nullptr;
+    // Created by the screens that check a company code.
+    LoginComVerifyHttp* comVerifyHttp = nullptr;
     WeMeetManager* weMeetManager = nullptr;
     WaitingSpinnerWidget* spinner = nullptr;
 
