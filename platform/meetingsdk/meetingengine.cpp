@@ -165,6 +165,16 @@ void MeetingEngine::deliver(std::function<void()> call)
     }
 }
 
+template <typename Callback, typename Call>
+void MeetingEngine::postCallback(Callback* MeetingEngine::*callback, Call call)
+{
+    post(0, [this, callback, call] {
+        Callback* cb = this->*callback;
+        if (cb)
+            deliver([cb, call] { call(cb); });
+    });
+}
+
 bool MeetingEngine::hasEventLoop() const
 {
     return QCoreApplication::instance() != nullptr;
@@ -657,11 +667,8 @@ bool MeetingEngine::admitFromWaitingRoom()
     enterMeeting();
     changed();
     const QByteArray c = m_meeting.meetingCode.toUtf8();
-    post(0, [this, c] {
-        IPreMeetingCallback* cb = m_preMeetingCallback;
-        if (cb)
-            deliver([cb, c] { cb->OnJoinMeeting(0, "", c.constData()); });
-    });
+    postCallback(&MeetingEngine::m_preMeetingCallback,
+                 [c](IPreMeetingCallback* cb) { cb->OnJoinMeeting(0, "", c.constData()); });
     return true;
 }
 
@@ -672,10 +679,8 @@ bool MeetingEngine::leaveFromUi()
     const QByteArray c = m_meeting.meetingCode.toUtf8();
     endMeeting();
     changed();
-    post(0, [this, c] {
-        IInMeetingCallback* cb = m_inMeetingCallback;
-        if (cb)
-            deliver([cb, c] { cb->OnLeaveMeeting(SDK_LEAVE_BY_USER, 0, "", c.constData()); });
+    postCallback(&MeetingEngine::m_inMeetingCallback, [c](IInMeetingCallback* cb) {
+        cb->OnLeaveMeeting(SDK_LEAVE_BY_USER, 0, "", c.constData());
     });
     return true;
 }
@@ -733,11 +738,8 @@ bool MeetingEngine::invite()
         box->show();
     }
     if (m_inviteEnable) {
-        post(0, [this, json] {
-            IInMeetingCallback* cb = m_inMeetingCallback;
-            if (cb)
-                deliver([cb, json] { cb->OnInviteMeeting(json.constData()); });
-        });
+        postCallback(&MeetingEngine::m_inMeetingCallback,
+                     [json](IInMeetingCallback* cb) { cb->OnInviteMeeting(json.constData()); });
     }
     return true;
 }
@@ -755,11 +757,8 @@ bool MeetingEngine::showMeetingInfo()
         box->show();
     }
     if (m_infoEnable) {
-        post(0, [this, json] {
-            IInMeetingCallback* cb = m_inMeetingCallback;
-            if (cb)
-                deliver([cb, json] { cb->OnShowMeetingInfo(json.constData()); });
-        });
+        postCallback(&MeetingEngine::m_inMeetingCallback,
+                     [json](IInMeetingCallback* cb) { cb->OnShowMeetingInfo(json.constData()); });
     }
     return true;
 }
@@ -773,38 +772,31 @@ bool MeetingEngine::forceLogout(const QString& msg)
     m_signedIn = false;
     changed();
     const QByteArray m = msg.toUtf8();
-    post(0, [this, m] {
-        IAuthenticationCallback* cb = m_authCallback;
-        if (cb)
-            deliver([cb, m] { cb->OnLogout(SDK_LOGOUT_SIGNED_IN_ELSEWHERE, 0, m.constData()); });
+    postCallback(&MeetingEngine::m_authCallback, [m](IAuthenticationCallback* cb) {
+        cb->OnLogout(SDK_LOGOUT_SIGNED_IN_ELSEWHERE, 0, m.constData());
     });
+    return true;
+}
+
+bool MeetingEngine::raiseSdkEvent(void (ISDKCallback::*event)(int, const char*), int code,
+                                  const QString& msg)
+{
+    if (!m_sdkCallback)
+        return false;
+    const QByteArray m = msg.toUtf8();
+    postCallback(&MeetingEngine::m_sdkCallback,
+                 [event, code, m](ISDKCallback* cb) { (cb->*event)(code, m.constData()); });
     return true;
 }
 
 bool MeetingEngine::raiseSdkError(int code, const QString& msg)
 {
-    if (!m_sdkCallback)
-        return false;
-    const QByteArray m = msg.toUtf8();
-    post(0, [this, code, m] {
-        ISDKCallback* cb = m_sdkCallback;
-        if (cb)
-            deliver([cb, code, m] { cb->OnSDKError(code, m.constData()); });
-    });
-    return true;
+    return raiseSdkEvent(&ISDKCallback::OnSDKError, code, msg);
 }
 
 bool MeetingEngine::raiseResetSdkState(int code, const QString& msg)
 {
-    if (!m_sdkCallback)
-        return false;
-    const QByteArray m = msg.toUtf8();
-    post(0, [this, code, m] {
-        ISDKCallback* cb = m_sdkCallback;
-        if (cb)
-            deliver([cb, code, m] { cb->OnResetSDKState(code, m.constData()); });
-    });
-    return true;
+    return raiseSdkEvent(&ISDKCallback::OnResetSDKState, code, msg);
 }
 
 bool MeetingEngine::expireToken()
@@ -812,11 +804,8 @@ bool MeetingEngine::expireToken()
     if (!m_initialized || !m_sdkCallback)
         return false;
     const QByteArray token = m_sdkToken.toUtf8();
-    post(0, [this, token] {
-        ISDKCallback* cb = m_sdkCallback;
-        if (cb)
-            deliver([cb, token] { cb->OnSDKTokenExpired(token.constData()); });
-    });
+    postCallback(&MeetingEngine::m_sdkCallback,
+                 [token](ISDKCallback* cb) { cb->OnSDKTokenExpired(token.constData()); });
     return true;
 }
 

@@ -90,6 +90,12 @@ private:
     void post(int delayMs, std::function<void()> f);
     // Calls into a callback, from a worker thread when the tests ask for it.
     void deliver(std::function<void()> call);
+    // Soon calls call(cb) with the callback the member callback holds by then (the host may
+    // have replaced or removed it meanwhile), through deliver.
+    template <typename Callback, typename Call>
+    void postCallback(Callback* MeetingEngine::*callback, Call call);
+    // An SDK event with a code and a message, when an SDK callback is set.
+    bool raiseSdkEvent(void (ISDKCallback::*event)(int, const char*), int code, const QString& msg);
     bool hasEventLoop() const;
     void beginCall(const char* name);
     void changed();
