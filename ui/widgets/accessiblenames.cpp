@@ -61,56 +61,66 @@ QString buddyText(const QWidget* w)
     return QString();
 }
 
-// The text under an icon-only button, or right beside it, that says what it does: the
-// home screen's big buttons are pictures with their caption set below them.
-QString captionText(const QWidget* w)
+// Shows each label of w's window that is visible, names no other widget and has a text
+// to visit, with its place and w's in window coordinates, until visit returns true.
+void visitFreeLabels(const QWidget* w,
+                     const std::function<bool(const QString& text, const QRect& label, const QRect& widget)>& visit)
 {
     const QWidget* window = w->window();
     const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-    QString beside;
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (label->window() != window || !label->isVisibleTo(window) || label->buddy())
             continue;
         const QString text = plainText(label->text(), label->textFormat());
         if (text.isEmpty())
             continue;
-        const QRect l(label->mapTo(window, QPoint(0, 0)), label->size());
-        const bool below = l.center().x() >= r.left() - 8 && l.center().x() <= r.right() + 8 &&
+        if (visit(text, QRect(label->mapTo(window, QPoint(0, 0)), label->size()), r))
+            return;
+    }
+}
+
+// The text under an icon-only button, or right beside it, that says what it does: the
+// home screen's big buttons are pictures with their caption set below them.
+QString captionText(const QWidget* w)
+{
+    QString below;
+    QString beside;
+    visitFreeLabels(w, [&](const QString& text, const QRect& l, const QRect& r) {
+        const bool under = l.center().x() >= r.left() - 8 && l.center().x() <= r.right() + 8 &&
                            l.top() >= r.bottom() - 2 && l.top() <= r.bottom() + 24;
-        if (below)
-            return text;
+        if (under) {
+            below = text;
+            return true;
+        }
         const bool right = l.center().y() >= r.top() && l.center().y() <= r.bottom() && l.left() >= r.right() - 2 &&
                            l.left() <= r.right() + 16;
         if (right && beside.isEmpty())
             beside = text;
-    }
-    return beside;
+        return false;
+    });
+    return below.isEmpty() ? beside : below;
 }
 
 // The label on the left of an input field in its row, or right above it, as forms set
 // their captions.
 QString fieldCaption(const QWidget* w)
 {
-    const QWidget* window = w->window();
-    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    QString left;
     QString above;
-    for (const QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->window() != window || !label->isVisibleTo(window) || label->buddy())
-            continue;
-        const QString text = plainText(label->text(), label->textFormat());
-        if (text.isEmpty())
-            continue;
-        const QRect l(label->mapTo(window, QPoint(0, 0)), label->size());
-        const bool left = l.center().y() >= r.top() && l.center().y() <= r.bottom() && l.right() <= r.left() + 2 &&
-                          l.right() >= r.left() - 40;
-        if (left)
-            return text;
+    visitFreeLabels(w, [&](const QString& text, const QRect& l, const QRect& r) {
+        const bool before = l.center().y() >= r.top() && l.center().y() <= r.bottom() && l.right() <= r.left() + 2 &&
+                            l.right() >= r.left() - 40;
+        if (before) {
+            left = text;
+            return true;
+        }
         const bool over = l.bottom() <= r.top() + 2 && l.bottom() >= r.top() - 24 && l.left() >= r.left() - 8 &&
                           l.left() <= r.right();
         if (over && above.isEmpty())
             above = text;
-    }
-    return above;
+        return false;
+    });
+    return left.isEmpty() ? above : left;
 }
 
 // Part of a control made of several widgets (the line edit of a spin box or of an
