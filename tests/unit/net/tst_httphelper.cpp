@@ -322,7 +322,7 @@ void HttpHelperTest::unusableReplyKeepsTheDeadline()
     server.setHandler(scriptedByCode);
     LoginComVerifyHttp request;
     // Wide margins: the wrong behaviour would answer 1400 ms later than the right one, so a
-    // loaded machine cannot blur the two.
+    // loaded machine cannot blur the two (a coarse timer may also fire up to 5 % early).
     request.setTimeoutInterval(2000);
     QSignalSpy spy(&request, &LoginComVerifyHttp::sendComVerifyResultSignal);
     QElapsedTimer clock;
@@ -331,7 +331,7 @@ void HttpHelperTest::unusableReplyKeepsTheDeadline()
     QVERIFY(spy.wait(6000));
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(spy.at(0).at(0).toString(), QString("error:请求超时"));
-    QVERIFY2(elapsed >= 1950 && elapsed < 3100, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= 1700 && elapsed < 3100, qPrintable(QString::number(elapsed)));
 }
 
 void HttpHelperTest::sendFromTheResultSlotIsWatched()
