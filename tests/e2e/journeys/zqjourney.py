@@ -595,8 +595,16 @@ class Screens:
 
     def type_into(self, acc, text, clear=True, shown=None):
         """Clicks into a line edit and types, as a user would; checks the field took the text."""
-        self.click(acc)
-        wait_until("the field to take the focus", lambda: self.focused(acc), timeout=5)
+        for attempt in range(3):
+            self.click(acc)
+            try:
+                wait_until("the field to take the focus", lambda: self.focused(acc), timeout=2)
+                break
+            except JourneyError:
+                # a toast (two seconds) may lie over the field and take the click
+                if attempt == 2:
+                    raise
+                time.sleep(1)
         if clear:
             self.key("ctrl+a", "BackSpace")
         self.type(text)
