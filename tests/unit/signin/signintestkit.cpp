@@ -78,6 +78,13 @@ void resetEnvironment(HttpTestServer& server)
     SignInScreen::setSdkAnswerTimeout(30000);
 }
 
+void fillAccountForm(QWidget* screen, const QString& company, const QString& account, const QString& password)
+{
+    w<QLineEdit*>(screen, "lEditCompanyCode")->setText(company);
+    w<QLineEdit*>(screen, "lEditAccount")->setText(account);
+    w<QLineEdit*>(screen, "lEditPassword")->setText(password);
+}
+
 QJsonObject userResult(const QString& userName)
 {
     return QJsonObject{{"zqUserName", userName},
@@ -104,22 +111,22 @@ QJsonObject tokenResult(int loginStatus)
 
 void routeCompanyCheck(HttpTestServer& server, const QString& ipoFlag)
 {
-    server.setRoute("POST", "/capital-cloud-api/application/portCloudApplication",
+    server.setRoute("POST", kCheckPath,
                     ScriptedResponse::success(QJsonObject{{"ipoFlag", ipoFlag}}));
 }
 
 void routeSignIn(HttpTestServer& server)
 {
     const auto ok = ScriptedResponse::success(userResult());
-    server.setRoute("POST", "/capital-idm/api/user/loginByType", ok);
-    server.setRoute("POST", "/capital-idm/api/user/simulateLogin", ok);
-    server.setRoute("POST", "/capital-idm/api/user/simulateLoginByUUID", ok);
-    server.setRoute("POST", "/capital-idm/api/user/getVerifyCode", ScriptedResponse::success(true));
+    server.setRoute("POST", kLoginPath, ok);
+    server.setRoute("POST", kSsoPath, ok);
+    server.setRoute("POST", kUuidLoginPath, ok);
+    server.setRoute("POST", kCodePath, ScriptedResponse::success(true));
 }
 
 void routeMeetingToken(HttpTestServer& server, int loginStatus)
 {
-    server.setRoute("POST", "/tencent-meeting/user/token", ScriptedResponse::success(tokenResult(loginStatus)));
+    server.setRoute("POST", kTokenPath, ScriptedResponse::success(tokenResult(loginStatus)));
 }
 
 void routeAllSuccess(HttpTestServer& server, const QString& ipoFlag)

@@ -9,18 +9,66 @@
 #include "screenprobe.h"
 #include "toplevelwidgets.h"
 
+#include "basevalues.h"
+#include "signinform.h"
+
 #include <QApplication>
+#include <QByteArray>
 #include <QJsonObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <QtTest>
 
 class Snackbar;
 
 namespace SignInTestKit {
+
+// The platform's sign-in paths, as the scripted server sees them.
+inline const QByteArray kCheckPath = "/capital-cloud-api/application/portCloudApplication";
+inline const QByteArray kLoginPath = "/capital-idm/api/user/loginByType";
+inline const QByteArray kSsoPath = "/capital-idm/api/user/simulateLogin";
+inline const QByteArray kUuidLoginPath = "/capital-idm/api/user/simulateLoginByUUID";
+inline const QByteArray kCodePath = "/capital-idm/api/user/getVerifyCode";
+inline const QByteArray kTokenPath = "/tencent-meeting/user/token";
+
+// The form widget name below screen; a missing one ends the test, as nothing after it
+// could mean anything.
+template <typename T>
+T w(const QWidget* screen, const char* name)
+{
+    T widget = SignInForm::findFormWidget<T>(screen, name);
+    if (!widget)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+// A screen as the screen before it opens it: placed at pos, shown.
+template <typename Screen>
+QPointer<Screen> showAt(Screen* screen, const QPoint& pos)
+{
+    screen->move(pos);
+    screen->show();
+    return screen;
+}
+
+// The account screen's three fields, set as typed.
+void fillAccountForm(QWidget* screen, const QString& company, const QString& account, const QString& password);
+
+// The test's main(): the application with the program's identity, an empty record, the test.
+template <typename Test>
+int runTest(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
+    baseValues = new BaseValues;
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 // Fresh record aimed at server, SDK engine reset, User.dat removed, screen hooks set.
 void resetEnvironment(HttpTestServer& server);

@@ -24,41 +24,15 @@
 using namespace SignInTestKit;
 using SignInForm::findFormWidget;
 
-namespace {
-const QByteArray kCheckPath = "/capital-cloud-api/application/portCloudApplication";
-const QByteArray kLoginPath = "/capital-idm/api/user/loginByType";
-const QByteArray kSsoPath = "/capital-idm/api/user/simulateLogin";
-const QByteArray kTokenPath = "/tencent-meeting/user/token";
-} // namespace
-
 class TestAccountLogin : public QObject {
     Q_OBJECT
 
     HttpTestServer server;
 
-    template <typename T>
-    static T w(const QWidget* screen, const char* name)
-    {
-        T widget = findFormWidget<T>(screen, name);
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-
     // A screen as the start screen opens it: created, placed, shown.
     QPointer<AccountLogin> open(const QString& edition)
     {
-        auto* screen = new AccountLogin(edition, nullptr);
-        screen->move(120, 80);
-        screen->show();
-        return screen;
-    }
-
-    void fill(QWidget* s, const QString& company, const QString& account, const QString& password)
-    {
-        w<QLineEdit*>(s, "lEditCompanyCode")->setText(company);
-        w<QLineEdit*>(s, "lEditAccount")->setText(account);
-        w<QLineEdit*>(s, "lEditPassword")->setText(password);
+        return showAt(new AccountLogin(edition, nullptr), {120, 80});
     }
 
     void rememberAccount(int type, bool remember, const QString& autoLogin)
@@ -231,8 +205,8 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, enabled);
         QPointer<AccountLogin> screen = open("1");
-        fill(screen, "x", "x", "x");
-        fill(screen, company, account, password);
+        fillAccountForm(screen, "x", "x", "x");
+        fillAccountForm(screen, company, account, password);
         QCOMPARE(w<QPushButton*>(screen, "pBtnAccountLogin")->isEnabled(), enabled);
         delete screen;
     }
@@ -288,7 +262,7 @@ private slots:
             check->setTimeoutInterval(300);
         }
         w<QRadioButton*>(screen, radio.toLatin1().constData())->click();
-        fill(screen, "600001", "zhangsan", "pw");
+        fillAccountForm(screen, "600001", "zhangsan", "pw");
         w<QPushButton*>(screen, "pBtnAccountLogin")->click();
         QVERIFY(screen->busyOverlay()->isSpinning());
         QCOMPARE(screen->busyOverlay()->tips(), QString("公司代码校验..."));
@@ -306,7 +280,7 @@ private slots:
         routeCompanyCheck(server, "0");
         server.setRoute("POST", kLoginPath, ScriptedResponse::failure("401", "用户名或密码错误"));
         QPointer<AccountLogin> screen = open("1");
-        fill(screen, "600001", "zhangsan", "wrong");
+        fillAccountForm(screen, "600001", "zhangsan", "wrong");
         w<QPushButton*>(screen, "pBtnAccountLogin")->click();
         QTRY_COMPARE(toastTexts(screen), QStringList{"用户名或密码错误"});
         QVERIFY(!screen->busyOverlay()->isSpinning());
@@ -321,7 +295,7 @@ private slots:
     {
         routeAllSuccess(server, "7");
         QPointer<AccountLogin> screen = open("2");
-        fill(screen, "600001", "zhangsan", "s3cret!");
+        fillAccountForm(screen, "600001", "zhangsan", "s3cret!");
         w<QCheckBox*>(screen, "chkBoxAutoLogin")->click();
         w<QPushButton*>(screen, "pBtnAccountLogin")->click();
 
@@ -417,7 +391,7 @@ private slots:
         QPointer<AccountLogin> back = visibleTopLevel<AccountLogin>();
         QVERIFY(back);
         QVERIFY(w<QRadioButton*>(back, "rdoBtnFinancial")->isChecked());
-        fill(back, "800001", "zhaoliu", "pw");
+        fillAccountForm(back, "800001", "zhaoliu", "pw");
         w<QPushButton*>(back, "pBtnAccountLogin")->click();
         QTRY_COMPARE(homeOpenCount(), 1);
         QCOMPARE(requestsTo(server, kLoginPath).value(0).formValue("loginType"), QString("3"));
@@ -502,11 +476,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestAccountLogin test;
-    return QTest::qExec(&test, argc, argv);
+    return runTest<TestAccountLogin>(argc, argv);
 }
 
 #include "tst_accountlogin.moc"

@@ -17,35 +17,15 @@
 #include <QtTest>
 
 using namespace SignInTestKit;
-using SignInForm::findFormWidget;
-
-namespace {
-const QByteArray kCheckPath = "/capital-cloud-api/application/portCloudApplication";
-const QByteArray kLoginPath = "/capital-idm/api/user/loginByType";
-const QByteArray kSsoPath = "/capital-idm/api/user/simulateLogin";
-const QByteArray kCodePath = "/capital-idm/api/user/getVerifyCode";
-} // namespace
 
 class TestPhoneLogin : public QObject {
     Q_OBJECT
 
     HttpTestServer server;
 
-    template <typename T>
-    static T w(const QWidget* screen, const char* name)
-    {
-        T widget = findFormWidget<T>(screen, name);
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-
     QPointer<PhoneLogin> open(const QString& edition)
     {
-        auto* screen = new PhoneLogin(edition, nullptr);
-        screen->move(60, 40);
-        screen->show();
-        return screen;
+        return showAt(new PhoneLogin(edition, nullptr), {60, 40});
     }
 
     static QPushButton* codeButton(QWidget* s) { return w<QPushButton*>(s, "pBtnVerifyCode"); }
@@ -313,11 +293,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestPhoneLogin test;
-    return QTest::qExec(&test, argc, argv);
+    return runTest<TestPhoneLogin>(argc, argv);
 }
 
 #include "tst_phonelogin.moc"

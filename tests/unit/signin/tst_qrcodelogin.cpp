@@ -21,14 +21,11 @@
 #include <atomic>
 
 using namespace SignInTestKit;
-using SignInForm::findFormWidget;
 namespace Engine = MeetingEngineControl;
 
 namespace {
 const QByteArray kUrlPath = "/capital-idm/api/user/getWeixinLoginUrl";
 const QByteArray kBindingPath = "/capital-idm/api/user/getBindingStatus";
-const QByteArray kUuidLoginPath = "/capital-idm/api/user/simulateLoginByUUID";
-const QByteArray kTokenPath = "/tencent-meeting/user/token";
 
 ScriptedResponse codeAnswer(const QString& uuid)
 {
@@ -48,21 +45,9 @@ class TestQRCodeLogin : public QObject {
     HttpTestServer server;
     std::atomic<int> m_fetches{0};  // read on the server's threads
 
-    template <typename T>
-    static T w(const QWidget* screen, const char* name)
-    {
-        T widget = findFormWidget<T>(screen, name);
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-
     QPointer<QRCodeLogin> open(const QString& origin = QStringLiteral("AccountLogin"))
     {
-        auto* screen = new QRCodeLogin(origin, nullptr);
-        screen->move(70, 50);
-        screen->show();
-        return screen;
+        return showAt(new QRCodeLogin(origin, nullptr), {70, 50});
     }
 
     static QFrame* expired(QWidget* s) { return w<QFrame*>(s, "frmInvalidQRCode"); }
@@ -366,11 +351,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestQRCodeLogin test;
-    return QTest::qExec(&test, argc, argv);
+    return runTest<TestQRCodeLogin>(argc, argv);
 }
 
 #include "tst_qrcodelogin.moc"

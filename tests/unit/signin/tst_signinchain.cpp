@@ -19,36 +19,18 @@
 #include <QtTest>
 
 using namespace SignInTestKit;
-using SignInForm::findFormWidget;
 namespace Engine = MeetingEngineControl;
-
-namespace {
-const QByteArray kTokenPath = "/tencent-meeting/user/token";
-} // namespace
 
 class TestSignInChain : public QObject {
     Q_OBJECT
 
     HttpTestServer server;
 
-    template <typename T>
-    static T w(const QWidget* screen, const char* name)
-    {
-        T widget = findFormWidget<T>(screen, name);
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-
     // An account screen with a filled form, signing in.
     QPointer<AccountLogin> signIn(bool autoLogin = false)
     {
-        auto* screen = new AccountLogin("1", nullptr);
-        screen->move(30, 20);
-        screen->show();
-        w<QLineEdit*>(screen, "lEditCompanyCode")->setText("600001");
-        w<QLineEdit*>(screen, "lEditAccount")->setText("zhangsan");
-        w<QLineEdit*>(screen, "lEditPassword")->setText("pw");
+        QPointer<AccountLogin> screen = showAt(new AccountLogin("1", nullptr), {30, 20});
+        fillAccountForm(screen, "600001", "zhangsan", "pw");
         if (autoLogin)
             w<QCheckBox*>(screen, "chkBoxAutoLogin")->click();
         w<QPushButton*>(screen, "pBtnAccountLogin")->click();
@@ -260,11 +242,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestSignInChain test;
-    return QTest::qExec(&test, argc, argv);
+    return runTest<TestSignInChain>(argc, argv);
 }
 
 #include "tst_signinchain.moc"
