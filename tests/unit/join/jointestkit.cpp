@@ -6,23 +6,10 @@
 #include "wemeetmanager.h"
 
 #include <QFile>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTextCodec>
-
-#include <memory>
 
 namespace JoinTestKit {
-
-namespace {
-QSettings* openUserDat()
-{
-    auto* s = new QSettings(userDataFilePath(), QSettings::IniFormat);
-    s->setIniCodec(QTextCodec::codecForName("UTF-8"));
-    return s;
-}
-} // namespace
 
 void resetEnvironment(HttpTestServer& server)
 {
@@ -99,29 +86,14 @@ void routeApproval(HttpTestServer& server, const QString& code)
                                                           {"signatureId", "sig-1"}}));
 }
 
-QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray& path)
-{
-    QList<RecordedRequest> out;
-    const auto all = server.requests();
-    for (const RecordedRequest& r : all) {
-        if (r.path == path)
-            out << r;
-    }
-    return out;
-}
-
 QVariant userDat(const QString& key)
 {
-    std::unique_ptr<QSettings> s(openUserDat());
-    return s->value(key);
+    return IniFile::value(userDataFilePath(), key);
 }
 
 void writeUserDat(const QList<QPair<QString, QVariant>>& values)
 {
-    std::unique_ptr<QSettings> s(openUserDat());
-    for (const auto& v : values)
-        s->setValue(v.first, v.second);
-    s->sync();
+    IniFile::write(userDataFilePath(), values);
 }
 
 bool bringUpSignedInSdk()

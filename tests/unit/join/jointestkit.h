@@ -7,6 +7,7 @@
 
 #include "httptestserver.h"
 #include "screenprobe.h"
+#include "testrecords.h"
 #include "toplevelwidgets.h"
 
 #include <QApplication>
@@ -33,8 +34,7 @@ void routeApproval(HttpTestServer& server, const QString& code);
 QString registrationPage();
 QString commitmentPage();
 
-QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray& path);
-
+// User.dat (requestsTo() and the file access from testrecords.h).
 QVariant userDat(const QString& key);
 void writeUserDat(const QList<QPair<QString, QVariant>>& values);
 

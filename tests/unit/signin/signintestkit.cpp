@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
-#include <QTextCodec>
 
 namespace SignInTestKit {
 
@@ -36,13 +35,6 @@ public:
     qint64 currentProcessId() override { return 4242; }
 };
 CountingProcessTree g_processTree;
-
-QSettings* openUserDat()
-{
-    auto* s = new QSettings(userDataFilePath(), QSettings::IniFormat);
-    s->setIniCodec(QTextCodec::codecForName("UTF-8"));
-    return s;
-}
 } // namespace
 
 void resetEnvironment(HttpTestServer& server)
@@ -136,35 +128,19 @@ void routeAllSuccess(HttpTestServer& server, const QString& ipoFlag)
     routeMeetingToken(server);
 }
 
-QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray& path)
-{
-    QList<RecordedRequest> out;
-    const auto all = server.requests();
-    for (const RecordedRequest& r : all) {
-        if (r.path == path)
-            out << r;
-    }
-    return out;
-}
-
 QVariant userDat(const QString& key)
 {
-    std::unique_ptr<QSettings> s(openUserDat());
-    return s->value(key);
+    return IniFile::value(userDataFilePath(), key);
 }
 
 QStringList userDatKeys()
 {
-    std::unique_ptr<QSettings> s(openUserDat());
-    return s->allKeys();
+    return IniFile::keys(userDataFilePath());
 }
 
 void writeUserDat(const QList<QPair<QString, QVariant>>& values)
 {
-    std::unique_ptr<QSettings> s(openUserDat());
-    for (const auto& v : values)
-        s->setValue(v.first, v.second);
-    s->sync();
+    IniFile::write(userDataFilePath(), values);
 }
 
 int homeOpenCount()

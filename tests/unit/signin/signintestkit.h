@@ -7,6 +7,7 @@
 
 #include "httptestserver.h"
 #include "screenprobe.h"
+#include "testrecords.h"
 #include "toplevelwidgets.h"
 
 #include "basevalues.h"
@@ -82,10 +83,8 @@ void routeSignIn(HttpTestServer& server);
 void routeMeetingToken(HttpTestServer& server, int loginStatus = 1);
 void routeAllSuccess(HttpTestServer& server, const QString& ipoFlag = QStringLiteral("0"));
 
-// Requests that reached path (e.g. "/capital-idm/api/user/loginByType").
-QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray& path);
-
-// User.dat, read and written without the program's functions.
+// User.dat, read and written without the program's functions (requestsTo() and these
+// from testrecords.h).
 QVariant userDat(const QString& key);
 QStringList userDatKeys();
 void writeUserDat(const QList<QPair<QString, QVariant>>& values);

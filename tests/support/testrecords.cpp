@@ -1,0 +1,48 @@
+#include "testrecords.h"
+
+#include <QSettings>
+#include <QTextCodec>
+
+#include <memory>
+
+QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray& path)
+{
+    QList<RecordedRequest> out;
+    const auto all = server.requests();
+    for (const RecordedRequest& r : all) {
+        if (r.path == path)
+            out << r;
+    }
+    return out;
+}
+
+namespace IniFile {
+
+namespace {
+std::unique_ptr<QSettings> open(const QString& filePath)
+{
+    auto s = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    s->setIniCodec(QTextCodec::codecForName("UTF-8"));
+    return s;
+}
+} // namespace
+
+QVariant value(const QString& filePath, const QString& key)
+{
+    return open(filePath)->value(key);
+}
+
+QStringList keys(const QString& filePath)
+{
+    return open(filePath)->allKeys();
+}
+
+void write(const QString& filePath, const QList<QPair<QString, QVariant>>& values)
+{
+    const auto s = open(filePath);
+    for (const auto& v : values)
+        s->setValue(v.first, v.second);
+    s->sync();
+}
+
+} // namespace IniFile

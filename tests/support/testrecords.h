@@ -1,0 +1,24 @@
+#pragma once
+
+// What a test reads back after the program ran: the requests the scripted server saw for a
+// path, and an INI file (User.dat) read and written directly, without the program's own
+// functions, so that a test does not check the program against itself.
+
+#include "httptestserver.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Requests that reached path (e.g. "/capital-idm/api/user/loginByType"), in arrival order.
+QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray& path);
+
+// The file as the program keeps it: INI format, UTF-8.
+namespace IniFile {
+QVariant value(const QString& filePath, const QString& key);
+QStringList keys(const QString& filePath);
+void write(const QString& filePath, const QList<QPair<QString, QVariant>>& values);
+} // namespace IniFile
