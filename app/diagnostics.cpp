@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -101,7 +102,11 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
     file.close();
 }
 
-bool removeOldLogFiles()
+namespace {
+
+// Deletes the files with this suffix in the data folder whose name dates them before the kept
+// days; a name that gives no date counts as old. False only when there is no folder.
+bool removeOldFiles(const QString& suffix, const std::function<QDate(const QString& name)>& dateOf)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir dir(folder);
@@ -109,35 +114,30 @@ bool removeOldLogFiles()
         return false;
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& info : files) {
-        if (info.suffix() != QLatin1String("log"))
-            continue;
-        const QDate date = QDate::fromString(info.fileName().left(10), QStringLiteral("yyyy-MM-dd"));
-        if (isOlderThanKept(date))
+        if (info.suffix() == suffix && isOlderThanKept(dateOf(info.fileName())))
             QFile::remove(info.absoluteFilePath());
     }
     return true;
 }
 
+} // namespace
+
+bool removeOldLogFiles()
+{
+    return removeOldFiles(QStringLiteral("log"), [](const QString& name) {
+        return QDate::fromString(name.left(10), QStringLiteral("yyyy-MM-dd"));
+    });
+}
+
 bool removeOldDumpFiles()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
-        return false;
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden);
-    for (const QFileInfo& info : files) {
-        if (info.suffix() != QLatin1String("dmp"))
-            continue;
-        const QString name = info.fileName();
-        QDate date;
-        if (name.size() >= 21) {
-            const QString stamp = name.mid(name.size() - 4 - 17, 17);
-            date = QDate::fromString(stamp.left(8), QStringLiteral("yyyyMMdd"));
-        }
-        if (isOlderThanKept(date))
-            QFile::remove(info.absoluteFilePath());
-    }
-    return true;
+    // The 17-digit time stamp stands just before ".dmp"; its first 8 digits are the day.
+    return removeOldFiles(QStringLiteral("dmp"), [](const QString& name) {
+        if (name.size() < 21)
+            return QDate();
+        const QString stamp = name.mid(name.size() - 4 - 17, 17);
+        return QDate::fromString(stamp.left(8), QStringLiteral("yyyyMMdd"));
+    });
 }
 
 QString crashReportArgument()
