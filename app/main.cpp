@@ -1,5 +1,6 @@
 #include "accessiblenames.h"
 #include "diagnostics.h"
+#include "displayscale.h"
 #include "mainwindow.h"
 #include "singleinstance.h"
 #include "startup.h"
@@ -17,7 +18,8 @@ int main(int argc, char* argv[])
         return runCrashReport(argc, argv);
 
     prepareApplicationIdentity();
-    // Fixed-geometry screens keep their size and stay sharp at 150 % and 200 %.
+    // Fixed-geometry screens keep their size and stay sharp at 125 %, 150 % and 200 %.
+    prepareDisplayScale();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
@@ -28,6 +30,7 @@ int main(int argc, char* argv[])
     createBaseValues();
     applyLookAndLanguage(app);
     logVersion();
+    qDebug().noquote() << "Display scale:" << lastDisplayScale().reason;
 
     // A second copy hands its argument to the running one and ends here.
     if (!acquireSingleInstanceGuard())

@@ -45,14 +45,22 @@ void save(const QImage& img, const QString& name)
     }
 }
 
+// Each picture is drawn twice: at its size, and at twice its size as "name@2x.png", which
+// Qt takes instead on displays scaled above 100 % so that pictures stay sharp there.
 void draw(const QString& name, int w, int h, const std::function<void(QPainter&)>& paint)
 {
-    QImage img = canvas(w, h);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    p.end();
-    save(img, name);
+    for (int scale : {1, 2}) {
+        QImage img = canvas(w * scale, h * scale);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        paint(p);
+        p.end();
+        QString file = name;
+        if (scale > 1)
+            file.insert(name.lastIndexOf(QLatin1Char('.')), QStringLiteral("@%1x").arg(scale));
+        save(img, file);
+    }
 }
 
 QPen pen(const QColor& c, qreal width)

@@ -9,6 +9,7 @@
 #include "joinmeeting.h"
 #include "mtgitem.h"
 #include "mtglistcontent.h"
+#include "pictures.h"
 #include "schedulemeeting.h"
 #include "sharemeeting.h"
 #include "snackbar.h"
@@ -160,7 +161,7 @@ HomeScreen::HomeScreen(QWidget* parent) : BorderDialog(parent), ui(std::make_uni
     ui->scMtgList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->scMtgList->hide();
     ui->emptyWidget->hide();
-    ui->bgempty->setPixmap(QPixmap(QStringLiteral(":/image/images/mtgEmpty.png")));
+    ui->bgempty->setPixmap(loadPicture(QStringLiteral(":/image/images/mtgEmpty.png")));
     ui->lblempty->setAlignment(Qt::AlignCenter);
     ui->lblempty->setObjectName(QStringLiteral("tipQLabel"));
     ui->lblempty->setText(QStringLiteral("暂无会议记录 ~"));

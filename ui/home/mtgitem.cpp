@@ -2,6 +2,7 @@
 
 #include "accessiblenames.h"
 #include "basefunctions.h"
+#include "pictures.h"
 #include "ui_mtgitem.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ void mtgItem::setMeetingInfo(QString startTime, QString endTime, QString mtgCode
         if (host)
             addEntry(QStringLiteral("修改会议"), &mtgItem::onMtgActChange);
         addEntry(QStringLiteral("邀请信息"), &mtgItem::onMtgInvite);
-        ui->lblActTip->setPixmap(QPixmap(QStringLiteral(":/image/images/mtgActTip.png")));
+        ui->lblActTip->setPixmap(loadPicture(QStringLiteral(":/image/images/mtgActTip.png")));
         ui->lblActTip->setToolTip(QStringLiteral("活动系统创建"));
         ui->lblActTip->setCursor(Qt::PointingHandCursor);
     }

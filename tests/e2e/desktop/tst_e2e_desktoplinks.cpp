@@ -213,20 +213,34 @@ private slots:
         }
     }
 
-    // The fixed-geometry start screen keeps its size on a display of twice the density:
-    // Qt scales it by two instead of leaving it half as big.
+    // The fixed-geometry start screen grows with the display: by Qt's whole-number factor
+    // on a denser screen, and by exactly the scale a desktop states as its font DPI
+    // (Xft.dpi, as desktops set to 125 % or 150 % publish it), which Qt alone would round
+    // to 1 or 2. The first row is the designed size the others are measured against.
     void startScreenScalesWithTheDisplay()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            QSKIP("needs Xvfb and xdotool");
-        QSize sizes[2];
-        const int dpis[2] = {96, 192};
-        for (int i = 0; i < 2; ++i) {
+            QSKIP("needs Xvfb, xprop and xdotool");
+        struct Case {
+            int screenDpi;
+            int statedDpi; // 0: the desktop states none
+            double factor;
+        };
+        const Case cases[] = {
+            {96, 0, 1.0}, {192, 0, 2.0}, {96, 144, 1.5}, {96, 120, 1.25}, {96, 192, 2.0}, {192, 96, 1.0},
+            // Between quarters the nearest one is taken, so lines stay sharp.
+            {96, 110, 1.25},
+        };
+        QSize designed;
+        for (const Case& c : cases) {
+            const QByteArray row = QByteArray::number(c.screenDpi) + " dpi screen, stated " + QByteArray::number(c.statedDpi);
+            // -noreset keeps the root window's resources when the last client (xprop) goes.
             QProcess xvfb;
             xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "3200x2000x24", "-dpi",
-                                                QString::number(dpis[i]), "-nolisten", "tcp"});
-            QVERIFY(xvfb.waitForStarted());
+                                                QString::number(c.screenDpi), "-nolisten", "tcp", "-noreset"});
+            QVERIFY2(xvfb.waitForStarted(), row);
             QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 15000);
             const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
 
@@ -234,11 +248,18 @@ private slots:
             QProcessEnvironment env = m_env;
             env.insert(QStringLiteral("DISPLAY"), display);
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+            if (c.statedDpi) {
+                const QString resources = QStringLiteral("Xft.antialias:\t1\nXft.dpi:\t%1\n").arg(c.statedDpi);
+                QCOMPARE(runTool(QStringLiteral("xprop"), {"-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                                                           "RESOURCE_MANAGER", resources},
+                                 nullptr, 10000, env),
+                         0);
+            }
             QProcess program;
             program.setProcessEnvironment(env);
             program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             program.start(m_install->launcher(), QStringList());
-            QVERIFY(program.waitForStarted());
+            QVERIFY2(program.waitForStarted(), row);
 
             // The start screen is the biggest window of that title.
             auto startScreenSize = [&]() {
@@ -260,14 +281,20 @@ private slots:
                 }
                 return biggest;
             };
-            QTRY_VERIFY_WITH_TIMEOUT(startScreenSize().width() > 100, 60000);
-            sizes[i] = startScreenSize();
+            QTRY_VERIFY2_WITH_TIMEOUT(startScreenSize().width() > 100, row, 60000);
+            const QSize size = startScreenSize();
             stop(program);
             xvfb.terminate();
             xvfb.waitForFinished(10000);
+
+            if (!designed.isValid())
+                designed = size;
+            const QSize expected(qRound(designed.width() * c.factor), qRound(designed.height() * c.factor));
+            QVERIFY2(size == expected, row + ": " + QByteArray::number(size.width()) + "x" +
+                                           QByteArray::number(size.height()) + ", expected " +
+                                           QByteArray::number(expected.width()) + "x" +
+                                           QByteArray::number(expected.height()));
         }
-        QCOMPARE(sizes[1].width(), 2 * sizes[0].width());
-        QCOMPARE(sizes[1].height(), 2 * sizes[0].height());
     }
 };
 
