@@ -10,6 +10,7 @@
 namespace {
 
 DisplayScale g_last;
+bool g_fontDpiSet = false;
 
 // Qt's own scale settings; any one of them is the user's choice and wins.
 const char* const kUserScaleVariables[] = {
@@ -100,9 +101,17 @@ DisplayScale prepareDisplayScale()
         // Qt derives the scale from the font DPI; giving it the snapped value and keeping it
         // unrounded makes windows and their text grow by the same factor.
         qputenv("QT_FONT_DPI", QByteArray::number(qRound(g_last.factor * kBaseDpi)));
+        g_fontDpiSet = true;
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     }
     return g_last;
+}
+
+void finishDisplayScale()
+{
+    if (g_fontDpiSet)
+        qunsetenv("QT_FONT_DPI");
+    g_fontDpiSet = false;
 }
 
 DisplayScale lastDisplayScale()

@@ -33,4 +33,8 @@ bool displayScaleIsOurs(const QProcessEnvironment& env, QString* why = nullptr);
 // Before the QApplication exists: reads the desktop's resources and hands a stated scale
 // to Qt. Returns the decision, which lastDisplayScale() also keeps for the log.
 DisplayScale prepareDisplayScale();
+// Once the QApplication exists (Qt has read the setting by then): takes the font DPI given
+// to Qt back out of the environment, so that programs started from here (a browser, the
+// update's installer) see the desktop's own settings.
+void finishDisplayScale();
 DisplayScale lastDisplayScale();

@@ -23,6 +23,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
+    finishDisplayScale();
     AccessibleNames::install(&app);
     setUtf8LocaleCodec();
     installDiagnostics();

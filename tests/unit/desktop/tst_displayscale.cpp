@@ -116,6 +116,18 @@ private slots:
         QVERIFY(!qEnvironmentVariableIsSet("QT_FONT_DPI"));
         QCOMPARE(lastDisplayScale().reason, s.reason);
     }
+
+    // Only a font DPI we set ourselves is taken back out of the environment.
+    void usersFontDpiStays()
+    {
+        qunsetenv("QT_QPA_PLATFORM");
+        qputenv("DISPLAY", ":987");
+        qputenv("QT_FONT_DPI", "120");
+        QCOMPARE(prepareDisplayScale().factor, 0.0);
+        finishDisplayScale();
+        QCOMPARE(qgetenv("QT_FONT_DPI"), QByteArray("120"));
+        qunsetenv("QT_FONT_DPI");
+    }
 };
 
 QTEST_APPLESS_MAIN(TestDisplayScale)
