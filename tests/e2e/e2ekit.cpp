@@ -2,13 +2,20 @@
 
 #include "accountlogin.h"
 #include "basefunctions.h"
+#include "mainwindow.h"
+#include "mtgitem.h"
 #include "screenprobe.h"
 #include "servicetokenhttp.h"
+#include "splashselect.h"
+#include "toplevelwidgets.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace E2eKit {
 
@@ -37,6 +44,43 @@ QPointer<AccountLogin> sendAccountSignIn(const QString& account, const QString& 
         formWidget<QCheckBox*>(screen, "chkBoxRemberPwd")->click();
     formWidget<QPushButton*>(screen, "pBtnAccountLogin")->click();
     return screen;
+}
+
+QString startSession(PlatformProcess& platform, MainWindow*& window)
+{
+    if (!platform.start())
+        return platform.error();
+    const QString connectError = connectClient(platform);
+    if (!connectError.isEmpty())
+        return QStringLiteral("service token: ") + connectError;
+    loadMeetingSettings();
+    window = new MainWindow;
+    connectSessionEvents(nullptr, window);
+    if (!QTest::qWaitFor([] { return !QApplication::topLevelWidgets().isEmpty(); }))
+        return QStringLiteral("the session's window opened nothing");
+    deleteTopLevelWidgets<SplashSelect>();
+    return QString();
+}
+
+QString rowCode(mtgItem* row)
+{
+    const QList<QLabel*> labels = row->findChildren<QLabel*>(QStringLiteral("normalQLabel"));
+    return labels.size() > 1 ? labels.at(1)->text().remove(QStringLiteral("会议ID：")).remove(QLatin1Char(' ')) : QString();
+}
+
+mtgItem* rowFor(const QWidget* home, const QString& code)
+{
+    for (mtgItem* row : home->findChildren<mtgItem*>()) {
+        if (rowCode(row) == code)
+            return row;
+    }
+    return nullptr;
+}
+
+bool waitForList(const QWidget* home)
+{
+    auto* list = home->findChild<QScrollArea*>(QStringLiteral("scMtgList"));
+    return list && QTest::qWaitFor([list] { return list->isVisible(); }, 10000);
 }
 
 } // namespace E2eKit

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the in-process end-to-end tests share: the client aimed at a simulator of the
-// test's own (PlatformProcess), and a demo user's sign-in started on the real account
-// screen.
+// test's own (PlatformProcess), the session's window as the program makes it, a demo
+// user's sign-in started on the real account screen, and the home screen's meeting rows.
 
 #include "platformprocess.h"
 
@@ -10,6 +10,9 @@
 #include <QString>
 
 class AccountLogin;
+class MainWindow;
+class QWidget;
+class mtgItem;
 
 namespace E2eKit {
 
@@ -23,5 +26,18 @@ QString connectClient(const PlatformProcess& platform);
 // company 600001. Whatever follows the sign-in is the test's to wait for.
 QPointer<AccountLogin> sendAccountSignIn(const QString& account, const QString& password = QStringLiteral("Demo@1234"),
                                          bool rememberPassword = false);
+
+// Starts platform, connects the client to it (connectClient()), loads the meeting settings
+// and makes the session's window with its connections, as the program has them. The start
+// screen the window opens is closed: these journeys begin on the account screen. Empty when
+// all that worked, otherwise what did not.
+QString startSession(PlatformProcess& platform, MainWindow*& window);
+
+// The meeting code a home screen's row shows, without the grouping spaces.
+QString rowCode(mtgItem* row);
+// The row of the meeting with that code among home's rows, null when none shows it.
+mtgItem* rowFor(const QWidget* home, const QString& code);
+// Whether home's meeting list came into view within 10 s.
+bool waitForList(const QWidget* home);
 
 } // namespace E2eKit

@@ -11,7 +11,6 @@
 #include "mainwindow.h"
 #include "mtgitem.h"
 #include "mtglistcontent.h"
-#include "splashselect.h"
 #include "tmmtgqueryhttp.h"
 #include "toplevelwidgets.h"
 #include "wemeetmanager.h"
@@ -37,12 +36,6 @@ QString labelText(QWidget* w, const char* role, int index = 0)
     return index < labels.size() ? labels.at(index)->text() : QString();
 }
 
-// The meeting code a row shows, without the grouping spaces.
-QString rowCode(mtgItem* row)
-{
-    return labelText(row, "normalQLabel", 1).remove(QStringLiteral("会议ID：")).remove(QLatin1Char(' '));
-}
-
 }  // namespace
 
 class TestE2eHome : public QObject {
@@ -52,28 +45,13 @@ class TestE2eHome : public QObject {
     QPointer<HomeScreen> home;
     MainWindow* mainWindow = nullptr;
 
-    mtgItem* rowFor(const QString& code) const
-    {
-        for (mtgItem* row : home->findChildren<mtgItem*>()) {
-            if (rowCode(row) == code)
-                return row;
-        }
-        return nullptr;
-    }
+    mtgItem* rowFor(const QString& code) const { return E2eKit::rowFor(home, code); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(platform.start(), qPrintable(platform.error()));
-        QCOMPARE(E2eKit::connectClient(platform), QString());
-        loadMeetingSettings();
-
-        // The session's window, as the program has it, for what follows a meeting. Its start
-        // screen is not part of this journey: the user signs in on the account screen.
-        mainWindow = new MainWindow;
-        connectSessionEvents(nullptr, mainWindow);
-        QTRY_VERIFY(!QApplication::topLevelWidgets().isEmpty());
-        deleteTopLevelWidgets<SplashSelect>();
+        // The session's window, as the program has it, for what follows a meeting.
+        QCOMPARE(E2eKit::startSession(platform, mainWindow), QString());
     }
 
     void signedInUserSeesMeetingsByDay()
@@ -129,7 +107,7 @@ private slots:
         std::sort(rows.begin(), rows.end(), [](mtgItem* a, mtgItem* b) { return a->y() < b->y(); });
         QStringList shownCodes;
         for (mtgItem* r : rows)
-            shownCodes << rowCode(r);
+            shownCodes << E2eKit::rowCode(r);
         QCOMPARE(shownCodes, expectedCodes);
         QCOMPARE(content->minimumHeight(), rows.last()->y() + 60);
         bar->setValue(0);
@@ -170,8 +148,7 @@ private slots:
         QVERIFY(MeetingEngineControl::leaveFromMeeting());
         QTRY_COMPARE(WeMeetManager::instance()->status(), int(WeMeetSignedIn));
         QTRY_VERIFY_WITH_TIMEOUT((home = visibleTopLevel<HomeScreen>()), 10000);
-        auto* list = home->findChild<QScrollArea*>(QStringLiteral("scMtgList"));
-        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
+        QVERIFY(E2eKit::waitForList(home));
         QVERIFY(rowFor(QStringLiteral("800100200")));
         // And the next meeting is joined from there again.
         QTest::mouseClick(rowFor(QStringLiteral("800100100"))->findChild<QPushButton*>(

@@ -12,7 +12,6 @@
 #include "mtgitem.h"
 #include "sharemeeting.h"
 #include "signinform.h"
-#include "splashselect.h"
 #include "tmmtginvitehttp.h"
 #include "toplevelwidgets.h"
 #include "userpop.h"
@@ -29,7 +28,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QtTest>
@@ -37,12 +35,6 @@
 using SignInForm::findFormWidget;
 
 namespace {
-
-QString rowCode(mtgItem* row)
-{
-    const QList<QLabel*> labels = row->findChildren<QLabel*>(QStringLiteral("normalQLabel"));
-    return labels.size() > 1 ? labels.at(1)->text().remove(QStringLiteral("会议ID：")).remove(QLatin1Char(' ')) : QString();
-}
 
 QString shownText(ShareMeeting* dlg)
 {
@@ -58,14 +50,7 @@ class TestE2eInvite : public QObject {
     QPointer<HomeScreen> home;
     MainWindow* mainWindow = nullptr;
 
-    mtgItem* rowFor(const QString& code) const
-    {
-        for (mtgItem* row : home->findChildren<mtgItem*>()) {
-            if (rowCode(row) == code)
-                return row;
-        }
-        return nullptr;
-    }
+    mtgItem* rowFor(const QString& code) const { return E2eKit::rowFor(home, code); }
 
     QAction* rowEntry(mtgItem* row, const QString& text) const
     {
@@ -79,25 +64,12 @@ class TestE2eInvite : public QObject {
         return nullptr;
     }
 
-    bool waitForList()
-    {
-        auto* list = home->findChild<QScrollArea*>(QStringLiteral("scMtgList"));
-        return QTest::qWaitFor([list] { return list->isVisible(); }, 10000);
-    }
+    bool waitForList() const { return E2eKit::waitForList(home); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(platform.start(), qPrintable(platform.error()));
-        QCOMPARE(E2eKit::connectClient(platform), QString());
-        loadMeetingSettings();
-
-        // The session's window with its connections, as the program has them; its start
-        // screen is not part of this journey.
-        mainWindow = new MainWindow;
-        connectSessionEvents(nullptr, mainWindow);
-        QTRY_VERIFY(!QApplication::topLevelWidgets().isEmpty());
-        deleteTopLevelWidgets<SplashSelect>();
+        QCOMPARE(E2eKit::startSession(platform, mainWindow), QString());
 
         E2eKit::sendAccountSignIn(QStringLiteral("zhangwei"));
         QTRY_VERIFY_WITH_TIMEOUT((home = visibleTopLevel<HomeScreen>()), 20000);
