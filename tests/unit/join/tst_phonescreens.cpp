@@ -48,6 +48,30 @@ void fill(QWidget* screen, const QString& area, const QString& number, const QSt
     numberField(screen)->setText(number);
     formWidget<QLineEdit*>(screen, "lEditInputVerifyCode")->setText(code);
 }
+
+// The token answers both screens give the screen back on: refused outright, or a status
+// that is not an accepted token.
+void addTokenOutcomeRows()
+{
+    QTest::addColumn<int>("loginStatus");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("wrong code") << 1 << true << QStringLiteral("验证码错误或已过期");
+    QTest::newRow("still unverified") << 2 << false << QStringLiteral("需手机号验证");
+}
+
+// The token route for the current row of addTokenOutcomeRows(); the toast it should bring.
+QString routeTokenOutcome(HttpTestServer& server)
+{
+    QFETCH(int, loginStatus);
+    QFETCH(bool, refused);
+    QFETCH(QString, toast);
+    if (refused)
+        server.setRoute("POST", kTokenPath, ScriptedResponse::failure("1005", toast));
+    else
+        routeToken(server, loginStatus);
+    return toast;
+}
 } // namespace
 
 class TestPhoneScreens : public QObject {
@@ -280,24 +304,14 @@ private slots:
 
     void verifyTokenOutcomes_data()
     {
-        QTest::addColumn<int>("loginStatus");
-        QTest::addColumn<bool>("refused");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("wrong code") << 1 << true << QStringLiteral("验证码错误或已过期");
-        QTest::newRow("still unverified") << 2 << false << QStringLiteral("需手机号验证");
+        addTokenOutcomeRows();
         QTest::newRow("unknown status") << 7 << false << QStringLiteral("暂时无法入会，请稍后重试");
     }
 
     // Every answer but an accepted token gives the screen back (and asks nothing more).
     void verifyTokenOutcomes()
     {
-        QFETCH(int, loginStatus);
-        QFETCH(bool, refused);
-        QFETCH(QString, toast);
-        if (refused)
-            server.setRoute("POST", kTokenPath, ScriptedResponse::failure("1005", toast));
-        else
-            routeToken(server, loginStatus);
+        const QString toast = routeTokenOutcome(server);
         QPointer<PhoneNumberVerify> screen = openVerify(QStringLiteral("13800000001"), QStringLiteral("+86"));
         formWidget<QLineEdit*>(screen, "lEditInputVerifyCode")->setText(QStringLiteral("1"));
         formWidget<QPushButton*>(screen, "pBtnComfirm")->click();
@@ -364,22 +378,13 @@ private slots:
 
     void patchTokenOutcomes_data()
     {
-        QTest::addColumn<int>("loginStatus");
-        QTest::addColumn<bool>("refused");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("wrong code") << 1 << true << QStringLiteral("验证码错误或已过期");
-        QTest::newRow("still unverified") << 2 << false << QStringLiteral("需手机号验证");
+        addTokenOutcomeRows();
     }
 
     void patchTokenOutcomes()
     {
-        QFETCH(int, loginStatus);
+        const QString toast = routeTokenOutcome(server);
         QFETCH(bool, refused);
-        QFETCH(QString, toast);
-        if (refused)
-            server.setRoute("POST", kTokenPath, ScriptedResponse::failure("1005", toast));
-        else
-            routeToken(server, loginStatus);
         writeUserDat({{"/LOGININFO/AUTOLOGIN", "1"}});
         QPointer<PhoneNumberPatch> screen = openPatch(1);
         fill(screen, "86", "13600000003", "1");
