@@ -3,11 +3,7 @@
 // TZ=Europe/Berlin.
 
 #include "basevalues.h"
-#include "httptestserver.h"
-#include "schedulemeeting.h"
-#include "scheduletestkit.h"
-#include "waitingspinnerwidget.h"
-#include "zqdatetimecombobox.h"
+#include "scheduledialogfixture.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -25,23 +21,8 @@ const QDate springDay(2024, 3, 31);
 const QDate autumnDay(2024, 10, 27);
 } // namespace
 
-class TestScheduleDaylightSaving : public QObject {
+class TestScheduleDaylightSaving : public QObject, ScheduleDialogFixture {
     Q_OBJECT
-
-    HttpTestServer server;
-    QPointer<ScheduleMeeting> dlg;
-    QDateTime clockNow;
-
-    template <typename T>
-    T w(const char* name) const
-    {
-        T widget = find<T>(dlg, name);
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-    ZQDateTimeComboBox* startPicker() const { return w<ZQDateTimeComboBox*>("wtStartTime"); }
-    ZQDateTimeComboBox* endPicker() const { return w<ZQDateTimeComboBox*>("wtEndTime"); }
 
     bool open(const QDateTime& now)
     {
@@ -49,10 +30,7 @@ class TestScheduleDaylightSaving : public QObject {
         dlg = new ScheduleMeeting(QString(), nullptr);
         dlg->show();
         QApplication::setActiveWindow(dlg);
-        return QTest::qWaitFor([&] {
-            return server.requestCount() >= 1 && dlg->isEnabled()
-                   && !dlg->findChild<WaitingSpinnerWidget*>()->isSpinning();
-        }, 10000);
+        return QTest::qWaitFor([&] { return server.requestCount() >= 1 && idle(); }, 10000);
     }
 
     // The create request's body, or an empty object when the dialog refused.

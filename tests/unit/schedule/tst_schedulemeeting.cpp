@@ -2,12 +2,10 @@
 // the dialog's clock set by the test (TZ=UTC for these cases).
 
 #include "basevalues.h"
-#include "httptestserver.h"
-#include "schedulemeeting.h"
-#include "scheduletestkit.h"
-#include "waitingspinnerwidget.h"
+#include "meetingbodies.h"
+#include "scheduledialogfixture.h"
+#include "testrecords.h"
 #include "wemeetmanager.h"
-#include "zqdatetimecombobox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,29 +41,8 @@ ScriptedResponse detailAnswer(const QJsonObject& meeting)
 
 } // namespace
 
-class TestScheduleMeeting : public QObject {
+class TestScheduleMeeting : public QObject, ScheduleDialogFixture {
     Q_OBJECT
-
-    HttpTestServer server;
-    QPointer<ScheduleMeeting> dlg;
-    QDateTime clockNow;
-
-    template <typename T>
-    T w(const char* name) const
-    {
-        T widget = find<T>(dlg, name);
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-
-    ZQDateTimeComboBox* startPicker() const { return w<ZQDateTimeComboBox*>("wtStartTime"); }
-    ZQDateTimeComboBox* endPicker() const { return w<ZQDateTimeComboBox*>("wtEndTime"); }
-
-    bool idle() const
-    {
-        return dlg && dlg->isEnabled() && !dlg->findChild<WaitingSpinnerWidget*>()->isSpinning();
-    }
 
     // Opens the dialog at the given local time and waits for its loads to end.
     bool open(const QString& meetingCode, const QDateTime& now, int expectedRequests)
@@ -79,24 +56,14 @@ class TestScheduleMeeting : public QObject {
         return QTest::qWaitFor([&] { return server.requestCount() >= expectedRequests && idle(); }, 10000);
     }
 
-    QList<RecordedRequest> requestsTo(const QByteArray& path) const
-    {
-        QList<RecordedRequest> out;
-        for (const RecordedRequest& r : server.requests()) {
-            if (r.path == path)
-                out << r;
-        }
-        return out;
-    }
-
     // Clicks the confirm button; the create request's body when one was sent.
     QJsonObject book()
     {
-        const int before = requestsTo(createPath).size();
+        const int before = requestsTo(server, createPath).size();
         w<QPushButton*>("pBtnBookMeeting")->click();
-        if (!QTest::qWaitFor([&] { return requestsTo(createPath).size() > before; }, 300))
+        if (!QTest::qWaitFor([&] { return requestsTo(server, createPath).size() > before; }, 300))
             return QJsonObject();
-        return requestsTo(createPath).last().jsonBody();
+        return requestsTo(server, createPath).last().jsonBody();
     }
 
     void pickStart(const QTime& time)
@@ -186,11 +153,11 @@ private slots:
         QVERIFY(!w<QCheckBox*>("chkBoxSetPassword")->isChecked());
         QVERIFY(w<QLineEdit*>("IEditMtgPassword")->isHidden());
         QCOMPARE(w<QLabel*>("lblMtgMaxPersonCount")->text(), QStringLiteral("300人"));
-        const QList<RecordedRequest> capacity = requestsTo(capacityPath);
+        const QList<RecordedRequest> capacity = requestsTo(server, capacityPath);
         QCOMPARE(capacity.size(), 1);
         QCOMPARE(capacity.first().queryValue("access_token"), QStringLiteral("gw-token"));
         QCOMPARE(capacity.first().queryValue("tenant_info"), QStringLiteral("tn600001"));
-        QVERIFY(requestsTo(detailPath).isEmpty());
+        QVERIFY(requestsTo(server, detailPath).isEmpty());
     }
 
     void formScrollsAndTheOpenListLiesOnTop()
@@ -357,34 +324,14 @@ private slots:
     {
         QVERIFY(open(QString(), QDateTime(today, QTime(14, 10)), 1));
         const QJsonObject body = book();
-        const RecordedRequest request = requestsTo(createPath).last();
+        const RecordedRequest request = requestsTo(server, createPath).last();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.queryValue("tenant_info"), QStringLiteral("tn600001"));
         QCOMPARE(request.header("Authorization"), QByteArray("gw-token"));
 
-        const QJsonObject expected{
-            {"subject", "张三预定的会议"},
-            {"startTime", "2030-06-12 14:30:00"},
-            {"endTime", "2030-06-12 15:00:00"},
-            {"needPassword", false},
-            {"password", ""},
-            {"enableWaitingRoom", false},
-            {"enterBeforeHost", true},
-            {"muteEnableJoin", true},
-            {"enableWatermark", false},
-            {"id", ""},
-            {"meetingType", 1},
-            {"host", ""},
-            {"enableLive", true},
-            {"enableRecord", false},
-            {"enableLiveReplay", true},
-            {"enableLiveIm", false},
-            {"liveSubject", "张三预定的会议"},
-            {"liveSummary", ""},
-            {"livePassword", ""},
-            {"idel", false},
-            {"guest", QJsonArray()},
-            {"joinUrl", ""}};
+        const QJsonObject expected = MeetingBodies::newMeeting(QStringLiteral("张三预定的会议"),
+                                                              QStringLiteral("2030-06-12 14:30:00"),
+                                                              QStringLiteral("2030-06-12 15:00:00"));
         QCOMPARE(body, expected);  // types included: 1 is a number, false a boolean
         QVERIFY(body.value("meetingType").isDouble());
         QVERIFY(!body.contains("recordType"));
@@ -397,7 +344,7 @@ private slots:
         QCOMPARE(dlg->windowTitle(), QStringLiteral("修改会议"));
         QCOMPARE(w<QLabel*>("lblTitle")->text(), QStringLiteral("修改会议"));
         QCOMPARE(w<QPushButton*>("pBtnBookMeeting")->text(), QStringLiteral("确认修改"));
-        const RecordedRequest detail = requestsTo(detailPath).value(0);
+        const RecordedRequest detail = requestsTo(server, detailPath).value(0);
         QCOMPARE(detail.queryValue("meetingCode"), QStringLiteral("912345678"));
         QCOMPARE(detail.queryValue("tenant_info"), QStringLiteral("tn600001"));
         QCOMPARE(detail.queryValue("instanceId"), QStringLiteral("1"));
@@ -566,7 +513,7 @@ private slots:
         dlg = new ScheduleMeeting(QStringLiteral("912345678"), nullptr);
         dlg->setAnswerTimeout(300);
         dlg->show();
-        QTRY_VERIFY(requestsTo(detailPath).size() == 1 && idle());
+        QTRY_VERIFY(requestsTo(server, detailPath).size() == 1 && idle());
         if (!message.isEmpty())
             QTRY_VERIFY(toasts(dlg).contains(message));
         QCOMPARE(w<QLabel*>("lblMtgMaxPersonCount")->text(), capacityText);
@@ -613,7 +560,7 @@ private slots:
             w<QPushButton*>("pBtnClose")->click();
         QTRY_VERIFY(dlg.isNull());
         QCOMPARE(updated.count(), 0);
-        QVERIFY(requestsTo(createPath).isEmpty());
+        QVERIFY(requestsTo(server, createPath).isEmpty());
     }
 };
 

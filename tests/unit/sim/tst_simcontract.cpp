@@ -1,6 +1,7 @@
 // The client's request classes against the real platform simulator: a whole round of
 // sign-in, list, create, invite and delete, plus the admission checks and the SDK data,
 // each through the class the screens use and checked by what it hands them.
+#include "meetingbodies.h"
 #include "platformprocess.h"
 
 #include <activityapprovehttp.h>
@@ -41,10 +42,7 @@ QString resultOf(Request& request, Signal signal, std::function<void()> send)
 
 QStringList codesIn(const QString& listJson)
 {
-    QStringList codes;
-    for (const QJsonValue& v : QJsonDocument::fromJson(listJson.toUtf8()).array())
-        codes << v.toObject().value("meetingCode").toString();
-    return codes;
+    return MeetingBodies::meetingCodes(QJsonDocument::fromJson(listJson.toUtf8()).array());
 }
 }
 
@@ -140,28 +138,10 @@ void TestSimContract::signInListCreateInviteDelete()
 
     // The body the scheduling dialog builds for a new meeting.
     const QDateTime start = QDateTime(QDate::currentDate().addDays(1), QTime(9, 0));
-    const QJsonObject body{{"subject", "契约测试会议"},
-                           {"startTime", start.toString("yyyy-MM-dd hh:mm:00")},
-                           {"endTime", start.addSecs(1800).toString("yyyy-MM-dd hh:mm:00")},
-                           {"needPassword", true},
-                           {"password", "1357"},
-                           {"enableWaitingRoom", true},
-                           {"enterBeforeHost", true},
-                           {"muteEnableJoin", true},
-                           {"enableWatermark", false},
-                           {"id", ""},
-                           {"meetingType", 1},
-                           {"host", ""},
-                           {"enableLive", true},
-                           {"enableRecord", false},
-                           {"enableLiveReplay", true},
-                           {"enableLiveIm", false},
-                           {"liveSubject", "契约测试会议"},
-                           {"liveSummary", ""},
-                           {"livePassword", ""},
-                           {"idel", false},
-                           {"guest", QJsonArray()},
-                           {"joinUrl", ""}};
+    QJsonObject body = MeetingBodies::newMeeting(QStringLiteral("契约测试会议"), start, 30);
+    body["needPassword"] = true;
+    body["password"] = "1357";
+    body["enableWaitingRoom"] = true;
     TmMtgCreateHttp create;
     const QString created = resultOf(create, &TmMtgCreateHttp::sendTmMtgCreateResultSignal, [&] {
         create.send(tenant, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));

@@ -1,5 +1,6 @@
 // The meeting service of the platform simulator: meetings, invitations, summaries,
 // capacity, renaming, meeting tokens and the SDK data.
+#include "meetingbodies.h"
 #include "platformprocess.h"
 
 #include <QDateTime>
@@ -7,47 +8,11 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+using MeetingBodies::meetingCodes;
+using MeetingBodies::newMeeting;
+
 namespace {
 const QString mtg = QStringLiteral("video-meeting/tencent-meeting/");
-
-QString at(const QDateTime& t)
-{
-    return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:00"));
-}
-
-QJsonObject newMeetingBody(const QString& subject, const QDateTime& start, int minutes)
-{
-    return QJsonObject{{"subject", subject},
-                       {"startTime", at(start)},
-                       {"endTime", at(start.addSecs(minutes * 60))},
-                       {"needPassword", false},
-                       {"password", ""},
-                       {"enableWaitingRoom", false},
-                       {"enterBeforeHost", true},
-                       {"muteEnableJoin", true},
-                       {"enableWatermark", false},
-                       {"id", ""},
-                       {"meetingType", 1},
-                       {"host", ""},
-                       {"enableLive", true},
-                       {"enableRecord", false},
-                       {"enableLiveReplay", true},
-                       {"enableLiveIm", false},
-                       {"liveSubject", subject},
-                       {"liveSummary", ""},
-                       {"livePassword", ""},
-                       {"idel", false},
-                       {"guest", QJsonArray()},
-                       {"joinUrl", ""}};
-}
-
-QStringList codesOf(const QJsonArray& list)
-{
-    QStringList codes;
-    for (const QJsonValue& v : list)
-        codes << v.toObject().value("meetingCode").toString();
-    return codes;
-}
 }
 
 class TestSimMeetings : public QObject {
@@ -135,7 +100,7 @@ void TestSimMeetings::listInStartOrder()
     const PlatformProcess::Reply r = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
     QVERIFY(r.success());
     const QJsonArray list = r.result().toArray();
-    const QStringList codes = codesOf(list);
+    const QStringList codes = meetingCodes(list);
     // Hosted, invited (a guest of lina's meeting) and activity meetings he attends.
     for (const char* c : {"800100100", "800100200", "800100300", "800100400", "800100500", "800200100", "800200300"})
         QVERIFY2(codes.contains(QLatin1String(c)), c);
@@ -169,7 +134,7 @@ void TestSimMeetings::createModifyDelete()
 {
     const QDateTime start = QDateTime::currentDateTime().addDays(1).addSecs(-QTime::currentTime().second());
     PlatformProcess::Reply created =
-        sim.postJson(q("meeting/createMeeting?"), newMeetingBody("新会议", start, 45), session.gatewayToken);
+        sim.postJson(q("meeting/createMeeting?"), newMeeting("新会议", start, 45), session.gatewayToken);
     QVERIFY2(created.success(), created.body.constData());
     const QJsonObject m = created.object();
     const QString code = m.value("meetingCode").toString();
@@ -180,10 +145,10 @@ void TestSimMeetings::createModifyDelete()
     QCOMPARE(m.value("startTime").toString().toLongLong(), QDateTime(start.date(), QTime(start.time().hour(), start.time().minute())).toSecsSinceEpoch());
 
     PlatformProcess::Reply list = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
-    QVERIFY(codesOf(list.result().toArray()).contains(code));
+    QVERIFY(meetingCodes(list.result().toArray()).contains(code));
 
     // Change it by id: new subject, time, password, waiting room, cloud recording, a guest.
-    QJsonObject change = newMeetingBody("改过的会议", start.addSecs(3600), 90);
+    QJsonObject change = newMeeting("改过的会议", start.addSecs(3600), 90);
     change["id"] = id;
     change["needPassword"] = true;
     change["password"] = "4321";
@@ -209,7 +174,7 @@ void TestSimMeetings::createModifyDelete()
     QCOMPARE(guest.value("userId").toString(), QStringLiteral("u1002"));
     // The invited user now sees it too.
     const PlatformProcess::Session lina = sim.signIn("600001", "lina");
-    QVERIFY(codesOf(sim.postForm(mtg + "meeting/queryMeeting?tenant_info=" + lina.tenantInfo, QByteArray(),
+    QVERIFY(meetingCodes(sim.postForm(mtg + "meeting/queryMeeting?tenant_info=" + lina.tenantInfo, QByteArray(),
                                  lina.gatewayToken)
                         .result()
                         .toArray())
@@ -221,7 +186,7 @@ void TestSimMeetings::createModifyDelete()
     QVERIFY(closed.success());
     QVERIFY(closed.result().isBool());
     list = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
-    QVERIFY(!codesOf(list.result().toArray()).contains(code));
+    QVERIFY(!meetingCodes(list.result().toArray()).contains(code));
     QCOMPARE(sim.postForm(q("meeting/deleteMeeting?meetingCodes=" + id + "&"), QByteArray(), session.gatewayToken)
                  .errorMsg(),
              QStringLiteral("会议不存在"));
@@ -232,30 +197,30 @@ void TestSimMeetings::createRefused_data()
     QTest::addColumn<QJsonObject>("body");
     QTest::addColumn<QString>("errorMsg");
     const QDateTime start = QDateTime::currentDateTime().addDays(1);
-    QJsonObject b = newMeetingBody("x", start, 30);
-    b["endTime"] = at(start.addSecs(-60));
+    QJsonObject b = newMeeting("x", start, 30);
+    b["endTime"] = MeetingBodies::wireTime(start.addSecs(-60));
     QTest::newRow("end before start") << b << "会议开始时间应小于结束时间";
-    b = newMeetingBody("x", start, 24 * 60 + 1);
+    b = newMeeting("x", start, 24 * 60 + 1);
     QTest::newRow("longer than a day") << b << "会议总时长不得超出24小时";
-    b = newMeetingBody("x", QDateTime::currentDateTime().addDays(-2), 30);
+    b = newMeeting("x", QDateTime::currentDateTime().addDays(-2), 30);
     QTest::newRow("in the past") << b << "会议开始时间应大于当前时间";
-    b = newMeetingBody("x", start, 30);
+    b = newMeeting("x", start, 30);
     b["needPassword"] = true;
     b["password"] = "12a";
     QTest::newRow("bad password") << b << "请输入4-6位数字密码";
     b["password"] = "1234567";
     QTest::newRow("password too long") << b << "请输入4-6位数字密码";
-    b = newMeetingBody("x", start, 30);
+    b = newMeeting("x", start, 30);
     b["startTime"] = "tomorrow";
     QTest::newRow("unreadable time") << b << "会议时间格式不正确";
-    b = newMeetingBody(QString(51, QChar(0x4f1a)), start, 30);
+    b = newMeeting(QString(51, QChar(0x4f1a)), start, 30);
     QTest::newRow("subject too long") << b << "会议主题不能超过50个字";
-    b = newMeetingBody("   ", start, 30);
+    b = newMeeting("   ", start, 30);
     QTest::newRow("blank subject") << b << "会议主题不能为空";
-    b = newMeetingBody("x", start, 30);
+    b = newMeeting("x", start, 30);
     b["meetingType"] = 3;
     QTest::newRow("activity meeting") << b << "活动会议请在活动管理系统中创建";
-    b = newMeetingBody("x", start, 30);
+    b = newMeeting("x", start, 30);
     b["id"] = "1799999999999999999";
     QTest::newRow("unknown id") << b << "会议不存在";
 }
@@ -287,7 +252,7 @@ void TestSimMeetings::quickMeeting()
 void TestSimMeetings::othersMayNotChange()
 {
     // lina is a guest of nothing here and host of 800100400; zhangwei may not change it.
-    QJsonObject change = newMeetingBody("夺取", QDateTime::currentDateTime().addDays(3), 30);
+    QJsonObject change = newMeeting("夺取", QDateTime::currentDateTime().addDays(3), 30);
     change["id"] = "1700000000000000104";
     QCOMPARE(sim.postJson(q("meeting/createMeeting?"), change, session.gatewayToken).errorMsg(),
              QStringLiteral("只有主持人可以修改会议"));
