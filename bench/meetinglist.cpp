@@ -7,12 +7,12 @@
 #include "dateitem.h"
 #include "homescreen.h"
 #include "mtgitem.h"
+#include "residentmemory.h"
 #include "zqresources.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScrollArea>
@@ -45,18 +45,6 @@ QJsonArray makeMeetings(int count)
         meetings.append(m);
     }
     return meetings;
-}
-
-long residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 void settle(int ms)

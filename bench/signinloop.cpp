@@ -14,6 +14,7 @@
 #include "homescreen.h"
 #include "mainwindow.h"
 #include "platformprocess.h"
+#include "residentmemory.h"
 #include "servicetokenhttp.h"
 #include "signinform.h"
 #include "splashselect.h"
@@ -79,18 +80,6 @@ int countScreens()
     for (QWidget* w : QApplication::topLevelWidgets())
         n += qobject_cast<T*>(w) ? 1 : 0;
     return n;
-}
-
-long residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 long heapKiB()
