@@ -37,6 +37,11 @@ QStringList keys(const QString& filePath)
     return open(filePath)->allKeys();
 }
 
+bool contains(const QString& filePath, const QString& key)
+{
+    return open(filePath)->contains(key);
+}
+
 void write(const QString& filePath, const QList<QPair<QString, QVariant>>& values)
 {
     const auto s = open(filePath);

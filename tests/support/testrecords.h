@@ -20,5 +20,7 @@ QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray
 namespace IniFile {
 QVariant value(const QString& filePath, const QString& key);
 QStringList keys(const QString& filePath);
+// Whether the file has key ("/GROUP/NAME" or "GROUP/NAME"), whatever its value.
+bool contains(const QString& filePath, const QString& key);
 void write(const QString& filePath, const QList<QPair<QString, QVariant>>& values);
 } // namespace IniFile

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +27,7 @@
 #include "modalanswer.h"
 #include "mtgitem.h"
 #include "snackbar.h"
+#include "testrecords.h"
 #include "tmmtgdeletehttp.h"
 #include "tmmtgqueryhttp.h"
 #include "waitingspinnerwidget.h"
@@ -46,16 +46,6 @@ const QByteArray kInvitePath = "/tencent-meeting/meeting/invitationMessage";
 const QByteArray kActDetailPath = "/interact/activityManageApi/getActivityInfoByMeetingIds";
 
 using Engine = MeetingEngineControl::Operation;
-
-QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray& path)
-{
-    QList<RecordedRequest> found;
-    for (const RecordedRequest& r : server.requests()) {
-        if (r.path == path)
-            found << r;
-    }
-    return found;
-}
 
 ScriptedResponse summaryOf(const QString& type)
 {
@@ -808,10 +798,9 @@ void HomeScreenTest::signOut()
     QTRY_VERIFY(home.isNull());
     QTRY_COMPARE(loggedOut.count(), 1);
 
-    QSettings user(userDataFilePath(), QSettings::IniFormat);
-    QVERIFY(!user.contains("/LOGININFO/AUTOLOGIN"));
+    QVERIFY(!IniFile::contains(userDataFilePath(), "/LOGININFO/AUTOLOGIN"));
     if (!removedKey.isEmpty())
-        QVERIFY2(!user.contains(removedKey), qPrintable(removedKey));
+        QVERIFY2(!IniFile::contains(userDataFilePath(), removedKey), qPrintable(removedKey));
     QVERIFY(baseValues->autoLogin.isEmpty());
 }
 
