@@ -77,6 +77,11 @@ mtgItem* rowFor(const QWidget* home, const QString& code)
     return nullptr;
 }
 
+void clickJoin(mtgItem* row)
+{
+    QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("defaultSmallQPushButton")), Qt::LeftButton);
+}
+
 bool waitForList(const QWidget* home)
 {
     auto* list = home->findChild<QScrollArea*>(QStringLiteral("scMtgList"));

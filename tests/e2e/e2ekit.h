@@ -37,6 +37,8 @@ QString startSession(PlatformProcess& platform, MainWindow*& window);
 QString rowCode(mtgItem* row);
 // The row of the meeting with that code among home's rows, null when none shows it.
 mtgItem* rowFor(const QWidget* home, const QString& code);
+// Clicks the row's join button as a user does.
+void clickJoin(mtgItem* row);
 // Whether home's meeting list came into view within 10 s.
 bool waitForList(const QWidget* home);
 

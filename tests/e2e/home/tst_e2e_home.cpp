@@ -3,6 +3,7 @@
 // first, a plain one is joined through the meeting engine and the home screen goes.
 
 #include "accountlogin.h"
+#include "apptestmain.h"
 #include "basefunctions.h"
 #include "dateitem.h"
 #include "e2ekit.h"
@@ -120,7 +121,7 @@ private slots:
         mtgItem* row = rowFor(QStringLiteral("800200100"));
         QVERIFY(row);
         QSignalSpy approval(home.data(), &HomeScreen::activityApproveRequiredSignal);
-        QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("defaultSmallQPushButton")), Qt::LeftButton);
+        E2eKit::clickJoin(row);
         QVERIFY(approval.wait(10000));
         QVERIFY(approval.first().first().toString().startsWith(QStringLiteral("http")));
         QCOMPARE(approval.first().first().toString(), baseValues->activityShortUrl);
@@ -133,7 +134,7 @@ private slots:
         QVERIFY(home);
         mtgItem* row = rowFor(QStringLiteral("800100200"));
         QVERIFY(row);
-        QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("defaultSmallQPushButton")), Qt::LeftButton);
+        E2eKit::clickJoin(row);
         QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
         QCOMPARE(baseValues->joinMeetingCode, QStringLiteral("800100200"));
         QCOMPARE(WeMeetManager::instance()->status(), int(WeMeetInMeeting));
@@ -151,9 +152,7 @@ private slots:
         QVERIFY(E2eKit::waitForList(home));
         QVERIFY(rowFor(QStringLiteral("800100200")));
         // And the next meeting is joined from there again.
-        QTest::mouseClick(rowFor(QStringLiteral("800100100"))->findChild<QPushButton*>(
-                              QStringLiteral("defaultSmallQPushButton")),
-                          Qt::LeftButton);
+        E2eKit::clickJoin(rowFor(QStringLiteral("800100100")));
         QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
         QCOMPARE(baseValues->joinMeetingCode, QStringLiteral("800100100"));
         QVERIFY(MeetingEngineControl::leaveFromMeeting());
@@ -163,11 +162,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestE2eHome test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestE2eHome>(argc, argv);
 }
 
 #include "tst_e2e_home.moc"

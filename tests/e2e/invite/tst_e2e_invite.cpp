@@ -3,6 +3,7 @@
 // meeting is joined under the new name.
 
 #include "accountlogin.h"
+#include "apptestmain.h"
 #include "basefunctions.h"
 #include "e2ekit.h"
 #include "enginecontrol.h"
@@ -117,7 +118,7 @@ private slots:
         QVERIFY(home);
         mtgItem* row = rowFor(QStringLiteral("800100200"));
         QVERIFY(row);
-        QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("defaultSmallQPushButton")), Qt::LeftButton);
+        E2eKit::clickJoin(row);
         QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(MeetingEngineControl::meetingWindow(), 10000);
         auto* inviteButton = MeetingEngineControl::meetingWindow()->findChild<QPushButton*>(QStringLiteral("pBtnInvite"));
@@ -175,7 +176,7 @@ private slots:
 
         mtgItem* row = rowFor(QStringLiteral("800100500"));
         QVERIFY(row);
-        QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("defaultSmallQPushButton")), Qt::LeftButton);
+        E2eKit::clickJoin(row);
         QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
         const MeetingEngineControl::JoinRecord join = MeetingEngineControl::lastJoinRecord();
         QCOMPARE(join.meetingCode, QStringLiteral("800100500"));
@@ -187,11 +188,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestE2eInvite test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestE2eInvite>(argc, argv);
 }
 
 #include "tst_e2e_invite.moc"
