@@ -5,6 +5,7 @@
 // Toasts and top-level widgets are found with the shared helpers (screenprobe.h,
 // toplevelwidgets.h).
 
+#include "apptestmain.h"
 #include "httptestserver.h"
 #include "screenprobe.h"
 #include "testrecords.h"
@@ -64,11 +65,7 @@ void fillAccountForm(QWidget* screen, const QString& company, const QString& acc
 template <typename Test>
 int runTest(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    Test test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<Test>(argc, argv);
 }
 
 // Fresh record aimed at server, SDK engine reset, User.dat removed, screen hooks set.
