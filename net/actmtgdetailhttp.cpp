@@ -16,21 +16,8 @@ void ActMtgDetailHttp::handleReply(QNetworkReply* reply, QByteArray body, int st
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "ActMtgDetail error code:",
                                          "ActMtgDetail error:", "ActMtgDetail error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendActMtgDetailResultSignal(text); }))
         return;
-    case ReplyKind::Failure:
-        emit sendActMtgDetailResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendActMtgDetailResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendActMtgDetailResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     const QJsonArray list = r.result.toArray();
     emit sendActMtgDetailResultSignal(compactJson(list.isEmpty() ? QJsonObject() : list.first().toObject()));
 }

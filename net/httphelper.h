@@ -60,6 +60,31 @@ protected:
                                const char* errorCodeLogText, const char* timeoutLogText,
                                const char* networkErrorLogText) const;
 
+    // What every request class answers to a reply that is not a success: the failure's
+    // errorMsg and the network error's name (each after prefix), "error:请求超时" for the
+    // time-out, nothing for a body that is no JSON. True when the reply is settled so; false
+    // for a success, which the class reads itself.
+    template <typename EmitResult>
+    bool settleUnsuccessful(const ReplyOutcome& r, EmitResult emitResult, const QString& prefix = QString()) const
+    {
+        switch (r.kind) {
+        case ReplyKind::NotJson:
+            return true;
+        case ReplyKind::Failure:
+            emitResult(prefix + r.errorMsg);
+            return true;
+        case ReplyKind::TimedOut:
+            emitResult(timeoutResult());
+            return true;
+        case ReplyKind::NetworkError:
+            emitResult(prefix + r.errorName);
+            return true;
+        case ReplyKind::Success:
+            break;
+        }
+        return false;
+    }
+
     static QString timeoutResult();  // "error:请求超时"
     static QString networkErrorName(QNetworkReply* reply);
 

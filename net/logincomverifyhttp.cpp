@@ -14,21 +14,8 @@ void LoginComVerifyHttp::handleReply(QNetworkReply* reply, QByteArray body, int 
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "LoginComVerify error code:",
                                          "LoginComVerify error:", "LoginComVerify error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendComVerifyResultSignal(text); }))
         return;
-    case ReplyKind::Failure:
-        emit sendComVerifyResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendComVerifyResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendComVerifyResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     const QString ipoFlag = r.result.toObject().value(QStringLiteral("ipoFlag")).toString();
     if (ipoFlag == QLatin1String("8"))
         emit sendComVerifyResultSignal(QStringLiteral("3"));

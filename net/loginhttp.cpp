@@ -56,21 +56,8 @@ void LoginHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "Login error code:", "Login error:",
                                          "Login error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendLoginResultSignal(text); }))
         return;
-    case ReplyKind::Failure:
-        emit sendLoginResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendLoginResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendLoginResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     if (!r.result.isObject())
         return;
     const QJsonObject result = r.result.toObject();

@@ -16,21 +16,8 @@ void LoginWxBindingHttp::handleReply(QNetworkReply* reply, QByteArray body, int 
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "LoginWxBinding error code:",
                                          "LoginWxBinding error:", "LoginWxBinding error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendLoginWxBindingResultSignal(text); }))
         return;
-    case ReplyKind::Failure:
-        emit sendLoginWxBindingResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendLoginWxBindingResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendLoginWxBindingResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     if (!r.result.isObject())
         return;
     const QJsonObject result = r.result.toObject();

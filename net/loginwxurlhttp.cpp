@@ -17,21 +17,8 @@ void LoginWxUrlHttp::handleReply(QNetworkReply* reply, QByteArray body, int stat
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "LoginWxUrl error code:",
                                          "LoginWxUrl error:", "LoginWxUrl error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendLoginWxUrlResultSignal(text); }))
         return;
-    case ReplyKind::Failure:
-        emit sendLoginWxUrlResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendLoginWxUrlResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendLoginWxUrlResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     if (!r.result.isObject())
         return;
     const QJsonObject result = r.result.toObject();

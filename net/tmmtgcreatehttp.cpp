@@ -15,21 +15,8 @@ void TmMtgCreateHttp::handleReply(QNetworkReply* reply, QByteArray body, int sta
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgCreate error code:",
                                          "TmMtgCreate error:", "TmMtgCreate error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgCreateResultSignal(text); }, QStringLiteral("error:")))
         return;
-    case ReplyKind::Failure:
-        emit sendTmMtgCreateResultSignal(QStringLiteral("error:") + r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendTmMtgCreateResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendTmMtgCreateResultSignal(QStringLiteral("error:") + r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     if (r.result.isObject())
         emit sendTmMtgCreateResultSignal(QStringLiteral("result:") + compactJson(r.result.toObject()));
     else if (r.result.isString())

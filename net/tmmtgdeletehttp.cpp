@@ -15,21 +15,8 @@ void TmMtgDeleteHttp::handleReply(QNetworkReply* reply, QByteArray body, int sta
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgDelete error code:",
                                          "TmMtgDelete error:", "TmMtgDelete error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgDeleteResultSignal(text); }))
         return;
-    case ReplyKind::Failure:
-        emit sendTmMtgDeleteResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendTmMtgDeleteResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendTmMtgDeleteResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     if (r.result.isBool())
         emit sendTmMtgDeleteResultSignal(QString());
 }

@@ -15,20 +15,7 @@ void TmMtgInviteHttp::handleReply(QNetworkReply* reply, QByteArray body, int sta
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgInvite error code:",
                                          "TmMtgInvite error:", "TmMtgInvite error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgInviteResultSignal(text); }, QStringLiteral("error:")))
         return;
-    case ReplyKind::Failure:
-        emit sendTmMtgInviteResultSignal(QStringLiteral("error:") + r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendTmMtgInviteResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendTmMtgInviteResultSignal(QStringLiteral("error:") + r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     emit sendTmMtgInviteResultSignal(QStringLiteral("info:") + compactJson(r.result.toObject()));
 }

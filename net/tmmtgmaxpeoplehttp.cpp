@@ -15,21 +15,8 @@ void TmMtgMaxPeopleHttp::handleReply(QNetworkReply* reply, QByteArray body, int 
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgMaxPeople error code:",
                                          "TmMtgMaxPeople error:", "TmMtgMaxPeople error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgMaxPeopleResultSignal(text); }, QStringLiteral("error:")))
         return;
-    case ReplyKind::Failure:
-        emit sendTmMtgMaxPeopleResultSignal(QStringLiteral("error:") + r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendTmMtgMaxPeopleResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendTmMtgMaxPeopleResultSignal(QStringLiteral("error:") + r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     if (r.result.isDouble())
         emit sendTmMtgMaxPeopleResultSignal(QStringLiteral("result:")
                                             + QString::number(r.result.toDouble(), 'g', 6));

@@ -15,21 +15,8 @@ void TmMtgNickChangeHttp::handleReply(QNetworkReply* reply, QByteArray body, int
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgNickChange error code:",
                                          "TmMtgNickChange error:", "TmMtgNickChange error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgNickChangeResultSignal(text); }))
         return;
-    case ReplyKind::Failure:
-        emit sendTmMtgNickChangeResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendTmMtgNickChangeResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendTmMtgNickChangeResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     if (r.result.isBool())
         emit sendTmMtgNickChangeResultSignal(QString());
 }

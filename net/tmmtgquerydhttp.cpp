@@ -18,21 +18,8 @@ void TmMtgQueryDHttp::handleReply(QNetworkReply* reply, QByteArray body, int sta
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgQueryD error code:",
                                          "TmMtgQueryD error:", "TmMtgQueryD error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgQueryDResultSignal(text); }))
         return;
-    case ReplyKind::Failure:
-        emit sendTmMtgQueryDResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendTmMtgQueryDResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendTmMtgQueryDResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     const QJsonArray list = r.result.toObject().value(QStringLiteral("meetingInfoList")).toArray();
     emit sendTmMtgQueryDResultSignal(compactJson(list));
 }

@@ -17,20 +17,7 @@ void TmMtgQueryHttp::handleReply(QNetworkReply* reply, QByteArray body, int stat
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgQuery error code:",
                                          "TmMtgQuery error:", "TmMtgQuery error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgQueryResultSignal(text); }))
         return;
-    case ReplyKind::Failure:
-        emit sendTmMtgQueryResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendTmMtgQueryResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendTmMtgQueryResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     emit sendTmMtgQueryResultSignal(compactJson(r.result.toArray()));
 }

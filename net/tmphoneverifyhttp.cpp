@@ -16,21 +16,8 @@ void TmPhoneVerifyHttp::handleReply(QNetworkReply* reply, QByteArray body, int s
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "TmPhoneVerify error code:",
                                          "TmPhoneVerify error:", "TmPhoneVerify error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmPhoneVerifyResultSignal(text); }))
         return;
-    case ReplyKind::Failure:
-        emit sendTmPhoneVerifyResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendTmPhoneVerifyResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendTmPhoneVerifyResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     if (r.result.isBool())
         emit sendTmPhoneVerifyResultSignal(QString());
 }

@@ -45,21 +45,8 @@ void TmTokenHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "TmToken error code:",
                                          "TmToken error:", "TmToken error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmTokenResultSignal(text); }))
         return;
-    case ReplyKind::Failure:
-        emit sendTmTokenResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendTmTokenResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendTmTokenResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     if (!r.result.isObject())
         return;
     const QJsonObject result = r.result.toObject();

@@ -28,21 +28,8 @@ void ZQVersionHttp::handleReply(QNetworkReply* reply, QByteArray body, int statu
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "ZQVersion error code:",
                                          "ZQVersion error:", "ZQVersion error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendVersionResultSignal(text); }))
         return;
-    case ReplyKind::Failure:
-        emit sendVersionResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendVersionResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendVersionResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
     QString version;
     QString content;
     const QJsonArray entries = r.result.toArray();
