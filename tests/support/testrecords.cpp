@@ -1,9 +1,21 @@
 #include "testrecords.h"
 
+#include <QDate>
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTextCodec>
 
 #include <memory>
+
+QString todaysLog(const QString& dataFolder)
+{
+    const QString folder =
+        dataFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : dataFolder;
+    QFile log(folder + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+              QStringLiteral(".log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
 
 QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray& path)
 {

@@ -13,6 +13,10 @@
 #include <QStringList>
 #include <QVariant>
 
+// The day's log the program writes into a data folder ("<folder>/<yyyy-MM-dd>.log"),
+// empty while there is none. Without a folder: this process's own application data folder.
+QString todaysLog(const QString& dataFolder = QString());
+
 // Requests that reached path (e.g. "/capital-idm/api/user/loginByType"), in arrival order.
 QList<RecordedRequest> requestsTo(const HttpTestServer& server, const QByteArray& path);
 

@@ -1,4 +1,5 @@
 #include "desktopinstall.h"
+#include "testrecords.h"
 
 #include <QDate>
 #include <QFile>
@@ -55,7 +56,5 @@ int runTool(const QString& program, const QStringList& args, QString* output, in
 
 QString clientLog(const QString& dataHome)
 {
-    QFile log(dataHome + QStringLiteral("/ZQMeeting/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-              QStringLiteral(".log"));
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    return todaysLog(dataHome + QStringLiteral("/ZQMeeting"));
 }

@@ -1,3 +1,5 @@
+#include "testrecords.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -16,12 +18,7 @@ class TestProgramStart : public QObject {
 
 private:
     QString dataDir() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
-    QString logText() const
-    {
-        QFile log(dataDir() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                  QStringLiteral(".log"));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    }
+    QString logText() const { return todaysLog(); }
 
 private slots:
     void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting")); }

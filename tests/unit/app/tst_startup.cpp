@@ -1,3 +1,5 @@
+#include "testrecords.h"
+
 #include "basefunctions.h"
 #include "startup.h"
 
@@ -17,12 +19,7 @@ class TestStartup : public QObject {
 
 private:
     QString dataDir() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
-    QString logText() const
-    {
-        QFile log(dataDir() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                  QStringLiteral(".log"));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    }
+    QString logText() const { return todaysLog(); }
 
 private slots:
     void initTestCase()

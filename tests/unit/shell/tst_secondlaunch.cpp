@@ -1,4 +1,5 @@
 #include "httptestserver.h"
+#include "testrecords.h"
 #include "windowfinder.h"
 
 #include <QApplication>
@@ -94,12 +95,7 @@ private:
     HttpTestServer m_server;
     QProcess m_first;
 
-    QString logText() const
-    {
-        QFile log(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') +
-                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    }
+    QString logText() const { return todaysLog(); }
 
     QProcessEnvironment programEnvironment() const
     {
