@@ -30,6 +30,16 @@ class TestPhoneLogin : public QObject {
 
     static QPushButton* codeButton(QWidget* s) { return w<QPushButton*>(s, "pBtnVerifyCode"); }
 
+    // An enterprise screen whose code button was pressed for phone on company 800001.
+    QPointer<PhoneLogin> openAndAskForCode(const QString& phone)
+    {
+        QPointer<PhoneLogin> screen = open("1");
+        w<QLineEdit*>(screen, "lEditCompanyCode")->setText("800001");
+        w<QLineEdit*>(screen, "lEditAccount")->setText(phone);
+        codeButton(screen)->click();
+        return screen;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -141,10 +151,7 @@ private slots:
     void countdownTexts()
     {
         routeSignIn(server);
-        QPointer<PhoneLogin> screen = open("1");
-        w<QLineEdit*>(screen, "lEditCompanyCode")->setText("800001");
-        w<QLineEdit*>(screen, "lEditAccount")->setText("13800000001");
-        codeButton(screen)->click();
+        QPointer<PhoneLogin> screen = openAndAskForCode("13800000001");
         auto* timer = screen->findChild<QTimer*>("verifyTimer");
         QVERIFY(timer);
         QVERIFY(timer->isActive());
@@ -175,10 +182,7 @@ private slots:
     void countdownRunsOnItsTimer()
     {
         routeSignIn(server);
-        QPointer<PhoneLogin> screen = open("1");
-        w<QLineEdit*>(screen, "lEditCompanyCode")->setText("800001");
-        w<QLineEdit*>(screen, "lEditAccount")->setText("13800000001");
-        codeButton(screen)->click();
+        QPointer<PhoneLogin> screen = openAndAskForCode("13800000001");
         auto* timer = screen->findChild<QTimer*>("verifyTimer");
         timer->setInterval(2);
         QTRY_VERIFY(codeButton(screen)->isEnabled());
@@ -190,10 +194,7 @@ private slots:
     void refusedCodeFreesButtonAtNextTick()
     {
         server.setRoute("POST", kCodePath, ScriptedResponse::failure("500", "该手机号未注册"));
-        QPointer<PhoneLogin> screen = open("1");
-        w<QLineEdit*>(screen, "lEditCompanyCode")->setText("800001");
-        w<QLineEdit*>(screen, "lEditAccount")->setText("13900000009");
-        codeButton(screen)->click();
+        QPointer<PhoneLogin> screen = openAndAskForCode("13900000009");
         screen->findChild<QTimer*>("verifyTimer")->stop();
         screen->verifyCodeTimeoutSlot();
         QTRY_COMPARE(toastTexts(screen), QStringList{"该手机号未注册"});
