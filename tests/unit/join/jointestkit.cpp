@@ -1,6 +1,6 @@
 #include "jointestkit.h"
 
-#include "basefunctions.h"
+#include "clientreset.h"
 #include "enginecontrol.h"
 #include "signinscreen.h"
 #include "wemeetmanager.h"
@@ -15,22 +15,8 @@ void resetEnvironment(HttpTestServer& server)
 {
     // Screens of an earlier case must not answer this case's signals.
     deleteTopLevelWidgets();
-    delete baseValues;
-    baseValues = new BaseValues;
-    baseValues->versionName = QStringLiteral("澄屿云会议");
-    baseValues->versionNo = QStringLiteral("1.0.0");
-    baseValues->serviceUrl = server.baseUrl();
-    baseValues->serviceVmUrl = QStringLiteral("video-meeting/");
-    baseValues->serviceAccessToken = QStringLiteral("service-token");
+    resetClientFor(server);
     baseValues->serialNo = QStringLiteral("serial-0001");
-    server.clearRoutes();
-    server.clearRequests();
-    QFile::remove(userDataFilePath());
-
-    WeMeetManager::instance()->uninitialize();
-    WeMeetManager::instance()->setStatus(WeMeetUninitialized);
-    MeetingEngineControl::reset();
-    MeetingEngineControl::setHeadless(true);
     SignInScreen::setHomeOpener(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "signintestkit.h"
 
 #include "basefunctions.h"
+#include "clientreset.h"
 #include "enginecontrol.h"
 #include "processtree.h"
 #include "signinscreen.h"
@@ -41,23 +42,9 @@ void resetEnvironment(HttpTestServer& server)
 {
     // Screens left from an earlier case must not answer this case's signals.
     deleteTopLevelWidgets<SignInScreen>();
-    delete baseValues;
-    baseValues = new BaseValues;
-    baseValues->versionName = QStringLiteral("澄屿云会议");
-    baseValues->versionNo = QStringLiteral("1.0.0");
-    baseValues->serviceUrl = server.baseUrl();
-    baseValues->serviceVmUrl = QStringLiteral("video-meeting/");
+    resetClientFor(server);
     baseValues->cloudUrl = server.baseUrl() + QStringLiteral("capital-cloud-api/");
     baseValues->idmUrl = server.baseUrl() + QStringLiteral("capital-idm/");
-    baseValues->serviceAccessToken = QStringLiteral("service-token");
-    server.clearRoutes();
-    server.clearRequests();
-    QFile::remove(userDataFilePath());
-
-    WeMeetManager::instance()->uninitialize();
-    WeMeetManager::instance()->setStatus(WeMeetUninitialized);
-    MeetingEngineControl::reset();
-    MeetingEngineControl::setHeadless(true);
 
     g_homeOpenCount = 0;
     g_lastHomePosition = QPoint();
