@@ -167,6 +167,16 @@ bool MeetingService::mayView(SqliteDb& db, const PlatformUser& user, const Sqlit
                 .isEmpty();
 }
 
+std::optional<ServiceAnswer> MeetingService::viewRefusal(SqliteDb& db, const PlatformUser& user,
+                                                         const SqliteDb::Row& m) const
+{
+    if (m.isEmpty())
+        return notFound();
+    if (!mayView(db, user, m))
+        return ServiceAnswer::fail(QStringLiteral("2002"), QStringLiteral("无权查看该会议"));
+    return std::nullopt;
+}
+
 ServiceAnswer MeetingService::list(const PlatformUser& user)
 {
     // From the start of yesterday on, so that the list shows the day before as well.
@@ -193,10 +203,8 @@ ServiceAnswer MeetingService::detail(const PlatformUser& user, const QString& me
 {
     return store.locked([&](SqliteDb& db) {
         const SqliteDb::Row m = db.first(QStringLiteral("SELECT * FROM meetings WHERE code=?"), {meetingCode});
-        if (m.isEmpty())
-            return notFound();
-        if (!mayView(db, user, m))
-            return ServiceAnswer::fail(QStringLiteral("2002"), QStringLiteral("无权查看该会议"));
+        if (const auto refused = viewRefusal(db, user, m))
+            return *refused;
         return ServiceAnswer::ok(QJsonObject{{"meetingNumber", 1},
                                              {"meetingInfoList", QJsonArray{detailEntry(db, m)}}});
     });
@@ -369,10 +377,8 @@ ServiceAnswer MeetingService::invitation(const PlatformUser& user, const QString
 {
     return store.locked([&](SqliteDb& db) {
         const SqliteDb::Row m = db.first(QStringLiteral("SELECT * FROM meetings WHERE code=?"), {meetingCode});
-        if (m.isEmpty())
-            return notFound();
-        if (!mayView(db, user, m))
-            return ServiceAnswer::fail(QStringLiteral("2002"), QStringLiteral("无权查看该会议"));
+        if (const auto refused = viewRefusal(db, user, m))
+            return *refused;
         const qint64 s = m.value("start_time").toLongLong();
         const qint64 e = m.value("end_time").toLongLong();
         const bool sameDay = QDateTime::fromSecsSinceEpoch(s).date() == QDateTime::fromSecsSinceEpoch(e).date();

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 class PlatformStore;
 class AccountService;
 struct PlatformContext;
@@ -36,6 +38,9 @@ private:
     QJsonObject listEntry(const SqliteDb::Row& m) const;
     QJsonObject detailEntry(SqliteDb& db, const SqliteDb::Row& m) const;
     bool mayView(SqliteDb& db, const PlatformUser& user, const SqliteDb::Row& m) const;
+    // The answer for a meeting row the user may not see (none there, or not theirs to
+    // view); nothing when they may.
+    std::optional<ServiceAnswer> viewRefusal(SqliteDb& db, const PlatformUser& user, const SqliteDb::Row& m) const;
 
     PlatformStore& store;
     AccountService& accounts;

@@ -267,6 +267,12 @@ void TestSimMeetings::othersMayNotChange()
                           session.gatewayToken)
                  .errorMsg(),
              QStringLiteral("无权查看该会议"));
+    // Nor is its invitation, nor one of a meeting that is not there.
+    QCOMPARE(sim.postForm(q("meeting/invitationMessage?meetingCode=800300100&"), QByteArray(), session.gatewayToken)
+                 .errorMsg(),
+             QStringLiteral("无权查看该会议"));
+    QVERIFY(!sim.postForm(q("meeting/invitationMessage?meetingCode=800999999&"), QByteArray(), session.gatewayToken)
+                 .success());
 }
 
 void TestSimMeetings::detailCarriesEverything()
