@@ -14,9 +14,14 @@ bool g_fontDpiSet = false;
 
 // Qt's own scale settings; any one of them is the user's choice and wins.
 const char* const kUserScaleVariables[] = {
-    "QT_SCALE_FACTOR",         "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
-    "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
-    "QT_USE_PHYSICAL_DPI",     "QT_DEVICE_PIXEL_RATIO",
+    "QT_SCALE_FACTOR",
+    "QT_SCREEN_SCALE_FACTORS",
+    "QT_FONT_DPI",
+    "QT_SCALE_FACTOR_ROUNDING_POLICY",
+    "QT_AUTO_SCREEN_SCALE_FACTOR",
+    "QT_ENABLE_HIGHDPI_SCALING",
+    "QT_USE_PHYSICAL_DPI",
+    "QT_DEVICE_PIXEL_RATIO",
 };
 
 // Below 0.5 or above 8 times the base is no scale a desktop means.
