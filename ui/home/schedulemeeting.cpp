@@ -458,29 +458,22 @@ QString ScheduleMeeting::requestBody() const
     body.insert(QStringLiteral("livePassword"), textOf(live.value(QStringLiteral("livePassword"))));
     body.insert(QStringLiteral("idel"), false);
 
-    // Each guest's ids are its own "userId"; a guest without one takes the "userId" of the
-    // first guest whose numeric "nickName" is its phone number, as the provider lists them.
-    const QJsonArray guests = m_meetingDetail.value(QStringLiteral("guests")).toArray();
+    // Every invitee goes back as the detail lists it, a phone-only one (no platform user)
+    // with empty ids: borrowing another guest's id would merge two invitees into one
+    // person, and the service would keep only one of them.
     QJsonArray guestList;
-    for (const QJsonValue& gv : guests) {
+    for (const QJsonValue& gv : m_meetingDetail.value(QStringLiteral("guests")).toArray()) {
         const QJsonObject g = gv.toObject();
-        const QString phone = textOf(g.value(QStringLiteral("phoneNumber")));
-        QString id = textOf(g.value(QStringLiteral("userId")));
-        bool numeric = false;
-        const qlonglong phoneNumber = phone.toLongLong(&numeric);
-        if (id.isEmpty() && numeric) {
-            for (const QJsonValue& other : guests) {
-                const QJsonValue nick = other.toObject().value(QStringLiteral("nickName"));
-                if (nick.isDouble() && nick.toDouble() == double(phoneNumber)) {
-                    id = textOf(other.toObject().value(QStringLiteral("userId")));
-                    break;
-                }
-            }
-        }
-        guestList.append(QJsonObject{{QStringLiteral("id"), id},
-                                     {QStringLiteral("userId"), id},
-                                     {QStringLiteral("personName"), textOf(g.value(QStringLiteral("guestName")))},
-                                     {QStringLiteral("telephone"), phone}});
+        const QString id = textOf(g.value(QStringLiteral("userId")));
+        QJsonObject guest{{QStringLiteral("id"), id},
+                          {QStringLiteral("userId"), id},
+                          {QStringLiteral("personName"), textOf(g.value(QStringLiteral("guestName")))},
+                          {QStringLiteral("telephone"), textOf(g.value(QStringLiteral("phoneNumber")))}};
+        // The number alone does not say which country it belongs to.
+        const QString areaCode = textOf(g.value(QStringLiteral("areaCode")));
+        if (!areaCode.isEmpty())
+            guest.insert(QStringLiteral("areaCode"), areaCode);
+        guestList.append(guest);
     }
     body.insert(QStringLiteral("guest"), guestList);
     body.insert(QStringLiteral("joinUrl"), textOf(m_meetingDetail.value(QStringLiteral("joinUrl"))));

@@ -362,11 +362,23 @@ private slots:
         QVERIFY(w<QCheckBox*>("chkBoxSetWatermark")->isChecked());
 
         w<QLineEdit*>("lEditMtgName")->setText(QStringLiteral("季度经营分析会（调整）"));
-        const QJsonObject guests[] = {
-            {{"id", "u1002"}, {"userId", "u1002"}, {"personName", "李娜"}, {"telephone", "13800000002"}},
-            {{"id", "u1003"}, {"userId", "u1003"}, {"personName", "王芳"}, {"telephone", "13700000007"}},
-            // No id of its own: found through the guest listed with its number.
-            {{"id", "u1003"}, {"userId", "u1003"}, {"personName", "外部嘉宾"}, {"telephone", "13900000009"}}};
+        const QJsonObject guests[] = {{{"id", "u1002"},
+                                       {"userId", "u1002"},
+                                       {"personName", "李娜"},
+                                       {"telephone", "13800000002"},
+                                       {"areaCode", "+86"}},
+                                      {{"id", "u1003"},
+                                       {"userId", "u1003"},
+                                       {"personName", "王芳"},
+                                       {"telephone", "13700000007"},
+                                       {"areaCode", "+86"}},
+                                      // No id of its own: it stays a phone-only invitee, not a second 王芳,
+                                      // although 王芳 is listed with its number.
+                                      {{"id", ""},
+                                       {"userId", ""},
+                                       {"personName", "外部嘉宾"},
+                                       {"telephone", "13900000009"},
+                                       {"areaCode", "+86"}}};
         const QJsonObject expected{
             {"subject", "季度经营分析会（调整）"},
             {"startTime", "2030-06-08 12:00:00"},
@@ -401,6 +413,63 @@ private slots:
         QCOMPARE(body.value("endTime").toString(), QStringLiteral("2030-06-08 13:30:00"));
         QCOMPARE(body.value("id").toString(), QStringLiteral("17000000000000000042"));
         QTRY_VERIFY(dlg.isNull());
+    }
+
+    // Whatever mix of invitees the detail lists, each one goes back with its name, number
+    // and area code, a phone-only one with empty ids.
+    void inviteesKept_data() {
+        QTest::addColumn<QJsonArray>("listed");
+        QTest::addColumn<QJsonArray>("sent");
+        const QJsonObject zhang{{"guestName", "张伟"},
+                                {"phoneNumber", "13800000001"},
+                                {"areaCode", "+86"},
+                                {"userId", "u1001"},
+                                {"nickName", 13800000001.0}};
+        const QJsonObject zhangSent{{"id", "u1001"},
+                                    {"userId", "u1001"},
+                                    {"personName", "张伟"},
+                                    {"telephone", "13800000001"},
+                                    {"areaCode", "+86"}};
+        QTest::newRow("user and phone-only")
+            << QJsonArray{zhang, QJsonObject{{"guestName", "王芳"},
+                                             {"phoneNumber", "13600000003"},
+                                             {"areaCode", "+86"},
+                                             {"userId", ""},
+                                             {"nickName", 13600000003.0}}}
+            << QJsonArray{zhangSent, QJsonObject{{"id", ""},
+                                                 {"userId", ""},
+                                                 {"personName", "王芳"},
+                                                 {"telephone", "13600000003"},
+                                                 {"areaCode", "+86"}}};
+        // No user id member at all, the number as a JSON number, another country.
+        QTest::newRow("phone-only first, numeric number")
+            << QJsonArray{QJsonObject{
+                              {"guestName", "陈静"}, {"phoneNumber", 91234567.0}, {"areaCode", "+852"}},
+                          zhang}
+            << QJsonArray{QJsonObject{{"id", ""},
+                                      {"userId", ""},
+                                      {"personName", "陈静"},
+                                      {"telephone", "91234567"},
+                                      {"areaCode", "+852"}},
+                          zhangSent};
+        QTest::newRow("two phone-only, no area code")
+            << QJsonArray{QJsonObject{{"guestName", "嘉宾甲"}, {"phoneNumber", "13900000001"}},
+                          QJsonObject{{"guestName", "嘉宾乙"}, {"phoneNumber", "13900000002"}}}
+            << QJsonArray{
+                   QJsonObject{
+                       {"id", ""}, {"userId", ""}, {"personName", "嘉宾甲"}, {"telephone", "13900000001"}},
+                   QJsonObject{
+                       {"id", ""}, {"userId", ""}, {"personName", "嘉宾乙"}, {"telephone", "13900000002"}}};
+    }
+
+    void inviteesKept() {
+        QFETCH(QJsonArray, listed);
+        QFETCH(QJsonArray, sent);
+        QJsonObject meeting = fixture(QStringLiteral("detail_hosted.json"));
+        meeting.insert("guests", listed);
+        server.setRoute("POST", detailPath, detailAnswer(meeting));
+        QVERIFY(open(QStringLiteral("912345678"), QDateTime(QDate(2030, 6, 8), QTime(9, 10)), 2));
+        QCOMPARE(book().value("guest").toArray(), sent);
     }
 
     void recordType_data()
