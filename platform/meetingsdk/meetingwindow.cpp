@@ -327,7 +327,10 @@ void MeetingWindow::setScreenShare(const QString& id) {
     if (id != m_sharerId)
         m_screenTile->setFrame(QImage());
     m_sharerId = id;
-    QString sharer = id == m_selfId && !id.isEmpty() ? QStringLiteral("我") : QString();
+    const bool own = !id.isEmpty() && id == m_selfId;
+    // The user's own screen needs no picture of itself to be understood.
+    m_screenTile->setPlaceholder(own ? QStringLiteral("您正在共享屏幕") : QString());
+    QString sharer = own ? QStringLiteral("我") : QString();
     for (const MeetingParticipant& p : qAsConst(m_participants)) {
         if (sharer.isEmpty() && p.id == id)
             sharer = p.name;

@@ -71,6 +71,11 @@ void VideoTile::setScreen(bool screen) {
     update();
 }
 
+void VideoTile::setPlaceholder(const QString& text) {
+    m_placeholder = text;
+    update();
+}
+
 void VideoTile::setFrame(const QImage& frame) {
     if (!m_cameraOn && !m_screen)
         return;
@@ -98,7 +103,8 @@ void VideoTile::paintEvent(QPaintEvent*) {
         p.drawImage(target, m_frame);
     } else if (m_screen) {
         p.setPen(QColor(0xb0, 0xb4, 0xbc));
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("正在等待共享画面…"));
+        p.drawText(rect(), Qt::AlignCenter,
+                   m_placeholder.isEmpty() ? QStringLiteral("正在等待共享画面…") : m_placeholder);
     } else {
         const int d = qMin(width(), height()) * 2 / 5;
         const QRect circle((width() - d) / 2, (height() - d) / 2 - height() / 16, d, d);

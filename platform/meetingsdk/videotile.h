@@ -27,6 +27,8 @@ public:
     // Screen tiles have no microphone of their own and say what they show when no frame came.
     void setScreen(bool screen);
     bool isScreen() const { return m_screen; }
+    // What an empty screen tile says instead of the picture.
+    void setPlaceholder(const QString& text);
     void setFrame(const QImage& frame);
     bool hasFrame() const { return !m_frame.isNull(); }
 
@@ -42,6 +44,7 @@ private:
     bool m_micOn = true;
     bool m_cameraOn = true;
     bool m_screen = false;
+    QString m_placeholder;
     QImage m_frame;
 };
 

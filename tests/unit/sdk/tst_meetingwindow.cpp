@@ -246,6 +246,11 @@ void TestMeetingWindow::sharedScreenIsTheLargeTile() {
     w->setScreenShare(QString());
     QVERIFY(!screen->isVisible());
     QCOMPARE(cameraTiles(w).size(), 3);
+
+    w->setScreenShare("me");
+    QVERIFY(screen->isVisible());
+    QCOMPARE(screen->name(), QString("我"));
+    QVERIFY(!screen->hasFrame()); // the last sharer's picture is gone
 }
 
 void TestMeetingWindow::deviceButtonsAndEngineAnswers() {
