@@ -116,6 +116,19 @@ void ControlRoutes::install(PlatformServer& server)
         res.set_content(body.constData(), size_t(body.size()), "application/json;charset=utf-8");
     });
 
+    // Turns a meeting's guest admission off or on (no endpoint of the service changes it).
+    server.json("POST", "/_control/meeting", [&svc](const RequestInput& in) {
+        const QString code = in.value("meetingCode");
+        if (code.isEmpty() || !in.has("allowGuest"))
+            return Failures::missing(QStringLiteral("meetingCode, allowGuest"));
+        const int changed = svc.store.locked([&](SqliteDb& db) {
+            return db.run(QStringLiteral("UPDATE meetings SET allow_guest=? WHERE code=?"),
+                          {in.value("allowGuest") == QLatin1String("1") ? 1 : 0, code});
+        });
+        return changed == 1 ? ServiceAnswer::ok(true)
+                            : ServiceAnswer::fail(QStringLiteral("404"), QStringLiteral("no such meeting"));
+    });
+
     server.json("POST", "/_control/advanceClock", [](const RequestInput& in) {
         bool ok = false;
         const qint64 seconds = in.value("seconds").toLongLong(&ok);
@@ -127,6 +140,7 @@ void ControlRoutes::install(PlatformServer& server)
 
     server.json("POST", "/_control/reset", [&svc](const RequestInput&) {
         svc.faults.clear();
+        svc.media.reset();
         PlatformClock::resetOffset();
         const QString package = svc.store.setting(QStringLiteral("updatePackage"));
         if (!svc.store.reseed())

@@ -82,6 +82,11 @@ int main(int argc, char** argv)
     }
 
     PlatformServer server(store, context, options.control);
+    if (!server.services().media.configure(options.mediaFile, options.mediaHeartbeatTimeout, &error)) {
+        PlatformLog::release();
+        std::fprintf(stderr, "zqmeeting-platform: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
     const int port = server.bind(options.port);
     if (port <= 0) {
         PlatformLog::release();

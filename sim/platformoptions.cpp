@@ -25,6 +25,8 @@ QString PlatformOptions::usage()
         "  --client-secret S     accepted client secret (env ZQ_PLATFORM_CLIENT_SECRET; default: the build's)\n"
         "  --update-package FILE the file served as the update package\n"
         "  --token-lifetime S    lifetime of service and gateway tokens in seconds (default 7200)\n"
+        "  --media FILE          the media server (media.ini as scripts/media-server writes it)\n"
+        "  --media-heartbeat-timeout S  seconds without a status call before a participant is dropped (10)\n"
         "  --no-control          do not answer the /_control/ endpoints\n"
         "  --exit-with-parent    stop when the process that started this one ends (tests)\n"
         "  --help                this text\n");
@@ -81,6 +83,18 @@ bool PlatformOptions::parse(int argc, char** argv, QString* error)
             tokenLifetime = v.toInt(&ok);
             if (!ok || tokenLifetime < 60 || tokenLifetime > 30 * 24 * 3600) {
                 *error = QStringLiteral("--token-lifetime needs a number of seconds from 60 to 2592000");
+                return false;
+            }
+        } else if (a == QLatin1String("--media")) {
+            if (!next(&mediaFile))
+                return false;
+        } else if (a == QLatin1String("--media-heartbeat-timeout")) {
+            if (!next(&v))
+                return false;
+            bool ok = false;
+            mediaHeartbeatTimeout = v.toInt(&ok);
+            if (!ok || mediaHeartbeatTimeout < 1 || mediaHeartbeatTimeout > 3600) {
+                *error = QStringLiteral("--media-heartbeat-timeout needs a number of seconds from 1 to 3600");
                 return false;
             }
         } else {

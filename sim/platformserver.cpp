@@ -5,6 +5,7 @@
 #include "controlroutes.h"
 #include "htmlpage.h"
 #include "identityroutes.h"
+#include "mediaroutes.h"
 #include "meetingroutes.h"
 #include "pageroutes.h"
 #include "platformcontext.h"
@@ -62,6 +63,7 @@ PlatformServer::PlatformServer(PlatformStore& store, PlatformContext& context, b
     MeetingRoutes::install(*this);
     ActivityRoutes::install(*this);
     PageRoutes::install(*this);
+    MediaRoutes::install(*this, withControl);
     if (withControl)
         ControlRoutes::install(*this);
 }

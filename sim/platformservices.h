@@ -3,6 +3,7 @@
 #include "accountservice.h"
 #include "activityservice.h"
 #include "faultplan.h"
+#include "mediarooms.h"
 #include "meetingservice.h"
 #include "sdkservice.h"
 
@@ -12,7 +13,8 @@ struct PlatformContext;
 // The simulator's operations, shared by all endpoint groups.
 struct PlatformServices {
     PlatformServices(PlatformStore& s, PlatformContext& c)
-        : store(s), context(c), accounts(s, c), meetings(s, accounts, c), activities(s, c), sdk(accounts, meetings, c)
+        : store(s), context(c), accounts(s, c), meetings(s, accounts, c), activities(s, c), sdk(accounts, meetings, c),
+          media(accounts, meetings, activities, sdk)
     {
     }
 
@@ -23,4 +25,5 @@ struct PlatformServices {
     ActivityService activities;
     SdkService sdk;
     FaultPlan faults;
+    MediaRooms media;
 };

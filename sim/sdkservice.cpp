@@ -2,6 +2,7 @@
 
 #include "accountservice.h"
 #include "meetingservice.h"
+#include "platformclock.h"
 #include "platformcontext.h"
 #include "platformlog.h"
 
@@ -96,6 +97,8 @@ ServiceAnswer SdkService::guestToken(const QJsonObject& body)
     const SqliteDb::Row m = meetings.meeting(meetingCode);
     if (m.isEmpty())
         return ServiceAnswer::fail(QStringLiteral("2001"), QStringLiteral("会议不存在"));
+    if (m.value("end_time").toLongLong() < PlatformClock::now())
+        return ServiceAnswer::fail(QStringLiteral("3001"), QStringLiteral("会议已结束"));
     if (m.value("allow_guest").toInt() == 0)
         return ServiceAnswer::fail(QStringLiteral("2014"), QStringLiteral("该会议仅限企业内部成员参加"));
     const QString telephone = AccountService::normalPhone(member(body, "telephone"));
@@ -118,7 +121,8 @@ ServiceAnswer SdkService::guestToken(const QJsonObject& body)
                                                               {"userId", guestId},
                                                               {"nickName", nickName},
                                                               {"meetingCode", meetingCode},
-                                                              {"telephone", telephone}}),
+                                                              {"telephone", telephone},
+                                                              {"mobileCountryCode", countryCode}}),
                                           context.tokenLifetime)
                     : QString();
     QJsonObject r = tokenResult(idToken);

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
+#include <QSettings>
 #include <QUrl>
 
 PlatformProcess::PlatformProcess() = default;
@@ -12,6 +15,80 @@ PlatformProcess::PlatformProcess() = default;
 PlatformProcess::~PlatformProcess()
 {
     stop();
+}
+
+bool PlatformProcess::startMediaServer()
+{
+    stopMediaServer();
+    lastError.clear();
+    // Its own folder, not the data folder: run by root, Janus drops to nobody, who must be
+    // able to pass through the folder (0711) to the configuration the script hands over.
+    mediaData = std::make_unique<QTemporaryDir>();
+    if (!mediaData->isValid()) {
+        lastError = QStringLiteral("no temporary media folder");
+        return false;
+    }
+    QFile::setPermissions(mediaData->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                 QFileDevice::ExeOther);
+    const QString script = qEnvironmentVariable("ZQ_SOURCE_DIR") + QStringLiteral("/scripts/media-server");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(script, {QStringLiteral("start"), mediaData->path()});
+    const bool finished = p.waitForFinished(30000);
+    const QString said = QString::fromLocal8Bit(p.readAll());
+    if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        lastError = QStringLiteral("%1 start failed: %2").arg(script, said);
+        if (!finished)
+            p.kill();
+        stopMediaServer();
+        return false;
+    }
+    QSettings ini(mediaData->filePath(QStringLiteral("media.ini")), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("media"));
+    mediaServer.server = ini.value(QStringLiteral("server")).toString();
+    mediaServer.admin = ini.value(QStringLiteral("admin")).toString();
+    mediaServer.adminSecret = ini.value(QStringLiteral("adminSecret")).toString();
+    mediaServer.roomKey = ini.value(QStringLiteral("roomKey")).toString();
+    mediaServer.pid = ini.value(QStringLiteral("pid")).toLongLong();
+    if (!mediaServer.valid()) {
+        lastError = QStringLiteral("no media.ini from %1: %2").arg(script, said);
+        stopMediaServer();
+        return false;
+    }
+    return true;
+}
+
+void PlatformProcess::stopMediaServer()
+{
+    if (!mediaData)
+        return;
+    QProcess p;
+    p.start(qEnvironmentVariable("ZQ_SOURCE_DIR") + QStringLiteral("/scripts/media-server"),
+            {QStringLiteral("stop"), mediaData->path()});
+    if (!p.waitForFinished(15000))
+        p.kill();
+    p.waitForFinished(1000);
+    mediaData.reset();
+    mediaServer = MediaServer();
+}
+
+QJsonObject PlatformProcess::janusAdmin(QJsonObject request)
+{
+    const QUrl admin(mediaServer.admin);
+    if (!admin.isValid())
+        return QJsonObject();
+    request.insert(QStringLiteral("transaction"), QStringLiteral("test"));
+    request.insert(QStringLiteral("admin_secret"), mediaServer.adminSecret);
+    httplib::Client client(admin.host().toStdString(), admin.port());
+    client.set_connection_timeout(5, 0);
+    client.set_read_timeout(10, 0);
+    const QByteArray body = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    const httplib::Result r =
+        client.Post(admin.path().toStdString().c_str(), body.constData(), size_t(body.size()), "application/json");
+    if (!r)
+        return QJsonObject();
+    return QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object();
 }
 
 QString PlatformProcess::programPath()
@@ -23,7 +100,7 @@ QString PlatformProcess::programPath()
 
 bool PlatformProcess::start(const QStringList& extraArguments)
 {
-    stop();
+    stopProgram();
     collected.clear();
     lastError.clear();
     portNumber = 0;
@@ -37,6 +114,8 @@ bool PlatformProcess::start(const QStringList& extraArguments)
                      QStringLiteral("--exit-with-parent")};
     if (!seeded)
         args << QStringLiteral("--reset");
+    if (mediaServer.valid())
+        args << QStringLiteral("--media") << QDir(mediaData->path()).filePath(QStringLiteral("media.ini"));
     args += extraArguments;
     process->start(programPath(), args);
     if (!process->waitForStarted(10000)) {
@@ -66,6 +145,12 @@ bool PlatformProcess::start(const QStringList& extraArguments)
 }
 
 void PlatformProcess::stop()
+{
+    stopProgram();
+    stopMediaServer();
+}
+
+void PlatformProcess::stopProgram()
 {
     if (!process)
         return;

@@ -42,8 +42,28 @@ public:
     // its first line, "listening on 127.0.0.1:<port>". False when it did not come; error()
     // says why.
     bool start(const QStringList& extraArguments = {});
-    // terminate(), then kill() when it does not end within 10 s.
+    // terminate(), then kill() when it does not end within 10 s; stops the media server too.
     void stop();
+
+    // Asks for media: call before start(). Runs scripts/media-server (from $ZQ_SOURCE_DIR)
+    // into a folder of its own, and every later start() passes "--media <its media.ini>".
+    // False when Janus did not start; error() says why. Tests that do not call it get the
+    // simulator without media, as before.
+    bool startMediaServer();
+    void stopMediaServer();
+    // The values of media.ini (empty until startMediaServer() succeeded).
+    struct MediaServer {
+        QString server;  // ws://127.0.0.1:P/
+        QString admin;   // http://127.0.0.1:AP/admin
+        QString adminSecret;
+        QString roomKey;
+        qint64 pid = 0;
+        bool valid() const { return !admin.isEmpty(); }
+    };
+    const MediaServer& media() const { return mediaServer; }
+    // One request to Janus's admin API: admin_secret and a transaction are added; the answer,
+    // empty when none came.
+    QJsonObject janusAdmin(QJsonObject request);
     bool isRunning() const;
 
     int port() const { return portNumber; }
@@ -93,7 +113,11 @@ public:
     bool control(const QString& pathAndQuery);
 
 private:
+    void stopProgram();
+
     QTemporaryDir data;
+    std::unique_ptr<QTemporaryDir> mediaData;
+    MediaServer mediaServer;
     std::unique_ptr<QProcess> process;
     int portNumber = 0;
     bool seeded = false;

@@ -214,13 +214,13 @@ void TestSimContract::admissionChecks()
     QVERIFY(!baseValues->sdkId.isEmpty());
     QCOMPARE(baseValues->ssoUrl, sim.baseUrl() + "provider/sso/login?idToken=");
 
-    // A guest of the open meeting.
+    // A guest of a meeting that has not ended, whatever the time of day.
     TmTokenHttp guest;
     QCOMPARE(resultOf(guest, &TmTokenHttp::sendTmTokenResultSignal,
-                      [&] { guest.sendGuestToken(baseValues->serialNo, "800100200", "访客乙", "", "", ""); }),
+                      [&] { guest.sendGuestToken(baseValues->serialNo, "800100400", "访客乙", "", "", ""); }),
              QString());
     QCOMPARE(baseValues->loginStatus, QStringLiteral("1"));
-    QCOMPARE(baseValues->meetingName, QStringLiteral("公开说明会"));
+    QCOMPARE(baseValues->meetingName, QStringLiteral("投资者关系培训"));
 }
 
 void TestSimContract::wechatSignIn()

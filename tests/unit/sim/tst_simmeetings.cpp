@@ -450,13 +450,18 @@ void TestSimMeetings::guestToken()
             body.insert(it.key(), it.value());
         return sim.postJson(path, body);
     };
-    PlatformProcess::Reply r = guest("800100200");
+    // A meeting that has not ended yet whatever the time of day (the day after tomorrow).
+    PlatformProcess::Reply r = guest("800100400");
     QVERIFY2(r.success(), r.body.constData());
     QCOMPARE(r.object().value("loginStatus").toInt(), 1);
-    QCOMPARE(r.object().value("meetingName").toString(), QStringLiteral("公开说明会"));
+    QCOMPARE(r.object().value("meetingName").toString(), QStringLiteral("投资者关系培训"));
     QCOMPARE(r.object().value("personName").toString(), QStringLiteral("访客甲"));
     QVERIFY(!r.object().value("idToken").toString().isEmpty());
-    QCOMPARE(r.object().value("joinUrl").toString(), sim.baseUrl() + "j/800100200");
+    QCOMPARE(r.object().value("joinUrl").toString(), sim.baseUrl() + "j/800100400");
+    // Yesterday's meeting has ended: no token for it.
+    r = guest("800100100");
+    QCOMPARE(r.errorCode(), QStringLiteral("3001"));
+    QCOMPARE(r.errorMsg(), QStringLiteral("会议已结束"));
 
     // The activity meeting wants the guest's phone verified first.
     r = guest("800200100", {{"telephone", "13700000001"}, {"mobileCountryCode", "+86"}});
