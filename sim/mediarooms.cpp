@@ -128,7 +128,7 @@ ServiceAnswer MediaRooms::join(const QJsonObject& body) {
     const SqliteDb::Row m = meetings.meeting(code);
     if (m.isEmpty())
         return refusal("2001", "会议不存在");
-    if (m.value("end_time").toLongLong() < PlatformClock::now())
+    if (m.value("end_time").toLongLong() < PlatformClock::startOfToday())
         return refusal("3001", "会议已结束");
     const bool host = !who.guest && m.value("host_user_id").toString() == who.userId;
     const bool outsider = who.guest || who.companyCode != m.value("company_code").toString();

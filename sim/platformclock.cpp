@@ -22,3 +22,9 @@ void PlatformClock::resetOffset()
 {
     offset = 0;
 }
+
+qint64 PlatformClock::startOfToday()
+{
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(now());
+    return QDateTime(local.date(), QTime(0, 0)).toSecsSinceEpoch();
+}

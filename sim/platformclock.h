@@ -7,6 +7,10 @@
 class PlatformClock {
 public:
     static qint64 now();
+    // Midnight of now's local day. A meeting counts as over once the day of its scheduled
+    // end has passed: meetings often run past their booked end, and one booked for today
+    // stays joinable for the rest of the day.
+    static qint64 startOfToday();
     static void advance(qint64 seconds);
     static void resetOffset();
 };

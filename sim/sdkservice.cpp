@@ -97,7 +97,7 @@ ServiceAnswer SdkService::guestToken(const QJsonObject& body)
     const SqliteDb::Row m = meetings.meeting(meetingCode);
     if (m.isEmpty())
         return ServiceAnswer::fail(QStringLiteral("2001"), QStringLiteral("会议不存在"));
-    if (m.value("end_time").toLongLong() < PlatformClock::now())
+    if (m.value("end_time").toLongLong() < PlatformClock::startOfToday())
         return ServiceAnswer::fail(QStringLiteral("3001"), QStringLiteral("会议已结束"));
     if (m.value("allow_guest").toInt() == 0)
         return ServiceAnswer::fail(QStringLiteral("2014"), QStringLiteral("该会议仅限企业内部成员参加"));

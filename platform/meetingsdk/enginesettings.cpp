@@ -95,6 +95,8 @@ void EngineSettings::clear()
     calls.clear();
     inviteCallback.clear();
     meetingInfoCallback.clear();
+    media = QJsonObject();
+    mediaNotices.clear();
 }
 
 void EngineSettings::logCall(const QString& name)
@@ -214,6 +216,9 @@ void EngineSettings::writeState(const QString& engineState)
         info.append(v);
     state["inviteCallback"] = invite;
     state["meetingInfoCallback"] = info;
+    if (!media.isEmpty())
+        state["media"] = media;
+    state["mediaNotices"] = QJsonArray::fromStringList(mediaNotices.mid(qMax(0, mediaNotices.size() - 20)));
     QSaveFile file(m_stateFile);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(QJsonDocument(state).toJson());

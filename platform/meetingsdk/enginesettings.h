@@ -45,6 +45,9 @@ public:
     QStringList calls;
     QList<int> inviteCallback;
     QList<int> meetingInfoCallback;
+    // The meeting room as the engine last saw it, and what it told the user.
+    QJsonObject media;
+    QStringList mediaNotices;
 
 private:
     EngineSettings();

@@ -8,19 +8,26 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSettings>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <memory>
 #include <thread>
 
+#include "devicesettingsdialog.h"
 #include "enginesettings.h"
+#include "medialoader.h"
+#include "meetinginfobox.h"
+#include "meetingroom.h"
 #include "meetingwindow.h"
+#include "passwordprompt.h"
+#include "providercall.h"
 #include "screencastview.h"
 
 using MeetingEngineControl::Operation;
@@ -188,6 +195,7 @@ void MeetingEngine::beginCall(const char* name)
 
 void MeetingEngine::changed()
 {
+    EngineSettings::get().media = m_room ? m_room->stateObject() : QJsonObject();
     EngineSettings::get().writeState(stateName());
 }
 
@@ -361,9 +369,11 @@ int MeetingEngine::login(const char* ssoUrl)
             reply(code, msg);
         });
     };
-    return answer(Operation::Login, compute, [this](int code, const QString& msg) {
-        if (code == 0 && m_initialized)
+    return answer(Operation::Login, compute, [this, url](int code, const QString& msg) {
+        if (code == 0 && m_initialized) {
             m_signedIn = true;
+            m_idToken = idTokenOf(url);
+        }
         changed();
         IAuthenticationCallback* cb = m_authCallback;
         const QByteArray m = msg.toUtf8();
@@ -397,37 +407,8 @@ void MeetingEngine::providerGet(const QUrl& address, std::function<void(int, con
 {
     if (!m_network)
         m_network = new QNetworkAccessManager(m_context);
-    QNetworkRequest request(address);
-    request.setTransferTimeout(5000);
-    QNetworkReply* reply = m_network->get(request);
-    QObject::connect(reply, &QNetworkReply::finished, m_context, [reply, done] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = reply->read(256 * 1024);
-        if (reply->error() != QNetworkReply::NoError && status == 0) {
-            done(kProviderUnreachable, QStringLiteral("身份校验服务不可用：%1").arg(reply->errorString()), QJsonValue());
-            return;
-        }
-        const QJsonObject object = QJsonDocument::fromJson(body).object();
-        bool ok = status >= 200 && status < 300;
-        if (ok && object.contains("success"))
-            ok = object.value("success").toBool();
-        else if (ok && object.contains("code"))
-            ok = object.value("code").toInt(-1) == 0;
-        if (ok) {
-            done(0, QString(), object.value("result"));
-            return;
-        }
-        QString msg;
-        for (const char* key : {"errorMsg", "msg", "message", "error"}) {
-            if (object.value(key).isString() && !object.value(key).toString().isEmpty()) {
-                msg = object.value(key).toString();
-                break;
-            }
-        }
-        if (msg.isEmpty())
-            msg = QStringLiteral("登录失败：身份校验未通过");
-        done(kProviderRefused, msg, QJsonValue());
+    ProviderCall::get(m_network, m_context, address, [done](const ProviderCall::Outcome& outcome) {
+        done(outcome.result, outcome.message, outcome.value);
     });
 }
 
@@ -506,17 +487,19 @@ int MeetingEngine::joinMeeting(const SDKJoinParam& param)
         query.append({"sdkId", EngineSettings::get().initRecord.value(0)});
         query.append({"sdkToken", m_sdkToken});
         query.append({"meetingCode", record.meetingCode});
-        const QString code = record.meetingCode;
         providerGet(providerAddress(base, "meeting", query),
-                    [this, code, reply](int result, const QString& msg, const QJsonValue& meeting) {
+                    [this, record, reply](int result, const QString& msg, const QJsonValue& meeting) {
                         if (result == kProviderRefused)
                             result = kUnknownMeeting;
-                        if (result == 0)
-                            m_providerMeetings.insert(code, meeting.toObject());
-                        reply(result, msg);
+                        if (result != 0)
+                            return reply(result, msg);
+                        m_providerMeetings.insert(record.meetingCode, meeting.toObject());
+                        enterRoom(record, reply);
                     });
     };
     return answer(Operation::JoinMeeting, compute, [this, record](int code, const QString& msg) {
+        if (code != 0)
+            dropRoom();
         if (code == 0 && m_initialized && m_meetingState == Meeting::None) {
             m_meeting = record;
             if (meetingHasWaitingRoom(record.meetingCode)) {
@@ -544,6 +527,8 @@ int MeetingEngine::showPreMeetingView(int action)
     return answer(Operation::PreMeetingAction,
                   m_initialized ? now(0, QString()) : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
                   [this, action](int code, const QString& msg) {
+                      if (code == 0 && action == SDK_ACTION_SHOW_SETTINGS)
+                          showDeviceSettings();
                       IPreMeetingCallback* cb = m_preMeetingCallback;
                       const QByteArray m = msg.toUtf8();
                       if (cb)
@@ -624,6 +609,7 @@ void MeetingEngine::enterMeeting()
         QObject::connect(m_window, &MeetingWindow::leaveRequested, m_window, [this] { leaveFromUi(); });
         QObject::connect(m_window, &MeetingWindow::inviteRequested, m_window, [this] { invite(); });
         QObject::connect(m_window, &MeetingWindow::meetingInfoRequested, m_window, [this] { showMeetingInfo(); });
+        connectWindow();
     }
     if (m_meetingState == Meeting::WaitingRoom)
         m_window->showWaitingRoom();
@@ -640,12 +626,16 @@ void MeetingEngine::enterMeeting()
 void MeetingEngine::endMeeting()
 {
     m_meetingState = Meeting::None;
+    dropRoom();
     if (m_window)
         m_window->dismiss();
 }
 
 void MeetingEngine::closeWindows()
 {
+    dropRoom();
+    if (m_deviceSettings)
+        m_deviceSettings->close();
     if (m_window)
         m_window->dismiss();
     if (m_castView)
@@ -654,6 +644,8 @@ void MeetingEngine::closeWindows()
 
 bool MeetingEngine::meetingHasWaitingRoom(const QString& code) const
 {
+    if (m_room && m_room->platformManaged())
+        return m_room->state() == MeetingRoom::State::Waiting;
     const QSet<QString>& rooms = EngineSettings::get().waitingRooms;
     return rooms.contains(code) || rooms.contains("*")
         || m_providerMeetings.value(code).value("waitingRoom").toBool();
@@ -701,6 +693,15 @@ QJsonObject MeetingEngine::meetingInfoObject() const
         info["subject"] = known.value("subject").toString();
     if (known.value("password").isString())
         info["password"] = known.value("password").toString();
+    // The host is the meeting's, not whoever asks for the box.
+    if (known.value("hostName").isString() && !known.value("hostName").toString().isEmpty())
+        info["host_name"] = known.value("hostName").toString();
+    if (m_room) {
+        for (const MeetingRoom::Participant& p : m_room->participants()) {
+            if (p.host)
+                info["host_name"] = p.name;
+        }
+    }
     if (m_meeting.joinUrl.isEmpty() && known.value("joinUrl").isString())
         info["meeting_url"] = known.value("joinUrl").toString();
     const qint64 begin = known.value("startTime").toString().toLongLong();
@@ -728,12 +729,7 @@ bool MeetingEngine::invite()
         return false;
     const QByteArray json = inviteInfoJson().toUtf8();
     if (m_inviteDefaultUi && m_window) {
-        const QJsonObject info = meetingInfoObject();
-        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("邀请参会者"),
-                                    QStringLiteral("会议主题：%1\n会议号：%2\n%3")
-                                        .arg(info.value("subject").toString(), info.value("meeting_code").toString(),
-                                             info.value("meeting_url").toString()),
-                                    QMessageBox::Ok, m_window);
+        auto* box = new MeetingInfoBox(MeetingInfoBox::Invitation, meetingInfoObject(), m_window);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
     }
@@ -750,9 +746,7 @@ bool MeetingEngine::showMeetingInfo()
         return false;
     const QByteArray json = inviteInfoJson().toUtf8();
     if (m_infoDefaultUi && m_window) {
-        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("会议信息"),
-                                    QString::fromUtf8(QJsonDocument(meetingInfoObject()).toJson()),
-                                    QMessageBox::Ok, m_window);
+        auto* box = new MeetingInfoBox(MeetingInfoBox::Information, meetingInfoObject(), m_window);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
     }
@@ -817,4 +811,316 @@ QWidget* MeetingEngine::meetingWindow() const
 QWidget* MeetingEngine::screenCastView() const
 {
     return m_castView;
+}
+
+// ---- meetings with rooms
+
+namespace {
+
+// "RRGGBB:440" → a solid picture of that colour and a sine tone (headless participants).
+MediaTestSources testSourcesFrom(const QString& setting)
+{
+    MediaTestSources test;
+    const QStringList parts = setting.split(':');
+    bool ok = false;
+    const uint colour = parts.value(0).toUInt(&ok, 16);
+    if (!ok || parts.value(0).size() != 6)
+        return test;
+    test.enabled = true;
+    test.colour = colour;
+    const double tone = parts.value(1).toDouble(&ok);
+    if (ok && tone >= 50 && tone <= 8000)
+        test.toneHz = tone;
+    return test;
+}
+
+// "640x360@30"
+void videoFormatFrom(const QString& setting, MediaJoin* join)
+{
+    const QStringList sizeAndRate = setting.split('@');
+    const QStringList size = sizeAndRate.value(0).split('x');
+    const int w = size.value(0).toInt(), h = size.value(1).toInt();
+    if (w >= 16 && h >= 16 && w <= 3840 && h <= 2160)
+        join->videoSize = QSize(w & ~1, h & ~1);
+    const int fps = sizeAndRate.value(1).toInt();
+    if (fps >= 1 && fps <= 60)
+        join->fps = fps;
+}
+
+QString deviceSettingsPath(const QString& dataPath)
+{
+    return QDir(dataPath.isEmpty() ? QDir::tempPath() : dataPath).filePath("devices.ini");
+}
+
+QList<MeetingParticipant> windowParticipants(const QList<MeetingRoom::Participant>& list, const QString& selfId)
+{
+    QList<MeetingParticipant> out;
+    for (const MeetingRoom::Participant& p : list) {
+        MeetingParticipant m;
+        m.id = p.id;
+        m.name = p.name;
+        m.micOn = p.mic;
+        m.cameraOn = p.camera;
+        m.host = p.host;
+        m.sharing = p.sharing;
+        m.self = p.id == selfId;
+        out.append(m);
+    }
+    return out;
+}
+
+}  // namespace
+
+MediaJoin MeetingEngine::mediaTemplate() const
+{
+    MediaJoin join;
+    join.headless = EngineSettings::get().headless;
+    join.test = testSourcesFrom(qEnvironmentVariable("ZQ_SDK_MEDIA_TEST"));
+    videoFormatFrom(qEnvironmentVariable("ZQ_SDK_MEDIA_VIDEO"), &join);
+    QSettings devices(deviceSettingsPath(m_dataPath), QSettings::IniFormat);
+    join.cameraId = devices.value("devices/camera").toString();
+    join.microphoneId = devices.value("devices/microphone").toString();
+    join.speakerId = devices.value("devices/speaker").toString();
+    return join;
+}
+
+void MeetingEngine::enterRoom(const MeetingEngineControl::JoinRecord& record, Reply reply)
+{
+    dropRoom();
+    MeetingRoom::Credentials credentials{providerBase(), EngineSettings::get().initRecord.value(0), m_sdkToken,
+                                         m_idToken};
+    m_room = new MeetingRoom(m_network, credentials, record.meetingCode, record.nickname, record.micOn,
+                             record.cameraOn, m_context);
+    m_room->setMediaTemplate(mediaTemplate());
+    MeetingRoom* room = m_room;
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(room, &MeetingRoom::joinAnswered, room, [this, reply, answered](int code, const QString& msg) {
+        if (*answered)
+            return;
+        *answered = true;
+        if (m_passwordPrompt)
+            m_passwordPrompt->close();
+        reply(code, msg);
+    });
+    QObject::connect(room, &MeetingRoom::passwordNeeded, room,
+                     [this](bool wrong, const QString& msg) { askPassword(wrong, msg); });
+    connectRoom();
+    room->join(record.password);
+}
+
+void MeetingEngine::askPassword(bool wrong, const QString& msg)
+{
+    if (!m_room)
+        return;
+    // Without windows nobody can type it: the join ends with the platform's reason.
+    if (EngineSettings::get().headless || !EngineSettings::get().joinRecord.showMeetingWindow) {
+        m_room->cancelJoin(wrong ? 3003 : 3002, msg);
+        return;
+    }
+    if (!m_passwordPrompt) {
+        m_passwordPrompt = new PasswordPrompt(EngineSettings::get().joinRecord.meetingCode);
+        QObject::connect(m_passwordPrompt, &PasswordPrompt::accepted, m_passwordPrompt, [this](const QString& password) {
+            if (m_room)
+                m_room->join(password);
+        });
+        QObject::connect(m_passwordPrompt, &PasswordPrompt::cancelled, m_passwordPrompt, [this] {
+            if (m_room)
+                m_room->cancelJoin(3002, QStringLiteral("已取消加入会议"));
+        });
+    }
+    if (wrong)
+        m_passwordPrompt->showWrongPassword(msg);
+    m_passwordPrompt->show();
+    m_passwordPrompt->raise();
+    m_passwordPrompt->activateWindow();
+}
+
+void MeetingEngine::connectRoom()
+{
+    MeetingRoom* room = m_room;
+    QObject::connect(room, &MeetingRoom::admittedFromWaitingRoom, room, [this] { admitFromWaitingRoom(); });
+    QObject::connect(room, &MeetingRoom::participantsChanged, room, [this] {
+        showParticipants();
+        changed();
+    });
+    QObject::connect(room, &MeetingRoom::marksChanged, room, [this] {
+        if (m_window && m_room) {
+            m_window->setMicOn(m_room->micOn());
+            m_window->setCameraOn(m_room->cameraOn());
+            m_window->setSharing(m_room->sharing());
+        }
+        changed();
+    });
+    QObject::connect(room, &MeetingRoom::ended, room, [this] {
+        roomEnded(SDK_LEAVE_MEETING_ENDED, 0, QStringLiteral("会议已结束"));
+    });
+    QObject::connect(room, &MeetingRoom::removed, room, [this](const QString& msg) {
+        roomEnded(SDK_LEAVE_BY_USER, 3005, msg);
+    });
+    QObject::connect(room, &MeetingRoom::failed, room, [this](const QString& reason) { roomFailed(reason); });
+    QObject::connect(room, &MeetingRoom::mediaNotice, room, [this](const QString& text) {
+        if (m_window)
+            m_window->showNotice(text);
+        EngineSettings::get().mediaNotices.append(text);
+        changed();
+    });
+    QObject::connect(room, &MeetingRoom::mediaStarted, room, [this] {
+        MediaSession* media = m_room ? m_room->media() : nullptr;
+        if (!media)
+            return;
+        QObject::connect(media, &MediaSession::frameReady, media, [this, media](const QString& id, bool screen) {
+            if (m_window)
+                m_window->setRemoteFrame(id, screen, media->remoteFrame(id, screen));
+        });
+        QObject::connect(media, &MediaSession::localFrameReady, media, [this, media] {
+            if (m_window)
+                m_window->setLocalFrame(media->localFrame());
+        });
+        QObject::connect(media, &MediaSession::feedAdded, media, [this](const QString& id, bool screen) {
+            if (screen && m_window)
+                m_window->setScreenShare(id);
+            changed();
+        });
+        QObject::connect(media, &MediaSession::feedRemoved, media, [this](const QString&, bool screen) {
+            if (screen && m_window)
+                m_window->setScreenShare(QString());
+            changed();
+        });
+    });
+}
+
+void MeetingEngine::connectWindow()
+{
+    MeetingWindow* window = m_window;
+    QObject::connect(window, &MeetingWindow::micToggled, window, [this](bool on) {
+        if (m_room)
+            m_room->setMicOn(on);
+        else if (m_window)
+            m_window->setMicOn(on);
+    });
+    QObject::connect(window, &MeetingWindow::cameraToggled, window, [this](bool on) {
+        if (m_room)
+            m_room->setCameraOn(on);
+        else if (m_window)
+            m_window->setCameraOn(on);
+    });
+    QObject::connect(window, &MeetingWindow::screenShareToggled, window, [this](bool on) {
+        if (!m_room || !m_room->setSharing(on)) {
+            if (m_window) {
+                m_window->setSharing(false);
+                if (on)
+                    m_window->showNotice(QStringLiteral("无法共享屏幕"));
+            }
+        }
+    });
+    QObject::connect(window, &MeetingWindow::endForAllRequested, window, [this] {
+        if (m_room)
+            m_room->endForAll();
+    });
+    QObject::connect(window, &MeetingWindow::admitRequested, window, [this](const QString& id) {
+        if (m_room)
+            m_room->admit(id);
+    });
+    QObject::connect(window, &MeetingWindow::settingsRequested, window, [this] { showDeviceSettings(); });
+    QObject::connect(window, &MeetingWindow::closedAfterFailure, window, [window] { window->dismiss(); });
+    if (m_room) {
+        window->setHost(m_room->isHost());
+        showParticipants();
+    }
+}
+
+void MeetingEngine::showParticipants()
+{
+    if (!m_window || !m_room)
+        return;
+    m_window->setHost(m_room->isHost());
+    m_window->setParticipants(windowParticipants(m_room->participants(), m_room->participantId()));
+    m_window->setWaitingList(windowParticipants(m_room->waitingList(), QString()));
+    QString sharer;
+    for (const MeetingRoom::Participant& p : m_room->participants()) {
+        if (p.sharing && p.id != m_room->participantId())
+            sharer = p.id;
+    }
+    if (!sharer.isEmpty())
+        m_window->setScreenShare(sharer);
+}
+
+void MeetingEngine::roomEnded(int type, int code, const QString& msg)
+{
+    if (m_meetingState == Meeting::None)
+        return;
+    const bool waiting = m_meetingState == Meeting::WaitingRoom;
+    const QByteArray c = m_meeting.meetingCode.toUtf8();
+    const QByteArray m = msg.toUtf8();
+    endMeeting();
+    changed();
+    if (waiting && type == SDK_LEAVE_MEETING_ENDED) {
+        // Nobody was admitted yet: the join itself is what failed.
+        postCallback(&MeetingEngine::m_preMeetingCallback, [c, m](IPreMeetingCallback* cb) {
+            cb->OnJoinMeeting(3001, m.constData(), c.constData());
+        });
+        return;
+    }
+    postCallback(&MeetingEngine::m_inMeetingCallback,
+                 [type, code, c, m](IInMeetingCallback* cb) { cb->OnLeaveMeeting(type, code, m.constData(), c.constData()); });
+}
+
+void MeetingEngine::roomFailed(const QString& reason)
+{
+    if (m_meetingState == Meeting::None)
+        return;
+    const QByteArray c = m_meeting.meetingCode.toUtf8();
+    const QByteArray m = reason.toUtf8();
+    EngineSettings::get().mediaNotices.append(reason);
+    // The window stays with the reason until the user closes it; the meeting is over.
+    QPointer<MeetingWindow> window = m_window;
+    m_window = nullptr;
+    m_meetingState = Meeting::None;
+    dropRoom();
+    if (window)
+        window->showFailure(reason);
+    changed();
+    postCallback(&MeetingEngine::m_inMeetingCallback, [c, m](IInMeetingCallback* cb) {
+        cb->OnLeaveMeeting(SDK_LEAVE_BY_USER, 5001, m.constData(), c.constData());
+    });
+}
+
+void MeetingEngine::dropRoom()
+{
+    if (m_passwordPrompt)
+        m_passwordPrompt->close();
+    if (!m_room)
+        return;
+    MeetingRoom* room = m_room;
+    m_room = nullptr;
+    room->disconnect();
+    room->leave();
+    // Its leave request still needs the room as context for a moment.
+    QTimer::singleShot(3000, room, [room] { room->deleteLater(); });
+}
+
+void MeetingEngine::showDeviceSettings()
+{
+    if (EngineSettings::get().headless)
+        return;
+    if (!m_deviceSettings) {
+        QList<EngineDevice> list;
+        for (const MediaDevice& d : MediaLoader::devices())
+            list.append(EngineDevice{int(d.kind), d.id, d.name});
+        const MediaJoin remembered = mediaTemplate();
+        auto* dialog = new DeviceSettingsDialog(list, remembered.cameraId, remembered.microphoneId, remembered.speakerId);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        const QString path = deviceSettingsPath(m_dataPath);
+        QObject::connect(dialog, &DeviceSettingsDialog::chosen, dialog,
+                         [path](const QString& camera, const QString& microphone, const QString& speaker) {
+                             QSettings devices(path, QSettings::IniFormat);
+                             devices.setValue("devices/camera", camera);
+                             devices.setValue("devices/microphone", microphone);
+                             devices.setValue("devices/speaker", speaker);
+                         });
+        m_deviceSettings = dialog;
+    }
+    m_deviceSettings->show();
+    m_deviceSettings->raise();
+    m_deviceSettings->activateWindow();
 }

@@ -16,9 +16,12 @@
 #include "engineauthservice.h"
 #include "engineinmeetingservice.h"
 #include "enginepremeetingservice.h"
+#include "media/mediasession.h"
 #include "meetingsdk.h"
 
+class MeetingRoom;
 class MeetingWindow;
+class PasswordPrompt;
 class QObject;
 class QTimer;
 class QWidget;
@@ -111,6 +114,17 @@ private:
     void closeWindows();
     bool meetingHasWaitingRoom(const QString& code) const;
     QJsonObject meetingInfoObject() const;
+    // Meetings with rooms: the platform's admission, then the media.
+    void enterRoom(const MeetingEngineControl::JoinRecord& record, Reply reply);
+    void askPassword(bool wrong, const QString& msg);
+    void connectRoom();
+    void connectWindow();
+    void showParticipants();
+    void roomEnded(int type, int code, const QString& msg);
+    void roomFailed(const QString& reason);
+    void dropRoom();
+    void showDeviceSettings();
+    MediaJoin mediaTemplate() const;
 
     EngineAuthService m_auth;
     EnginePreMeetingService m_preMeeting;
@@ -120,6 +134,9 @@ private:
     QTimer* m_controlPoll = nullptr;
     QPointer<MeetingWindow> m_window;
     QPointer<ScreenCastView> m_castView;
+    QPointer<MeetingRoom> m_room;
+    QPointer<PasswordPrompt> m_passwordPrompt;
+    QPointer<QWidget> m_deviceSettings;
 
     ISDKCallback* m_sdkCallback = nullptr;
     IAuthenticationCallback* m_authCallback = nullptr;
@@ -135,6 +152,7 @@ private:
     QString m_dataPath;
     MeetingEngineControl::JoinRecord m_meeting;
     QString m_derivedProvider;  // learnt from a checked sign-in address
+    QString m_idToken;          // of the signed-in account, for the platform's rooms
     QMap<QString, QJsonObject> m_providerMeetings;
     qint64 m_joinedAt = 0;
     int m_inviteEnable = 0;

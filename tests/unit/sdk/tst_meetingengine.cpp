@@ -169,6 +169,17 @@ void TestMeetingEngine::operationsNeedInitialization()
 
 namespace {
 
+// The last meeting check the engine made (the room request follows it).
+RecordedRequest meetingCheck(const HttpTestServer& server)
+{
+    const QList<RecordedRequest> all = server.requests();
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (it->path == "/provider/meeting")
+            return *it;
+    }
+    return RecordedRequest();
+}
+
 // The platform simulator's provider checks, as far as these tests need them.
 void serveProvider(HttpTestServer& server)
 {
@@ -178,6 +189,9 @@ void serveProvider(HttpTestServer& server)
                 return ScriptedResponse::success(true);
             return ScriptedResponse::failure("4003", "SDK 凭据无效");
         }
+        // A platform that keeps no meeting rooms: the engine joins without media.
+        if (r.path.startsWith("/provider/media/"))
+            return ScriptedResponse::html(404);
         if (r.path == "/provider/meeting") {
             const QString code = r.queryValue("meetingCode");
             if (code == "900" || code == "901")
@@ -287,7 +301,7 @@ void TestMeetingEngine::providerChecks()
     SDKJoinParam withRoom{"900", "n", "", "", true, true, false, true};
     sdk->GetPreMeetingService()->JoinMeeting(withRoom);
     QTRY_COMPARE(C::engineState(), QString("waitingRoom"));
-    QCOMPARE(server.lastRequest().queryValue("sdkToken"), QString("token"));
+    QCOMPARE(meetingCheck(server).queryValue("sdkToken"), QString("token"));
     QVERIFY(C::admitFromWaitingRoom());
     QTRY_COMPARE(rec.events, QStringList{"JoinMeeting(0,,900)"});
     const QJsonObject info = QJsonDocument::fromJson(C::inviteInfoJson().toUtf8()).object();
@@ -309,8 +323,7 @@ void TestMeetingEngine::providerLearntFromSignInAddress()
     SDKJoinParam join{"901", "n", "", "", true, true, false, true};
     sdk->GetPreMeetingService()->JoinMeeting(join);
     QTRY_COMPARE(rec.events.last(), QString("JoinMeeting(0,,901)"));
-    QCOMPARE(server.lastRequest().path, QByteArray("/provider/meeting"));
-    QCOMPARE(server.lastRequest().queryValue("meetingCode"), QString("901"));
+    QCOMPARE(meetingCheck(server).queryValue("meetingCode"), QString("901"));
 }
 
 void TestMeetingEngine::joinAndLeave()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "media/mediasession.h"
+
+class QObject;
+
+// The media library is loaded at the first meeting rather than linked, so that starting the
+// client never maps GStreamer and its plugins.
+namespace MediaLoader {
+
+// A new session, or nullptr when the library cannot be loaded (error() says why).
+MediaSession* createSession(QObject* parent);
+QList<MediaDevice> devices();
+QString error();
+
+}  // namespace MediaLoader
