@@ -101,14 +101,15 @@ void ControlRoutes::install(PlatformServer& server)
     });
 
     // The body is the package itself; it is kept in the data folder.
-    server.page("POST", "/_control/updatePackage", [&svc](const RequestInput& in, httplib::Response& res) {
+    server.upload("/_control/updatePackage", [&svc](const RequestInput&, const std::string& package,
+                                                    httplib::Response& res) {
         const QString path = QDir(svc.store.dataDir()).filePath(QStringLiteral("DEViziVodedor_Windows_UpdateInstaller.zip"));
         QFile f(path);
-        ServiceAnswer a = ServiceAnswer::ok(QString::number(in.raw().body.size()));
-        if (in.raw().body.empty())
+        ServiceAnswer a = ServiceAnswer::ok(QString::number(package.size()));
+        if (package.empty())
             a = Failures::missing(QStringLiteral("package body"));
         else if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                 f.write(in.raw().body.data(), qint64(in.raw().body.size())) != qint64(in.raw().body.size()))
+                 f.write(package.data(), qint64(package.size())) != qint64(package.size()))
             a = ServiceAnswer::fail(QStringLiteral("500"), QStringLiteral("cannot store the package"));
         else
             svc.store.setSetting(QStringLiteral("updatePackage"), path);

@@ -46,7 +46,20 @@ bool PlatformOptions::parse(int argc, char** argv, QString* error)
             *out = QString::fromLocal8Bit(argv[++i]);
             return true;
         };
-        QString v;
+        // A whole number from low to high; what names the unit in the message.
+        auto number = [&](int* out, int low, int high, const char* what) {
+            QString text;
+            if (!next(&text))
+                return false;
+            bool ok = false;
+            const int n = text.toInt(&ok);
+            if (!ok || n < low || n > high) {
+                *error = QStringLiteral("%1 needs a %2 from %3 to %4").arg(a, QLatin1String(what)).arg(low).arg(high);
+                return false;
+            }
+            *out = n;
+            return true;
+        };
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             help = true;
         } else if (a == QLatin1String("--reset")) {
@@ -56,14 +69,8 @@ bool PlatformOptions::parse(int argc, char** argv, QString* error)
         } else if (a == QLatin1String("--exit-with-parent")) {
             exitWithParent = true;
         } else if (a == QLatin1String("--port")) {
-            if (!next(&v))
+            if (!number(&port, 0, 65535, "number"))
                 return false;
-            bool ok = false;
-            port = v.toInt(&ok);
-            if (!ok || port < 0 || port > 65535) {
-                *error = QStringLiteral("--port needs a number from 0 to 65535");
-                return false;
-            }
         } else if (a == QLatin1String("--data")) {
             if (!next(&dataDir))
                 return false;
@@ -77,26 +84,14 @@ bool PlatformOptions::parse(int argc, char** argv, QString* error)
             if (!next(&updatePackage))
                 return false;
         } else if (a == QLatin1String("--token-lifetime")) {
-            if (!next(&v))
+            if (!number(&tokenLifetime, 60, 30 * 24 * 3600, "number of seconds"))
                 return false;
-            bool ok = false;
-            tokenLifetime = v.toInt(&ok);
-            if (!ok || tokenLifetime < 60 || tokenLifetime > 30 * 24 * 3600) {
-                *error = QStringLiteral("--token-lifetime needs a number of seconds from 60 to 2592000");
-                return false;
-            }
         } else if (a == QLatin1String("--media")) {
             if (!next(&mediaFile))
                 return false;
         } else if (a == QLatin1String("--media-heartbeat-timeout")) {
-            if (!next(&v))
+            if (!number(&mediaHeartbeatTimeout, 1, 3600, "number of seconds"))
                 return false;
-            bool ok = false;
-            mediaHeartbeatTimeout = v.toInt(&ok);
-            if (!ok || mediaHeartbeatTimeout < 1 || mediaHeartbeatTimeout > 3600) {
-                *error = QStringLiteral("--media-heartbeat-timeout needs a number of seconds from 1 to 3600");
-                return false;
-            }
         } else {
             *error = QStringLiteral("unknown option ") + a;
             return false;

@@ -81,34 +81,43 @@ httplib::Server::HandlerResponse PlatformServer::beforeRouting(const httplib::Re
                         "text/html;charset=utf-8");
         return httplib::Server::HandlerResponse::Handled;
     }
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
+bool PlatformServer::scriptedFault(const httplib::Request& req, httplib::Response& res)
+{
+    // Runs in the handler, once the server has read the body: an answer that leaves the body
+    // on the connection would make the next request on it unreadable.
     if (isControlPath(req.path))
-        return httplib::Server::HandlerResponse::Unhandled;
+        return false;
     const FaultPlan::Fault f = svc.faults.take(QString::fromStdString(req.path));
     switch (f.kind) {
     case FaultPlan::Kind::None:
-        break;
+        return false;
     case FaultPlan::Kind::Slow:
         std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
-        break;
+        return false;
     case FaultPlan::Kind::Fail:
         writeJson(res, ServiceAnswer::fail(f.errorCode, f.errorMsg).toJson());
-        return httplib::Server::HandlerResponse::Handled;
+        return true;
     case FaultPlan::Kind::HttpError:
         res.status = f.httpStatus;
         res.set_content(HtmlPage::render(QStringLiteral("服务暂不可用"), QStringLiteral("<p>scripted failure</p>")),
                         "text/html;charset=utf-8");
-        return httplib::Server::HandlerResponse::Handled;
+        return true;
     case FaultPlan::Kind::Garbage:
         res.status = 200;
         res.set_content("<html>not json</html>", "application/json;charset=utf-8");
-        return httplib::Server::HandlerResponse::Handled;
+        return true;
     }
-    return httplib::Server::HandlerResponse::Unhandled;
+    return false;
 }
 
 void PlatformServer::json(const char* method, const std::string& pattern, JsonHandler handler)
 {
-    auto wrapped = [handler](const httplib::Request& req, httplib::Response& res) {
+    auto wrapped = [this, handler](const httplib::Request& req, httplib::Response& res) {
+        if (scriptedFault(req, res))
+            return;
         const RequestInput in(req);
         writeJson(res, handler(in).toJson());
     };
@@ -120,7 +129,9 @@ void PlatformServer::json(const char* method, const std::string& pattern, JsonHa
 
 void PlatformServer::page(const char* method, const std::string& pattern, PageHandler handler)
 {
-    auto wrapped = [handler](const httplib::Request& req, httplib::Response& res) {
+    auto wrapped = [this, handler](const httplib::Request& req, httplib::Response& res) {
+        if (scriptedFault(req, res))
+            return;
         const RequestInput in(req);
         handler(in, res);
     };
@@ -131,6 +142,37 @@ void PlatformServer::page(const char* method, const std::string& pattern, PageHa
         server.Put(pattern, wrapped);
     else
         server.Post(pattern, wrapped);
+}
+
+void PlatformServer::upload(const std::string& pattern, UploadHandler handler)
+{
+    // Read through a content reader: the server's own body reading refuses form bodies over
+    // a few KiB and splits multipart ones, and a package may come with any content type.
+    server.Post(pattern, [handler](const httplib::Request& req, httplib::Response& res,
+                                   const httplib::ContentReader& reader) {
+        std::string body;
+        auto take = [&body](const char* data, size_t length) {
+            if (body.size() + length > maxUploadBody)
+                return false;
+            body.append(data, length);
+            return true;
+        };
+        bool read = false;
+        if (req.is_multipart_form_data()) {
+            // The package is the first part.
+            int parts = 0;
+            read = reader([&parts](const httplib::MultipartFormData&) { return ++parts > 0; },
+                          [&](const char* data, size_t length) { return parts > 1 || take(data, length); });
+        } else {
+            read = reader(take);
+        }
+        if (!read) {
+            res.status = 413;
+            res.set_header("Connection", "close");
+            return;
+        }
+        handler(RequestInput(req), body, res);
+    });
 }
 
 int PlatformServer::bind(int port)

@@ -17,6 +17,7 @@ class PlatformServer {
 public:
     using JsonHandler = std::function<ServiceAnswer(const RequestInput&)>;
     using PageHandler = std::function<void(const RequestInput&, httplib::Response&)>;
+    using UploadHandler = std::function<void(const RequestInput&, const std::string& body, httplib::Response&)>;
 
     PlatformServer(PlatformStore& store, PlatformContext& context, bool withControl);
 
@@ -28,6 +29,8 @@ public:
     // pattern is a regular expression for the whole path.
     void json(const char* method, const std::string& pattern, JsonHandler handler);
     void page(const char* method, const std::string& pattern, PageHandler handler);
+    // A POST whose body may be up to maxUploadBody, whatever its content type.
+    void upload(const std::string& pattern, UploadHandler handler);
 
     PlatformServices& services() { return svc; }
 
@@ -42,6 +45,8 @@ public:
 
 private:
     httplib::Server::HandlerResponse beforeRouting(const httplib::Request& req, httplib::Response& res);
+    // Applies a scripted fault of the path; true when it gave the answer.
+    bool scriptedFault(const httplib::Request& req, httplib::Response& res);
 
     httplib::Server server;
     PlatformServices svc;

@@ -27,6 +27,7 @@ private slots:
     void wechatQrExpires();
     void wechatUnboundIdentity();
     void versionCheck();
+    void updatePackage_data();
     void updatePackage();
 
 private:
@@ -368,15 +369,28 @@ void TestSimIdentity::versionCheck()
     QCOMPARE(check("1.0.0").result().toArray().size(), 0);
 }
 
+void TestSimIdentity::updatePackage_data()
+{
+    // However the upload is labelled, a large package is taken as it is.
+    QTest::addColumn<QString>("contentType");
+    QTest::newRow("zip") << "application/zip";
+    QTest::newRow("octet stream") << "application/octet-stream";
+    QTest::newRow("form") << "application/x-www-form-urlencoded";
+    QTest::newRow("json") << "application/json";
+    QTest::newRow("none") << "";
+}
+
 void TestSimIdentity::updatePackage()
 {
+    QFETCH(QString, contentType);
     const QString path = QStringLiteral("DEViziVodedor/update/DEViziVodedor_Windows_UpdateInstaller.zip");
-    QCOMPARE(sim.get(path).status, 404);
+    // A package of each row's own (a reset keeps the last one served).
     QByteArray package(300 * 1024, '\0');
     for (int i = 0; i < package.size(); ++i)
-        package[i] = char(i * 7 + i / 251);
-    const PlatformProcess::Reply up = sim.raw("POST", QStringLiteral("_control/updatePackage"), package,
-                                         QStringLiteral("application/zip"));
+        package[i] = char(i * 7 + i / 251 + contentType.size());
+    QVERIFY(sim.get(path).body != package);
+    const PlatformProcess::Reply up =
+        sim.raw("POST", QStringLiteral("_control/updatePackage"), package, contentType);
     QVERIFY2(up.success(), up.body.constData());
     const PlatformProcess::Reply got = sim.get(path);
     QCOMPARE(got.status, 200);

@@ -32,6 +32,8 @@ private slots:
     void oversizedRequests();
     void unknownPaths();
     void scriptedFaults();
+    void keepAliveAfterFaults_data();
+    void keepAliveAfterFaults();
     void concurrentClients();
     void dataSurvivesRestartAndReset();
     void commandLine_data();
@@ -193,6 +195,65 @@ void TestSimRobustness::scriptedFaults()
     QVERIFY(!sim.control("fault?mode=explode"));
 }
 
+namespace {
+// Writes one request on the connection and reads one whole answer (headers and the body
+// its Content-Length announces); empty when none came.
+QByteArray exchange(QTcpSocket& socket, const QByteArray& request)
+{
+    socket.write(request);
+    QByteArray in;
+    int headerEnd = -1;
+    int length = 0;
+    while (headerEnd < 0 || in.size() < headerEnd + 4 + length) {
+        if (!socket.waitForReadyRead(10000))
+            return in.startsWith("HTTP/") && headerEnd >= 0 ? in : QByteArray();
+        in += socket.readAll();
+        if (headerEnd < 0 && (headerEnd = in.indexOf("\r\n\r\n")) >= 0) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("\r\ncontent-length: *(\\d+)"), QRegularExpression::CaseInsensitiveOption)
+                    .match(QString::fromLatin1(in.left(headerEnd)));
+            length = m.hasMatch() ? m.captured(1).toInt() : 0;
+        }
+    }
+    return in;
+}
+}
+
+void TestSimRobustness::keepAliveAfterFaults_data()
+{
+    QTest::addColumn<QString>("fault");  // the _control/fault query, empty for none
+    QTest::addColumn<QByteArray>("firstStatus");
+    QTest::newRow("none") << "" << QByteArray("200");
+    QTest::newRow("fail") << "mode=fail" << QByteArray("200");
+    QTest::newRow("http error") << "mode=http&status=503" << QByteArray("503");
+    QTest::newRow("garbage") << "mode=garbage" << QByteArray("200");
+    QTest::newRow("slow") << "mode=slow&delayMs=300" << QByteArray("200");
+}
+
+void TestSimRobustness::keepAliveAfterFaults()
+{
+    // An answer given without reading the request's body would leave the body on the
+    // connection, and the next request on it would be read from the middle of it.
+    QFETCH(QString, fault);
+    QFETCH(QByteArray, firstStatus);
+    if (!fault.isEmpty())
+        QVERIFY(sim.control("fault?path=queryMeeting&" + fault));
+    const QByteArray body = R"({"padding":")" + QByteArray(4000, 'p') + R"("})";
+    const QByteArray request = "POST /" + mtg.toLatin1() + "meeting/queryMeeting?tenant_info=" +
+                               session.tenantInfo.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " +
+                               session.gatewayToken.toLatin1() +
+                               "\r\nContent-Type: application/json\r\nContent-Length: " +
+                               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(sim.port()));
+    QVERIFY(socket.waitForConnected(5000));
+    const QByteArray first = exchange(socket, request);
+    QVERIFY2(first.startsWith("HTTP/1.1 " + firstStatus), first.left(200).constData());
+    const QByteArray second = exchange(socket, request);
+    QVERIFY2(second.startsWith("HTTP/1.1 200"), second.left(200).constData());
+    QVERIFY2(second.contains("\"success\":true"), second.left(300).constData());
+}
+
 void TestSimRobustness::concurrentClients()
 {
     // Several clients at once: quick meetings, lists and QR sign-ins, each answer checked,
@@ -279,6 +340,9 @@ void TestSimRobustness::commandLine_data()
     QTest::newRow("port not a number") << QStringList{"--port", "eighty"} << 2;
     QTest::newRow("port too large") << QStringList{"--port", "70000"} << 2;
     QTest::newRow("missing package") << QStringList{"--port", "0", "--update-package", "/nonexistent/x.zip"} << 1;
+    QTest::newRow("missing media file") << QStringList{"--port", "0", "--media", "/nonexistent/media.ini"} << 1;
+    QTest::newRow("heartbeat timeout zero") << QStringList{"--media-heartbeat-timeout", "0"} << 2;
+    QTest::newRow("heartbeat timeout not a number") << QStringList{"--media-heartbeat-timeout", "soon"} << 2;
 }
 
 void TestSimRobustness::commandLine()
