@@ -312,11 +312,20 @@ WebRtcPeer::~WebRtcPeer() {
 
 bool WebRtcPeer::startPipeline(const QString& description, QString* error) {
     GError* err = nullptr;
-    pipeline_ = gst_parse_launch(description.toUtf8().constData(), &err);
-    if (!pipeline_ || err) {
+    GstElement* parsed = gst_parse_launch(description.toUtf8().constData(), &err);
+    if (!parsed || err) {
         *error = QString::fromUtf8(err ? err->message : "cannot build the pipeline");
         g_clear_error(&err);
+        if (parsed)
+            gst_object_unref(parsed);
         return false;
+    }
+    // A description of one element parses into that element alone.
+    if (GST_IS_PIPELINE(parsed)) {
+        pipeline_ = parsed;
+    } else {
+        pipeline_ = gst_pipeline_new(nullptr);
+        gst_bin_add(GST_BIN(pipeline_), parsed);
     }
     gst_object_set_name(GST_OBJECT(pipeline_), shared_->name.toUtf8().constData());
     webrtc_ = gst_bin_get_by_name(GST_BIN(pipeline_), "webrtc");

@@ -1,0 +1,42 @@
+#pragma once
+
+// A private Janus (scripts/media-server) for the media tests, and the few admin calls the
+// platform makes: rooms with an allowed list, core tokens, the list of sessions.
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class JanusRoomServer {
+public:
+    ~JanusRoomServer();
+    // Starts Janus; false (and error) when it does not come up.
+    bool start(QString* error);
+    void stop();
+    // Kills Janus without letting it say goodbye.
+    void kill();
+
+    QString server() const { return server_; }
+    // A room that admits these tokens; 0 when the server refused.
+    qint64 createRoom(const QStringList& allowed);
+    bool addToken(const QString& token);
+    // Janus sessions that exist now (-1 when the admin API does not answer).
+    int sessionCount();
+    // A blocking admin request; the answer's JSON (empty on a transport error).
+    QJsonObject admin(QJsonObject body);
+
+private:
+    QTemporaryDir dir_;
+    bool running_ = false;
+    QString server_;
+    QString adminUrl_;
+    QString adminSecret_;
+    QString roomKey_;
+    qint64 pid_ = 0;
+    qint64 nextRoom_ = 4000;
+};
+
+// True when the machine has an interface ICE can use; with only "lo", a root user gets a
+// dummy interface, anyone else gets false.
+bool ensureIceInterface(QString* why);

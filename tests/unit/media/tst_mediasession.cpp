@@ -1,0 +1,309 @@
+// Headless media sessions meeting through a private Janus: who sees and hears whom, what
+// the mic and camera switches really stop, who leaves, and how failures reach the engine.
+
+#include "janusroom.h"
+#include "mediasession.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QUuid>
+#include <QtTest>
+#include <cstdio>
+#include <dlfcn.h>
+#include <memory>
+
+namespace {
+const QString disconnectedText = QString::fromUtf8("与媒体服务器的连接已断开");
+const QString refusedText = QString::fromUtf8("媒体服务器拒绝入会");
+const QString unreachableText = QString::fromUtf8("无法连接媒体服务器");
+
+struct Sender {
+    QString id;
+    quint32 colour;
+    double tone;
+};
+const Sender senders[] = {
+    {"p1", 0xe02020, 440}, {"p2", 0x20c040, 660}, {"p3", 0x2040e0, 880}, {"p4", 0xe0c020, 1100}};
+
+qint64 nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+bool nearColour(const QImage& image, quint32 rgb) {
+    if (image.isNull())
+        return false;
+    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+    const int tolerance = 48;
+    return qAbs(c.red() - int((rgb >> 16) & 0xff)) <= tolerance &&
+           qAbs(c.green() - int((rgb >> 8) & 0xff)) <= tolerance &&
+           qAbs(c.blue() - int(rgb & 0xff)) <= tolerance;
+}
+
+bool nearTone(double measured, double tone) {
+    return qAbs(measured - tone) <= tone * 0.05;
+}
+
+QString token() {
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+} // namespace
+
+// One session as the engine holds it, with what the test watches of it.
+struct Participant {
+    Sender who;
+    QString token;
+    QPointer<MediaSession> session;
+    std::unique_ptr<QSignalSpy> joined;
+    std::unique_ptr<QSignalSpy> failed;
+    QHash<QString, qint64> lastFrameMs; // by sender
+};
+
+class MediaSessionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void meeting_data();
+    void meeting();
+    void serverGoesAway();
+    void refused_data();
+    void refused();
+
+private:
+    Participant* add(const Sender& who, const QString& tok, qint64 room, const QString& server);
+    MediaJoin joinFor(const Participant& p, qint64 room, const QString& server) const;
+    // What receiver still misses of sender (empty when it sees and hears it).
+    QString missing(const Participant& receiver, const Participant& sender) const;
+    QString missingAll() const;
+    // A room with n participants that see and hear each other.
+    bool startMeeting(int n);
+
+    ZqMediaCreateSession create_ = nullptr;
+    std::unique_ptr<JanusRoomServer> janus_;
+    std::vector<std::unique_ptr<Participant>> people_;
+};
+
+void MediaSessionTest::initTestCase() {
+    const QString lib = qEnvironmentVariable("ZQ_TEST_BIN_DIR") + "/libzqmeetingmedia.so";
+    void* handle = dlopen(lib.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(handle, dlerror());
+    create_ = reinterpret_cast<ZqMediaCreateSession>(dlsym(handle, ZQ_MEDIA_CREATE_SESSION));
+    QVERIFY(create_);
+    QVERIFY(dlsym(handle, ZQ_MEDIA_LIST_DEVICES));
+}
+
+void MediaSessionTest::init() {
+    janus_ = std::make_unique<JanusRoomServer>();
+    QString error;
+    QVERIFY2(janus_->start(&error), qPrintable(error));
+}
+
+void MediaSessionTest::cleanup() {
+    for (auto& p : people_)
+        delete p->session.data();
+    people_.clear();
+    janus_.reset();
+}
+
+MediaJoin MediaSessionTest::joinFor(const Participant& p, qint64 room, const QString& server) const {
+    MediaJoin j;
+    j.server = server;
+    j.room = room;
+    j.token = p.token;
+    j.participantId = p.who.id;
+    j.micOn = true;
+    j.cameraOn = true;
+    j.test.enabled = true;
+    j.test.colour = p.who.colour;
+    j.test.toneHz = p.who.tone;
+    j.videoSize = QSize(320, 180);
+    j.fps = 15;
+    j.headless = true;
+    return j;
+}
+
+Participant* MediaSessionTest::add(const Sender& who, const QString& tok, qint64 room,
+                                   const QString& server) {
+    auto p = std::make_unique<Participant>();
+    p->who = who;
+    p->token = tok;
+    p->session = create_(nullptr);
+    p->joined = std::make_unique<QSignalSpy>(p->session.data(), &MediaSession::joined);
+    p->failed = std::make_unique<QSignalSpy>(p->session.data(), &MediaSession::failed);
+    Participant* raw = p.get();
+    QObject::connect(p->session.data(), &MediaSession::frameReady, p->session.data(),
+                     [raw](const QString& id, bool screen) {
+                         if (!screen)
+                             raw->lastFrameMs.insert(id, nowMs());
+                     });
+    p->session->start(joinFor(*p, room, server));
+    people_.push_back(std::move(p));
+    return raw;
+}
+
+QString MediaSessionTest::missing(const Participant& r, const Participant& s) const {
+    if (!r.session)
+        return QString();
+    QStringList out;
+    if (!r.session->remoteParticipants().contains(s.who.id))
+        out << "no feed";
+    if (!nearColour(r.session->remoteFrame(s.who.id, false), s.who.colour))
+        out << "no picture";
+    if (!nearTone(r.session->audioFrequency(s.who.id), s.who.tone))
+        out << QString("tone %1 Hz").arg(r.session->audioFrequency(s.who.id));
+    return out.isEmpty() ? QString() : QString("%1 from %2: %3; ").arg(r.who.id, s.who.id, out.join(", "));
+}
+
+QString MediaSessionTest::missingAll() const {
+    QString out;
+    for (const auto& r : people_)
+        for (const auto& s : people_)
+            if (r != s && r->session && s->session)
+                out += missing(*r, *s);
+    return out;
+}
+
+bool MediaSessionTest::startMeeting(int n) {
+    QStringList tokens;
+    for (int i = 0; i < n; ++i) {
+        tokens << token();
+        if (!janus_->addToken(tokens.last()))
+            return false;
+    }
+    const qint64 room = janus_->createRoom(tokens);
+    if (!room)
+        return false;
+    for (int i = 0; i < n; ++i)
+        add(senders[i], tokens[i], room, janus_->server());
+    return true;
+}
+
+void MediaSessionTest::meeting_data() {
+    QTest::addColumn<int>("count");
+    QTest::newRow("two") << 2;
+    QTest::newRow("four") << 4;
+}
+
+void MediaSessionTest::meeting() {
+    QFETCH(int, count);
+    QVERIFY(startMeeting(count));
+    for (auto& p : people_)
+        QTRY_COMPARE_WITH_TIMEOUT(p->joined->count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(missingAll(), QString(), 45000);
+    for (auto& p : people_)
+        QCOMPARE(p->failed->count(), 0);
+    if (!qEnvironmentVariableIsEmpty("ZQ_MEDIA_SAVE_FRAME"))
+        people_[1]->session->remoteFrame("p1", false).save(qEnvironmentVariable("ZQ_MEDIA_SAVE_FRAME"));
+
+    Participant& first = *people_[0];
+    Participant& other = *people_[1];
+    // Mic off: the others hear nothing from it, and hear it again once it is back on.
+    first.session->setMicOn(false);
+    QTRY_COMPARE_WITH_TIMEOUT(other.session->audioFrequency("p1"), 0.0, 10000);
+    first.session->setMicOn(true);
+    QTRY_VERIFY_WITH_TIMEOUT(nearTone(other.session->audioFrequency("p1"), first.who.tone), 10000);
+
+    // Camera off: no more pictures reach anyone, nor its own preview.
+    QTRY_VERIFY_WITH_TIMEOUT(!first.session->localFrame().isNull(), 10000);
+    first.session->setCameraOn(false);
+    QVERIFY(first.session->localFrame().isNull());
+    auto quietFor = [this](const QString& from) {
+        qint64 latest = 0;
+        for (auto& p : people_)
+            if (p->who.id != from)
+                latest = qMax(latest, p->lastFrameMs.value(from));
+        return nowMs() - latest;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(quietFor("p1") > 1500, 10000);
+    QVERIFY(first.session->localFrame().isNull());
+    const qint64 cameraBack = nowMs();
+    first.session->setCameraOn(true);
+    QTRY_VERIFY_WITH_TIMEOUT(other.lastFrameMs.value("p1") > cameraBack, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!first.session->localFrame().isNull(), 10000);
+    // The others kept their pictures all along.
+    QVERIFY(quietFor(people_.back()->who.id) < 1500);
+
+    // A participant whose session is deleted leaves everyone else's list.
+    const QString gone = people_.back()->who.id;
+    delete people_.back()->session.data();
+    for (auto& p : people_)
+        if (p->session)
+            QTRY_VERIFY_WITH_TIMEOUT(!p->session->remoteParticipants().contains(gone), 10000);
+
+    // Stopped sessions leave nothing behind on the server.
+    for (auto& p : people_)
+        if (p->session)
+            p->session->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(janus_->sessionCount(), 0, 10000);
+    for (auto& p : people_)
+        QCOMPARE(p->failed->count(), 0);
+}
+
+void MediaSessionTest::serverGoesAway() {
+    QVERIFY(startMeeting(2));
+    for (auto& p : people_)
+        QTRY_COMPARE_WITH_TIMEOUT(p->joined->count(), 1, 20000);
+    // The engine may drop the session in its failed() slot.
+    Participant& dropper = *people_[0];
+    QObject::connect(dropper.session.data(), &MediaSession::failed, dropper.session.data(),
+                     [&dropper] { delete dropper.session.data(); });
+    janus_->kill();
+    for (auto& p : people_) {
+        QTRY_COMPARE_WITH_TIMEOUT(p->failed->count(), 1, 15000);
+        QCOMPARE(p->failed->first().at(0).toString(), disconnectedText);
+    }
+    QVERIFY(dropper.session.isNull());
+}
+
+void MediaSessionTest::refused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("token unknown to the server") << "unknown" << refusedText;
+    QTest::newRow("token not allowed in the room") << "notallowed" << refusedText;
+    QTest::newRow("server unreachable") << "unreachable" << unreachableText;
+}
+
+void MediaSessionTest::refused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString allowed = token();
+    QVERIFY(janus_->addToken(allowed));
+    const qint64 room = janus_->createRoom({allowed});
+    QVERIFY(room);
+    QString tok = token();
+    QString server = janus_->server();
+    if (kind == "notallowed")
+        QVERIFY(janus_->addToken(tok));
+    if (kind == "unreachable") {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        server = QString("ws://127.0.0.1:%1/").arg(closed.serverPort());
+        closed.close();
+    }
+    Participant* p = add(senders[0], tok, room, server);
+    QTRY_COMPARE_WITH_TIMEOUT(p->failed->count(), 1, 20000);
+    QCOMPARE(p->failed->first().at(0).toString(), reason);
+    QVERIFY(!p->failed->first().at(1).toString().contains(tok));
+    QCOMPARE(p->joined->count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(janus_->sessionCount(), 0, 10000);
+}
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QString why;
+    if (!ensureIceInterface(&why)) {
+        std::fprintf(stderr, "media_session SKIPPED: %s\n", qPrintable(why));
+        return 77;
+    }
+    MediaSessionTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mediasession.moc"
