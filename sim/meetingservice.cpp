@@ -67,6 +67,13 @@ QString textOf(const QJsonValue& v)
     return QString();
 }
 
+// The guest columns are NOT NULL, and a null text binds as NULL: an invitee without a user
+// id (invited by phone only) would be refused by the database and lost.
+QString notNull(const QString& s)
+{
+    return s.isNull() ? QString(QLatin1String("")) : s;
+}
+
 QString formatTime(qint64 secs, const QString& pattern)
 {
     return QDateTime::fromSecsSinceEpoch(secs).toString(pattern);
@@ -328,15 +335,25 @@ ServiceAnswer MeetingService::createOrModify(const PlatformUser& user, const QJs
         for (const QJsonValue& gv : guests) {
             const QJsonObject g = gv.toObject();
             const QString phone = AccountService::normalPhone(textOf(g.value(QStringLiteral("telephone"))));
+            // An invitee known by phone only keeps the country of the number.
+            QString area = textOf(g.value(QStringLiteral("areaCode")));
+            if (area.isEmpty())
+                area = textOf(g.value(QStringLiteral("mobileCountryCode")));
+            const QString countryCode = AccountService::normalCountryCode(area);
             QString userId = textOf(g.value(QStringLiteral("userId")));
             if (userId.isEmpty() && !phone.isEmpty())
-                userId = db.first(QStringLiteral("SELECT id FROM users WHERE company_code=? AND phone=?"),
-                                  {user.companyCode, phone})
+                userId = db.first(QStringLiteral("SELECT id FROM users WHERE company_code=? AND phone=? AND "
+                                                 "country_code=?"),
+                                  {user.companyCode, phone, countryCode})
                              .value("id")
                              .toString();
-            db.run(QStringLiteral("INSERT INTO meeting_guests(meeting_id, position, guest_name, phone, "
-                                  "country_code, user_id) VALUES (?, ?, ?, ?, '+86', ?)"),
-                   {meetingId, position++, textOf(g.value(QStringLiteral("personName"))).left(50), phone, userId});
+            if (db.run(QStringLiteral("INSERT INTO meeting_guests(meeting_id, position, guest_name, phone, "
+                                      "country_code, user_id) VALUES (?, ?, ?, ?, ?, ?)"),
+                       {meetingId, position++, notNull(textOf(g.value(QStringLiteral("personName"))).left(50)),
+                        notNull(phone), countryCode, notNull(userId)}) != 1) {
+                db.script(QStringLiteral("ROLLBACK"));
+                return ServiceAnswer::fail(QStringLiteral("500"), QStringLiteral("参会人保存失败"));
+            }
         }
         db.script(QStringLiteral("COMMIT"));
         PlatformLog::line(QStringLiteral("%1 meeting %2 for %3")

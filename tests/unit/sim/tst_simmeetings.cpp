@@ -37,6 +37,7 @@ private slots:
     void userToken();
     void userTokenForAccountWithoutPhone();
     void guestToken();
+    void modifyKeepsEveryInvitee();
     void sdkDataAndSingleSignOn();
 
 private:
@@ -479,6 +480,51 @@ void TestSimMeetings::guestToken()
     QVERIFY(!sim.postJson(mtg + "user/token?access_token=nothing",
                           QJsonObject{{"accountType", "2"}, {"meetingCode", "800100200"}, {"nickName", "x"}})
                  .success());
+}
+
+void TestSimMeetings::modifyKeepsEveryInvitee()
+{
+    // 800100400 (lina's) invites 张伟 (a user) and 王芳 (by phone only). Changing the meeting
+    // with its invitees sent back as the detail lists them, plus one more phone-only
+    // invitee from Hong Kong, keeps all of them, twice over.
+    const PlatformProcess::Session lina = sim.signIn("600001", "lina");
+    const QString tenant = "tenant_info=" + lina.tenantInfo;
+    auto detail = [&] {
+        return sim.postForm(mtg + "meeting/queryMeetingDetail?meetingCode=800100400&instanceId=1&" + tenant,
+                            QByteArray(), lina.gatewayToken)
+            .object()
+            .value("meetingInfoList")
+            .toArray()
+            .first()
+            .toObject();
+    };
+    QJsonArray sent;
+    for (const QJsonValue& v : detail().value("guests").toArray()) {
+        const QJsonObject g = v.toObject();
+        sent.append(QJsonObject{{"id", g.value("userId")},
+                                {"userId", g.value("userId")},
+                                {"personName", g.value("guestName")},
+                                {"telephone", g.value("phoneNumber")},
+                                {"areaCode", g.value("areaCode")}});
+    }
+    QCOMPARE(sent.size(), 2);
+    sent.append(QJsonObject{{"id", ""}, {"userId", ""}, {"personName", "何敏"}, {"telephone", "61234567"}, {"areaCode", "+852"}});
+    for (int round = 0; round < 2; ++round) {
+        const QJsonObject before = detail();
+        QJsonObject change = newMeeting(before.value("subject").toString(), QDateTime::currentDateTime().addDays(2), 60);
+        change["id"] = before.value("meetingId");
+        change["guest"] = sent;
+        const PlatformProcess::Reply r = sim.postJson(mtg + "meeting/createMeeting?" + tenant, change, lina.gatewayToken);
+        QVERIFY2(r.success(), r.body.constData());
+        const QJsonArray guests = detail().value("guests").toArray();
+        QStringList seen;
+        for (const QJsonValue& v : guests) {
+            const QJsonObject g = v.toObject();
+            seen << g.value("guestName").toString() + "|" + g.value("areaCode").toString() + " " +
+                        g.value("phoneNumber").toString() + "|" + g.value("userId").toString();
+        }
+        QCOMPARE(seen, (QStringList{"张伟|+86 13800000001|u1001", "王芳|+86 13600000003|", "何敏|+852 61234567|"}));
+    }
 }
 
 void TestSimMeetings::sdkDataAndSingleSignOn()
