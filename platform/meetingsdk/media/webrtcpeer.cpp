@@ -279,12 +279,21 @@ void onRemotePad(GstElement* webrtc, GstPad* pad, gpointer data) {
 GstElement* noCameraSource(const PublishConfig& c) {
     const QString desc =
         QString("videotestsrc is-live=true pattern=solid-color foreground-color=0xff303030 ! "
-                "video/x-raw,width=%1,height=%2 ! textoverlay text=\"未检测到摄像头\" "
+                "video/x-raw,width=%1,height=%2 ! textoverlay name=overlay text=\"未检测到摄像头\" "
                 "font-desc=\"WenQuanYi Micro Hei %3\" valignment=center halignment=center")
             .arg(c.size.width())
             .arg(c.size.height())
             .arg(qMax(12, c.size.height() / 12));
-    return gst_parse_bin_from_description(desc.toUtf8().constData(), TRUE, nullptr);
+    // Only the picture leaves the bin: a ghosted text pad would make textoverlay wait for text.
+    GstElement* bin = gst_parse_bin_from_description(desc.toUtf8().constData(), FALSE, nullptr);
+    if (!bin)
+        return nullptr;
+    GstElement* overlay = gst_bin_get_by_name(GST_BIN(bin), "overlay");
+    GstPad* src = gst_element_get_static_pad(overlay, "src");
+    gst_element_add_pad(bin, gst_ghost_pad_new("src", src));
+    gst_object_unref(src);
+    gst_object_unref(overlay);
+    return bin;
 }
 
 int bitrateFor(const QSize& size, int fps) {

@@ -60,6 +60,7 @@ struct Participant {
     QPointer<MediaSession> session;
     std::unique_ptr<QSignalSpy> joined;
     std::unique_ptr<QSignalSpy> failed;
+    std::unique_ptr<QSignalSpy> deviceNotices;
     QHash<QString, qint64> lastFrameMs; // by sender
 };
 
@@ -75,17 +76,21 @@ private slots:
     void serverGoesAway();
     void refused_data();
     void refused();
+    void missingDevices();
+    void screenShare();
 
 private:
-    Participant* add(const Sender& who, const QString& tok, qint64 room, const QString& server);
+    Participant* add(const Sender& who, const QString& tok, qint64 room, const QString& server,
+                     const std::function<void(MediaJoin&)>& tweak = {});
     MediaJoin joinFor(const Participant& p, qint64 room, const QString& server) const;
     // What receiver still misses of sender (empty when it sees and hears it).
     QString missing(const Participant& receiver, const Participant& sender) const;
     QString missingAll() const;
-    // A room with n participants that see and hear each other.
-    bool startMeeting(int n);
+    // A room with n participants; the last one's join can be changed.
+    bool startMeeting(int n, const std::function<void(MediaJoin&)>& tweakLast = {});
 
     ZqMediaCreateSession create_ = nullptr;
+    ZqMediaListDevices listDevices_ = nullptr;
     std::unique_ptr<JanusRoomServer> janus_;
     std::vector<std::unique_ptr<Participant>> people_;
 };
@@ -96,7 +101,8 @@ void MediaSessionTest::initTestCase() {
     QVERIFY2(handle, dlerror());
     create_ = reinterpret_cast<ZqMediaCreateSession>(dlsym(handle, ZQ_MEDIA_CREATE_SESSION));
     QVERIFY(create_);
-    QVERIFY(dlsym(handle, ZQ_MEDIA_LIST_DEVICES));
+    listDevices_ = reinterpret_cast<ZqMediaListDevices>(dlsym(handle, ZQ_MEDIA_LIST_DEVICES));
+    QVERIFY(listDevices_);
 }
 
 void MediaSessionTest::init() {
@@ -129,8 +135,8 @@ MediaJoin MediaSessionTest::joinFor(const Participant& p, qint64 room, const QSt
     return j;
 }
 
-Participant* MediaSessionTest::add(const Sender& who, const QString& tok, qint64 room,
-                                   const QString& server) {
+Participant* MediaSessionTest::add(const Sender& who, const QString& tok, qint64 room, const QString& server,
+                                   const std::function<void(MediaJoin&)>& tweak) {
     auto p = std::make_unique<Participant>();
     p->who = who;
     p->token = tok;
@@ -143,7 +149,11 @@ Participant* MediaSessionTest::add(const Sender& who, const QString& tok, qint64
                          if (!screen)
                              raw->lastFrameMs.insert(id, nowMs());
                      });
-    p->session->start(joinFor(*p, room, server));
+    p->deviceNotices = std::make_unique<QSignalSpy>(p->session.data(), &MediaSession::deviceNotice);
+    MediaJoin join = joinFor(*p, room, server);
+    if (tweak)
+        tweak(join);
+    p->session->start(join);
     people_.push_back(std::move(p));
     return raw;
 }
@@ -170,7 +180,7 @@ QString MediaSessionTest::missingAll() const {
     return out;
 }
 
-bool MediaSessionTest::startMeeting(int n) {
+bool MediaSessionTest::startMeeting(int n, const std::function<void(MediaJoin&)>& tweakLast) {
     QStringList tokens;
     for (int i = 0; i < n; ++i) {
         tokens << token();
@@ -181,7 +191,7 @@ bool MediaSessionTest::startMeeting(int n) {
     if (!room)
         return false;
     for (int i = 0; i < n; ++i)
-        add(senders[i], tokens[i], room, janus_->server());
+        add(senders[i], tokens[i], room, janus_->server(), i == n - 1 ? tweakLast : nullptr);
     return true;
 }
 
@@ -293,6 +303,88 @@ void MediaSessionTest::refused() {
     QVERIFY(!p->failed->first().at(1).toString().contains(tok));
     QCOMPARE(p->joined->count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(janus_->sessionCount(), 0, 10000);
+}
+
+// A participant without camera or microphone still sends a picture saying so, and is told.
+void MediaSessionTest::missingDevices() {
+    bool camera = false, microphone = false, speaker = false;
+    for (const MediaDevice& d : listDevices_()) {
+        QVERIFY(!d.id.isEmpty());
+        camera |= d.kind == MediaDevice::Camera;
+        microphone |= d.kind == MediaDevice::Microphone;
+        speaker |= d.kind == MediaDevice::Speaker;
+    }
+    if (camera && microphone && speaker)
+        QSKIP("this machine has every kind of device; no fallback to see");
+    // The second participant asks for real devices and a speaker.
+    QVERIFY(startMeeting(2, [](MediaJoin& j) {
+        j.test.enabled = false;
+        j.headless = false;
+    }));
+    Participant& real = *people_[1];
+    QTRY_COMPARE_WITH_TIMEOUT(real.joined->count(), 1, 20000);
+    QStringList expected;
+    if (!camera)
+        expected << QString::fromUtf8("未检测到摄像头");
+    if (!microphone)
+        expected << QString::fromUtf8("未检测到麦克风");
+    if (!speaker)
+        expected << QString::fromUtf8("未检测到扬声器");
+    auto told = [&] {
+        QStringList out;
+        for (const auto& args : *real.deviceNotices)
+            if (!out.contains(args.at(0).toString()))
+                out << args.at(0).toString();
+        out.sort();
+        return out;
+    };
+    expected.sort();
+    QTRY_COMPARE_WITH_TIMEOUT(told(), expected, 20000);
+    if (!camera) {
+        // The stand-in picture carries a text: more than one colour.
+        QTRY_VERIFY_WITH_TIMEOUT(!people_[0]->session->remoteFrame("p2", false).isNull(), 20000);
+        const QImage seen = people_[0]->session->remoteFrame("p2", false);
+        if (!qEnvironmentVariableIsEmpty("ZQ_MEDIA_SAVE_FRAME"))
+            seen.save(qEnvironmentVariable("ZQ_MEDIA_SAVE_FRAME") + ".nocamera.png");
+        QSet<QRgb> colours;
+        for (int y = 0; y < seen.height(); y += 2)
+            for (int x = 0; x < seen.width(); x += 2)
+                colours.insert(seen.pixel(x, y) & 0xf0f0f0);
+        QVERIFY2(colours.size() > 2, "the stand-in picture is one flat colour");
+    }
+}
+
+void MediaSessionTest::screenShare() {
+    const QByteArray display = qgetenv("DISPLAY");
+    QVERIFY(startMeeting(2));
+    for (auto& p : people_)
+        QTRY_COMPARE_WITH_TIMEOUT(p->joined->count(), 1, 20000);
+    Participant& sharer = *people_[0];
+    Participant& viewer = *people_[1];
+    if (display.isEmpty()) {
+        QVERIFY(!sharer.session->startScreenShare());
+        QVERIFY(!sharer.session->sharingScreen());
+        QSKIP("no X11 display: only the refusal to share was checked");
+    }
+    QSignalSpy added(viewer.session.data(), &MediaSession::feedAdded);
+    QSignalSpy removed(viewer.session.data(), &MediaSession::feedRemoved);
+    QVERIFY(sharer.session->startScreenShare());
+    QVERIFY(sharer.session->sharingScreen());
+    QTRY_VERIFY_WITH_TIMEOUT(added.contains(QVariantList{"p1", true}), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.session->remoteFrame("p1", true).isNull(), 20000);
+    const QImage screen = viewer.session->remoteFrame("p1", true);
+    QVERIFY2(screen.width() <= 1280 && screen.height() <= 720,
+             qPrintable(QString("%1x%2").arg(screen.width()).arg(screen.height())));
+    if (!qEnvironmentVariableIsEmpty("ZQ_MEDIA_SAVE_FRAME"))
+        screen.save(qEnvironmentVariable("ZQ_MEDIA_SAVE_FRAME") + ".screen.png");
+    sharer.session->stopScreenShare();
+    QVERIFY(!sharer.session->sharingScreen());
+    QTRY_VERIFY_WITH_TIMEOUT(removed.contains(QVariantList{"p1", true}), 10000);
+    QVERIFY(viewer.session->remoteFrame("p1", true).isNull());
+    // The camera feed stays.
+    QVERIFY(viewer.session->remoteParticipants().contains("p1"));
+    const qint64 since = nowMs();
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.lastFrameMs.value("p1") > since, 10000);
 }
 
 int main(int argc, char** argv) {
