@@ -125,7 +125,8 @@ void JanusMediaSession::onPublisherEvent(Publisher& pub, bool screen, const QJso
     if (kind == "hangup") {
         const QString reason = msg.value("reason").toString();
         qWarning().noquote() << "media:" << (screen ? "screen share" : "publisher") << "hung up:" << reason;
-        if (!screen)
+        // A destroyed room hangs up every publisher: that is the end of the meeting, not a failure.
+        if (!screen && !destroyedSignalled_)
             fail(mediaFailed, "publisher hangup: " + reason);
         return;
     }

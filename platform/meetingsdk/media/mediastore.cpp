@@ -1,12 +1,13 @@
 #include "mediastore.h"
 
-#include <QDateTime>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
 qint64 nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 // Below this RMS the feed counts as silent (a muted or decaying stream).
 constexpr double silenceRms = 200.0;

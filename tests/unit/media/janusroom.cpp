@@ -123,6 +123,14 @@ qint64 JanusRoomServer::createRoom(const QStringList& allowed) {
     return data.value("videoroom").toString() == "created" ? room : 0;
 }
 
+bool JanusRoomServer::destroyRoom(qint64 room) {
+    const QJsonObject answer = admin(QJsonObject{
+        {"janus", "message_plugin"},
+        {"plugin", "janus.plugin.videoroom"},
+        {"request", QJsonObject{{"request", "destroy"}, {"admin_key", roomKey_}, {"room", room}}}});
+    return answer.value("response").toObject().value("videoroom").toString() == "destroyed";
+}
+
 bool JanusRoomServer::addToken(const QString& token) {
     const QJsonObject answer = admin(QJsonObject{
         {"janus", "add_token"}, {"token", token}, {"plugins", QJsonArray{"janus.plugin.videoroom"}}});

@@ -21,6 +21,7 @@ public:
     // A room that admits these tokens; 0 when the server refused.
     qint64 createRoom(const QStringList& allowed);
     bool addToken(const QString& token);
+    bool destroyRoom(qint64 room);
     // Janus sessions that exist now (-1 when the admin API does not answer).
     int sessionCount();
     // A blocking admin request; the answer's JSON (empty on a transport error).

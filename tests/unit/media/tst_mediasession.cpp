@@ -74,6 +74,7 @@ private slots:
     void meeting_data();
     void meeting();
     void serverGoesAway();
+    void roomDestroyed();
     void refused_data();
     void refused();
     void missingDevices();
@@ -91,6 +92,7 @@ private:
 
     ZqMediaCreateSession create_ = nullptr;
     ZqMediaListDevices listDevices_ = nullptr;
+    qint64 room_ = 0;
     std::unique_ptr<JanusRoomServer> janus_;
     std::vector<std::unique_ptr<Participant>> people_;
 };
@@ -190,6 +192,7 @@ bool MediaSessionTest::startMeeting(int n, const std::function<void(MediaJoin&)>
     const qint64 room = janus_->createRoom(tokens);
     if (!room)
         return false;
+    room_ = room;
     for (int i = 0; i < n; ++i)
         add(senders[i], tokens[i], room, janus_->server(), i == n - 1 ? tweakLast : nullptr);
     return true;
@@ -270,6 +273,26 @@ void MediaSessionTest::serverGoesAway() {
         QCOMPARE(p->failed->first().at(0).toString(), disconnectedText);
     }
     QVERIFY(dropper.session.isNull());
+}
+
+// The host ending the meeting destroys the room: that is the end, not a failure.
+void MediaSessionTest::roomDestroyed() {
+    QVERIFY(startMeeting(2));
+    QTRY_COMPARE_WITH_TIMEOUT(missingAll(), QString(), 30000);
+    std::vector<std::unique_ptr<QSignalSpy>> destroyed;
+    for (auto& p : people_)
+        destroyed.push_back(std::make_unique<QSignalSpy>(p->session.data(), &MediaSession::roomDestroyed));
+    QVERIFY(janus_->destroyRoom(room_));
+    for (auto& spy : destroyed)
+        QTRY_COMPARE_WITH_TIMEOUT(spy->count(), 1, 10000);
+    // Janus hangs up every peer connection of the room right after saying so; the admin
+    // round trip lets those hangups arrive before the check.
+    QCOMPARE(janus_->sessionCount(), 2);
+    for (auto& p : people_) {
+        QCOMPARE(p->failed->count(), 0);
+        p->session->stop();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(janus_->sessionCount(), 0, 10000);
 }
 
 void MediaSessionTest::refused_data() {
