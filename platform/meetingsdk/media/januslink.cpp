@@ -48,6 +48,14 @@ void JanusLink::open(const QString& url, const QString& token) {
         Qt::QueuedConnection);
     connect(socket_, &QWebSocket::textMessageReceived, this, &JanusLink::onText, Qt::QueuedConnection);
     connect(socket_, &QWebSocket::disconnected, this, &JanusLink::onDisconnected, Qt::QueuedConnection);
+    // A refused or malformed address may end in an error without a disconnection.
+    connect(
+        socket_, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+        [this] {
+            if (!socketOpen_)
+                onDisconnected();
+        },
+        Qt::QueuedConnection);
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("Sec-WebSocket-Protocol", "janus-protocol");
     socket_->open(request);

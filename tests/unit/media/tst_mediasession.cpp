@@ -301,6 +301,7 @@ void MediaSessionTest::refused_data() {
     QTest::newRow("token unknown to the server") << "unknown" << refusedText;
     QTest::newRow("token not allowed in the room") << "notallowed" << refusedText;
     QTest::newRow("server unreachable") << "unreachable" << unreachableText;
+    QTest::newRow("address not a WebSocket URL") << "badaddress" << unreachableText;
 }
 
 void MediaSessionTest::refused() {
@@ -320,6 +321,8 @@ void MediaSessionTest::refused() {
         server = QString("ws://127.0.0.1:%1/").arg(closed.serverPort());
         closed.close();
     }
+    if (kind == "badaddress")
+        server = "not a url";
     Participant* p = add(senders[0], tok, room, server);
     QTRY_COMPARE_WITH_TIMEOUT(p->failed->count(), 1, 20000);
     QCOMPARE(p->failed->first().at(0).toString(), reason);
