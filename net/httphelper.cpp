@@ -109,8 +109,22 @@ void HttpHelper::postJson(const QString& url, const QString& authorization, cons
     post(url, body);
 }
 
+namespace {
+
+// Set on the replies a reported time-out has answered for.
+const char* const timedOutProperty = "zqTimeOutReported";
+
+} // namespace
+
 void HttpHelper::serviceRequestFinished(QNetworkReply* reply)
 {
+    if (reply->property(timedOutProperty).toBool()) {
+        // Neither handled nor allowed to stop the timer of a send made since.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        logLateReply(reply, status, reply->error() == QNetworkReply::NoError ? reply->bytesAvailable() : 0);
+        reply->deleteLater();
+        return;
+    }
     // Stopped before the handler: a caller may send again from its result slot, and that
     // send's time-out must survive.
     const int remainingMs = timer->remainingTime();
@@ -145,9 +159,25 @@ void HttpHelper::logUnusableReply(QNetworkReply* reply, const QByteArray& body, 
                                                   : QStringLiteral("no time-out pending"));
 }
 
+void HttpHelper::logLateReply(QNetworkReply* reply, int status, qint64 bytes) const {
+    // Only the outcome goes to the log: the body may carry a token.
+    qDebug().noquote() << QStringLiteral(
+                              "%1: reply after its time-out was reported, not used (status %2, %3 bytes, %4)")
+                              .arg(QString::fromLatin1(metaObject()->className()))
+                              .arg(status)
+                              .arg(bytes)
+                              .arg(reply->error() == QNetworkReply::NoError ? QStringLiteral("no error")
+                                                                            : networkErrorName(reply));
+}
+
 void HttpHelper::onTimeout()
 {
     timer->stop();
+    // Every send still open is answered by this time-out.
+    for (QNetworkReply* open : manager.findChildren<QNetworkReply*>()) {
+        if (!open->isFinished())
+            open->setProperty(timedOutProperty, true);
+    }
     handleReply(nullptr, QByteArray(), -1);
 }
 
@@ -201,6 +231,36 @@ QString HttpHelper::networkErrorName(QNetworkReply* reply)
     const QNetworkReply::NetworkError error = reply ? reply->error() : QNetworkReply::NoError;
     const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
     return name ? QString::fromLatin1(name) : QString::number(int(error));
+}
+
+bool HttpHelper::isNetworkErrorName(const QString& text) {
+    bool known = false;
+    QMetaEnum::fromType<QNetworkReply::NetworkError>().keyToValue(text.toLatin1().constData(), &known);
+    return known && text != QLatin1String("NoError");
+}
+
+QString HttpHelper::userMessage(const QString& text) {
+    if (text == timeoutResult())
+        return QStringLiteral("请求超时");
+    const QString name = text.startsWith(QLatin1String("error:")) ? text.mid(6) : text;
+    if (!isNetworkErrorName(name))
+        return text;
+    const QNetworkReply::NetworkError error = QNetworkReply::NetworkError(
+        QMetaEnum::fromType<QNetworkReply::NetworkError>().keyToValue(name.toLatin1().constData()));
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("无法连接服务器，请检查网络后重试");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("请求超时");
+    default:
+        return QStringLiteral("服务器暂时无法处理请求，请稍后重试");
+    }
 }
 
 QByteArray HttpHelper::formValue(const QString& value)

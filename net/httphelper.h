@@ -17,8 +17,9 @@ class QTimer;
 // the next), one network manager and one time-out timer shared by all sends of the helper.
 //
 // A request class builds its URL and body, calls one of the protected send operations and
-// turns each reply into exactly one result text in handleReply(). A reply that arrives after
-// the time-out is still handled, so the caller then sees a second result for that send.
+// turns each reply into exactly one result text in handleReply(). Once the time-out has
+// answered for a send, that send's reply is only logged when it comes: the caller has told
+// the user it failed and must not act on it after all.
 //
 // A reply the class can make nothing of (a maintenance page, a result of the wrong shape)
 // gives no result; the helper then treats it as no answer at all, so the time-out that was
@@ -88,6 +89,15 @@ protected:
     static QString timeoutResult();  // "error:请求超时"
     static QString networkErrorName(QNetworkReply* reply);
 
+public:
+    // Whether text is one of the network error names the request classes deliver
+    // ("ProtocolInvalidOperationError", ...), rather than a service's own message.
+    static bool isNetworkErrorName(const QString& text);
+    // What a user is told for a failed request's text: the time-out and network errors in
+    // plain words (the technical name belongs in the log), a service's message unchanged.
+    static QString userMessage(const QString& text);
+
+protected:
     // application/x-www-form-urlencoded form of one value (UTF-8, everything but the
     // unreserved characters percent-encoded), so that "&", "=", "+" and "%" in a value
     // reach the service unchanged and cannot add parameters.
@@ -122,6 +132,7 @@ private:
     void watchResultSignals();
     void logUnusableReply(QNetworkReply* reply, const QByteArray& body, int status,
                           bool timeOutPending) const;
+    void logLateReply(QNetworkReply* reply, int status, qint64 bytes) const;
 
     QNetworkRequest request;
     QNetworkAccessManager manager;

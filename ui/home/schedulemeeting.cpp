@@ -3,6 +3,7 @@
 #include "ui_schedulemeeting.h"
 
 #include "basevalues.h"
+#include "httphelper.h"
 #include "snackbar.h"
 #include "tmmtgcreatehttp.h"
 #include "tmmtgmaxpeoplehttp.h"
@@ -343,7 +344,7 @@ void ScheduleMeeting::tmMtgMaxPersonSlot(QString result)
     if (waited)
         stopWaiting();
     if (result.startsWith(QLatin1String("error:")))
-        toast(result.remove(QStringLiteral("error:")));
+        showFailure(result);
     else if (result.startsWith(QLatin1String("result:")))
         ui->lblMtgMaxPersonCount->setText(QStringLiteral("%1人").arg(result.remove(QStringLiteral("result:"))));
     if (waited)
@@ -483,6 +484,9 @@ QString ScheduleMeeting::requestBody() const
 
 void ScheduleMeeting::onBookMeetingBtnClicked()
 {
+    // One press, one booking: a second one while the first is on its way would book twice.
+    if (m_pending == Pending::Create)
+        return;
     const QDateTime now = currentDateTime();
     const QDateTime start = startDateTime();
     const QDateTime end = endDateTime();
@@ -528,14 +532,28 @@ void ScheduleMeeting::onBookMeetingBtnClicked()
 
 void ScheduleMeeting::tmMtgCreateResultSlot(QString result)
 {
-    if (m_pending == Pending::Create)
-        stopWaiting();
+    if (m_pending != Pending::Create) {
+        // The user was told the booking failed and may be changing it: not closed now.
+        qDebug().noquote() << QStringLiteral("ScheduleMeeting: create result after the wait ended, not used");
+        return;
+    }
+    stopWaiting();
     if (result.isEmpty() || result.startsWith(QLatin1String("result:"))) {
         emit sendTmMtgUpdatedSignal();
         close();
     } else if (result.startsWith(QLatin1String("error:"))) {
-        toast(result.remove(QStringLiteral("error:")));
+        showFailure(result);
     }
+}
+
+void ScheduleMeeting::showFailure(QString result) {
+    const QString message = HttpHelper::userMessage(result);
+    if (message == result) {
+        toast(result.remove(QStringLiteral("error:"))); // the service's own words
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("ScheduleMeeting: request failed: %1").arg(result);
+    toast(message);
 }
 
 void ScheduleMeeting::wmForcedLogoutCompleteSlot()

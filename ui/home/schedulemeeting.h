@@ -85,6 +85,8 @@ private:
     void stopWaiting();
     void answerTimedOut();
     void toast(const QString& text);
+    // A failed request's text as the user reads it; technical names go to the log.
+    void showFailure(QString result);
     QDateTime startDateTime() const;
     QDateTime endDateTime() const;
 

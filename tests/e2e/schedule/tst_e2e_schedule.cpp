@@ -100,6 +100,17 @@ class TestE2eSchedule : public QObject {
         return QJsonObject();
     }
 
+    // The invitees the service lists in the meeting's detail.
+    QJsonArray guestsOf(const QString& code) {
+        const PlatformProcess::Reply detail = platform.postForm(
+            QStringLiteral(
+                "tencent-meeting/meeting/queryMeetingDetail?tenant_info=%1&meetingCode=%2&instanceId=1")
+                .arg(baseValues->gatewayTenantInfo, code),
+            QByteArray(), baseValues->gatewayAccessToken);
+        const QJsonArray list = detail.object().value("meetingInfoList").toArray();
+        return list.first().toObject().value("guests").toArray();
+    }
+
     static bool loaded(ScheduleMeeting* dlg)
     {
         return dlg && dlg->isEnabled() && !dlg->findChild<WaitingSpinnerWidget*>()->isSpinning();
@@ -192,6 +203,47 @@ private slots:
         QCOMPARE(listed.value("subject").toString(), QStringLiteral("产品评审（改期）"));
         QCOMPARE(listed.value("startTime").toString().toLongLong(), newStart.toSecsSinceEpoch());
         QCOMPARE(listed.value("endTime").toString().toLongLong(), newStart.toSecsSinceEpoch() + 3600);
+    }
+
+    // A meeting with a platform user and a phone-only invitee, changed in the dialog,
+    // still has both afterwards, each with its name and number.
+    void modifyKeepsEveryInvitee() {
+        const QString path = QStringLiteral("tencent-meeting/meeting/createMeeting?tenant_info=") +
+                             baseValues->gatewayTenantInfo;
+        const QDateTime start = QDateTime::currentDateTime().addDays(3);
+        const QString format = QStringLiteral("yyyy-MM-dd hh:00:00");
+        const QJsonArray invitees{
+            QJsonObject{
+                {"id", "u1001"}, {"userId", "u1001"}, {"personName", "张伟"}, {"telephone", "13800000001"}},
+            QJsonObject{{"id", ""}, {"userId", ""}, {"personName", "王芳"}, {"telephone", "13600000003"}}};
+        const PlatformProcess::Reply created =
+            platform.postJson(path,
+                              QJsonObject{{"subject", "邀请名单核对"},
+                                          {"startTime", start.toString(format)},
+                                          {"endTime", start.addSecs(3600).toString(format)},
+                                          {"meetingType", 1},
+                                          {"guest", invitees}},
+                              baseValues->gatewayAccessToken);
+        QVERIFY2(created.success(), created.body.constData());
+        const QString code = created.object().value("meetingCode").toString();
+        QCOMPARE(guestsOf(code).size(), 2);
+
+        QTRY_VERIFY_WITH_TIMEOUT(home->isEnabled(), 10000);
+        QPointer<ScheduleMeeting> dlg = new ScheduleMeeting(code, nullptr);
+        dlg->show();
+        auto* name = findFormWidget<QLineEdit*>(dlg, "lEditMtgName");
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(dlg) && name->text() == QStringLiteral("邀请名单核对"), 10000);
+        name->setText(QStringLiteral("邀请名单核对（改）"));
+        findFormWidget<QPushButton*>(dlg, "pBtnBookMeeting")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.isNull(), 10000);
+
+        const QJsonArray guests = guestsOf(code);
+        QCOMPARE(guests.size(), 2);
+        QCOMPARE(guests.at(0).toObject().value("guestName").toString(), QStringLiteral("张伟"));
+        QCOMPARE(guests.at(0).toObject().value("userId").toString(), QStringLiteral("u1001"));
+        QCOMPARE(guests.at(1).toObject().value("guestName").toString(), QStringLiteral("王芳"));
+        QCOMPARE(guests.at(1).toObject().value("phoneNumber").toString(), QStringLiteral("13600000003"));
+        QCOMPARE(guests.at(1).toObject().value("areaCode").toString(), QStringLiteral("+86"));
     }
 };
 

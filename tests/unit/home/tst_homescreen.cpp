@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -26,6 +27,8 @@
 #include "httptestserver.h"
 #include "modalanswer.h"
 #include "mtgitem.h"
+#include "sharemeeting.h"
+#include "toplevelwidgets.h"
 #include "snackbar.h"
 #include "testrecords.h"
 #include "tmmtgdeletehttp.h"
@@ -73,6 +76,21 @@ QString rightButtonText(QWidget* dialog)
 
 }  // namespace
 
+namespace {
+
+int lateReplies = 0;
+QtMessageHandler previousHandler = nullptr;
+
+void countLateReplies(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("reply after its time-out was reported, not used")))
+        ++lateReplies;
+    else if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
 class HomeScreenTest : public QObject {
     Q_OBJECT
 
@@ -103,6 +121,8 @@ private slots:
     void closeMeeting_data();
     void closeMeeting();
     void invitationRequest();
+    void lateAnswerAfterTimeOut_data();
+    void lateAnswerAfterTimeOut();
     void activityPage_data();
     void activityPage();
 
@@ -630,6 +650,46 @@ void HomeScreenTest::invitationRequest()
     QCOMPARE(r.queryValue("tenant_info"), QStringLiteral("tenant-1"));
     QTRY_COMPARE(toastText(), QStringLiteral("会议邀请信息取得失败"));
     QVERIFY(!spinner()->isSpinning());
+}
+
+void HomeScreenTest::lateAnswerAfterTimeOut_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("quick meeting") << "quick" << "请求超时";
+    QTest::newRow("invitation") << "invite" << "会议邀请信息取得失败";
+}
+
+// The user has been told the request failed; the good answer that comes afterwards must
+// neither join a meeting nor open the invitation.
+void HomeScreenTest::lateAnswerAfterTimeOut()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, toast);
+    // After the requests' own time-out of five seconds.
+    const int late = HttpHelper::DefaultTimeoutMs + 600;
+    server.setRoute("POST", kCreatePath,
+                    ScriptedResponse::success(QJsonObject{{"meetingCode", "987654321"}}).delayed(late));
+    server.setRoute("POST", kInvitePath,
+                    ScriptedResponse::success(QJsonObject{{"meetingCode", "900100200"}}).delayed(late));
+    openHome(ScriptedResponse::success(
+        QJsonArray{meetingJson(localTime(2022, 1, 24, 9), 30, "900100200", "mid-1", "晨会", "someone")}));
+    lateReplies = 0;
+    previousHandler = qInstallMessageHandler(countLateReplies);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
+    if (action == "quick") {
+        QTest::mouseClick(home->findChild<QPushButton*>("btnMtgQuick"), Qt::LeftButton);
+    } else {
+        QTest::ignoreMessage(QtDebugMsg, "会议邀请信息取得失败：请求超时");
+        rowEntry(QStringLiteral("邀请信息"))->trigger();
+    }
+    QVERIFY(server.waitForRequestCount(2));
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), toast, HttpHelper::DefaultTimeoutMs + 3000);
+    QTRY_VERIFY(!spinner()->isSpinning());
+    QTRY_VERIFY_WITH_TIMEOUT(lateReplies == 1, 5000);
+    QVERIFY(home && home->isVisible() && home->isEnabled());
+    QVERIFY(!MeetingEngineControl::lastJoinRecord().valid);
+    QVERIFY(visibleTopLevels<ShareMeeting>().isEmpty());
 }
 
 void HomeScreenTest::activityPage_data()

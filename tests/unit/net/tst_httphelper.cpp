@@ -83,6 +83,7 @@ private slots:
     void unusableReplyLeavesTheTimeOut_data();
     void unusableReplyLeavesTheTimeOut();
     void unusableReplyKeepsTheDeadline();
+    void lateReplyIsOnlyLogged();
     void sendFromTheResultSlotIsWatched();
     void resultsStillCountAfterConnectionsWereCut();
     void unusableReplyIsLoggedWithoutItsBody();
@@ -332,6 +333,30 @@ void HttpHelperTest::unusableReplyKeepsTheDeadline()
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(spy.at(0).at(0).toString(), QString("error:请求超时"));
     QVERIFY2(elapsed >= 1700 && elapsed < 3100, qPrintable(QString::number(elapsed)));
+}
+
+void HttpHelperTest::lateReplyIsOnlyLogged() {
+    // The caller has shown the time-out; the answer that comes afterwards must neither
+    // reach it nor stop the time-out of the send it made since.
+    server.setHandler(scriptedByCode);
+    captured.clear();
+    previousHandler = qInstallMessageHandler(captureMessage);
+    {
+        LoginComVerifyHttp request;
+        request.setTimeoutInterval(300);
+        QStringList texts;
+        connect(&request, &LoginComVerifyHttp::sendComVerifyResultSignal, this,
+                [&texts](const QString& result) { texts << result; });
+        request.sendComVerify("good700");
+        QTRY_COMPARE_WITH_TIMEOUT(texts, QStringList{"error:请求超时"}, 3000);
+        request.setTimeoutInterval(800);
+        request.sendComVerify("silent"); // its time-out is due after the late answer
+        QTRY_COMPARE_WITH_TIMEOUT(texts.size(), 2, 5000);
+        QCOMPARE(texts, (QStringList{"error:请求超时", "error:请求超时"}));
+        QVERIFY(captured.join('\n').contains("reply after its time-out was reported, not used (status 200"));
+    }
+    qInstallMessageHandler(previousHandler);
+    server.releaseWaiting();
 }
 
 void HttpHelperTest::sendFromTheResultSlotIsWatched()

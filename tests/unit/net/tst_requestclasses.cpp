@@ -2,6 +2,7 @@
 // result text each kind of reply produces.
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,6 +19,13 @@ namespace {
 const int ShortTimeoutMs = 100;
 const int LateReplyMs = 300;
 const int QuietMs = 150;  // how long "nothing more is emitted" is watched
+
+int lateReplies = 0;
+
+void countLateReplies(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.contains(QLatin1String("reply after its time-out was reported, not used")))
+        ++lateReplies;
+}
 const QString TimedOut = QStringLiteral("error:请求超时");
 }
 
@@ -175,6 +183,9 @@ void RequestClassesTest::results()
     else if (scenario == "refused")
         catalog::prepareRecord(HttpTestServer::closedBaseUrl());
 
+    lateReplies = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countLateReplies);
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
     std::unique_ptr<HttpHelper> request(c.create(nullptr));
     if (scenario == "late" || !answers)
         request->setTimeoutInterval(ShortTimeoutMs);
@@ -185,10 +196,9 @@ void RequestClassesTest::results()
         QVERIFY(results.wait(3000));
         QCOMPARE(results.count(), 1);
         QCOMPARE(results.at(0).at(0).toString(), TimedOut);
-        QVERIFY(QTest::qWaitFor([&] { return results.count() >= 2; }, 5000));
-        QCOMPARE(results.at(1).at(0).toString(), expected);
-        QTest::qWait(50);
-        QCOMPARE(results.count(), 2);
+        // The caller has shown the time-out: the late reply reaches the log, not the caller.
+        QVERIFY(QTest::qWaitFor([&] { return lateReplies > 0; }, 5000));
+        QCOMPARE(results.count(), 1);
         return;
     }
     if (!answers) {

@@ -5,6 +5,7 @@
 #include "meetingbodies.h"
 #include "scheduledialogfixture.h"
 #include "testrecords.h"
+#include "tmmtgcreatehttp.h"
 #include "wemeetmanager.h"
 
 #include <QApplication>
@@ -32,6 +33,15 @@ const QByteArray detailPath = "/tencent-meeting/meeting/queryMeetingDetail";
 const QByteArray createPath = "/tencent-meeting/meeting/createMeeting";
 
 const QDate today(2030, 6, 12);
+
+QStringList logLines;
+QtMessageHandler previousHandler = nullptr;
+
+void keepLogLine(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    logLines << message;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
 
 ScriptedResponse detailAnswer(const QJsonObject& meeting)
 {
@@ -80,10 +90,12 @@ private slots:
         baseValues->gatewayTenantInfo = QStringLiteral("tn600001");
         baseValues->tmPersonName = QStringLiteral("张三");
         ScheduleMeeting::setClock([this] { return clockNow; });
+        previousHandler = qInstallMessageHandler(keepLogLine);
     }
 
     void init()
     {
+        logLines.clear();
         server.reset();
         server.setRoute("GET", capacityPath, ScriptedResponse::success(300));
         server.setRoute("POST", detailPath, detailAnswer(fixture(QStringLiteral("detail_hosted.json"))));
@@ -606,6 +618,48 @@ private slots:
         QTRY_VERIFY(toasts(dlg).contains(QStringLiteral("请求超时")));
         QVERIFY(idle());
         QVERIFY(dlg->isVisible());
+    }
+
+    // A failed booking tells the user in plain words and leaves the dialog as it was, also
+    // when the service's answer comes after the time-out was shown.
+    void failedBooking_data() {
+        QTest::addColumn<ScriptedResponse>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("time-out, then a late success")
+            << ScriptedResponse::success(QJsonObject{{"meetingCode", "955500011"}}).delayed(900)
+            << "请求超时";
+        QTest::newRow("bad request") << ScriptedResponse::html(400) << "服务器暂时无法处理请求，请稍后重试";
+        QTest::newRow("server error") << ScriptedResponse::html(502) << "服务器暂时无法处理请求，请稍后重试";
+    }
+
+    void failedBooking() {
+        QFETCH(ScriptedResponse, answer);
+        QFETCH(QString, message);
+        server.setRoute("POST", createPath, answer);
+        QVERIFY(open(QString(), QDateTime(today, QTime(14, 10)), 1));
+        dlg->findChild<TmMtgCreateHttp*>()->setTimeoutInterval(300);
+        QSignalSpy updated(dlg.data(), &ScheduleMeeting::sendTmMtgUpdatedSignal);
+        w<QLineEdit*>("lEditMtgName")->setText(QStringLiteral("预算评审"));
+        QVERIFY(!book().isEmpty());
+        QTRY_VERIFY(toasts(dlg).contains(message));
+        QVERIFY(idle());
+        if (answer.delayMs > 0) // the late answer has come and was put aside
+            QTRY_COMPARE(logLines.filter(QStringLiteral("reply after its time-out was reported")).size(), 1);
+        QVERIFY(dlg && dlg->isVisible());
+        QCOMPARE(updated.count(), 0);
+        QCOMPARE(w<QLineEdit*>("lEditMtgName")->text(), QStringLiteral("预算评审"));
+        for (const QString& text : toasts(dlg))
+            QVERIFY2(!text.contains(QLatin1String("Error")), qPrintable(text));
+    }
+
+    void oneBookingPerPress() {
+        server.setRoute("POST", createPath,
+                        ScriptedResponse::success(QJsonObject{{"meetingCode", "1"}}).delayed(300));
+        QVERIFY(open(QString(), QDateTime(today, QTime(14, 10)), 1));
+        dlg->onBookMeetingBtnClicked();
+        dlg->onBookMeetingBtnClicked(); // as a second Return or click before the answer would
+        QTRY_VERIFY(dlg.isNull());
+        QCOMPARE(requestsTo(server, createPath).size(), 1);
     }
 
     void closes_data()
