@@ -15,16 +15,16 @@ QString g_error;
 
 // Beside this library (the program's folder in a build or an installation), so that a
 // library of the same name elsewhere on the search path is never picked up instead.
-QString libraryPath()
-{
+QString libraryPath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&libraryPath), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteDir().filePath("libzqmeetingmedia.so");
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname))
+            .absoluteDir()
+            .filePath("libzqmeetingmedia.so");
     return QStringLiteral("libzqmeetingmedia.so");
 }
 
-void* symbol(const char* name)
-{
+void* symbol(const char* name) {
     QMutexLocker locker(&g_lock);
     if (!g_library) {
         const QByteArray path = QFile::encodeName(libraryPath());
@@ -41,24 +41,21 @@ void* symbol(const char* name)
     return found;
 }
 
-}  // namespace
+} // namespace
 
-MediaSession* createSession(QObject* parent)
-{
+MediaSession* createSession(QObject* parent) {
     auto create = reinterpret_cast<ZqMediaCreateSession>(symbol(ZQ_MEDIA_CREATE_SESSION));
     return create ? create(parent) : nullptr;
 }
 
-QList<MediaDevice> devices()
-{
+QList<MediaDevice> devices() {
     auto list = reinterpret_cast<ZqMediaListDevices>(symbol(ZQ_MEDIA_LIST_DEVICES));
     return list ? list() : QList<MediaDevice>();
 }
 
-QString error()
-{
+QString error() {
     QMutexLocker locker(&g_lock);
     return g_error;
 }
 
-}  // namespace MediaLoader
+} // namespace MediaLoader

@@ -16,4 +16,4 @@ MediaSession* createSession(QObject* parent);
 QList<MediaDevice> devices();
 QString error();
 
-}  // namespace MediaLoader
+} // namespace MediaLoader

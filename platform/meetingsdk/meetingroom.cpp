@@ -17,13 +17,11 @@ constexpr int kRoomUnreachable = ProviderCall::Unreachable;
 // Five silent heartbeats in a row: the platform is gone for this meeting.
 constexpr int kMaxMissedBeats = 5;
 
-QString shortSecret(const QString& secret)
-{
+QString shortSecret(const QString& secret) {
     return secret.isEmpty() ? secret : secret.left(4) + QStringLiteral("…(%1)").arg(secret.size());
 }
 
-MeetingRoom::Participant participantFrom(const QJsonObject& o)
-{
+MeetingRoom::Participant participantFrom(const QJsonObject& o) {
     MeetingRoom::Participant p;
     p.id = o.value("participantId").toString();
     p.name = o.value("name").toString();
@@ -34,8 +32,7 @@ MeetingRoom::Participant participantFrom(const QJsonObject& o)
     return p;
 }
 
-QList<MeetingRoom::Participant> participantsFrom(const QJsonValue& value)
-{
+QList<MeetingRoom::Participant> participantsFrom(const QJsonValue& value) {
     QList<MeetingRoom::Participant> list;
     const QJsonArray array = value.toArray();
     for (const QJsonValue& v : array) {
@@ -47,44 +44,40 @@ QList<MeetingRoom::Participant> participantsFrom(const QJsonValue& value)
     return list;
 }
 
-bool sameParticipants(const QList<MeetingRoom::Participant>& a, const QList<MeetingRoom::Participant>& b)
-{
+bool sameParticipants(const QList<MeetingRoom::Participant>& a, const QList<MeetingRoom::Participant>& b) {
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i) {
         const auto &x = a.at(i), &y = b.at(i);
-        if (x.id != y.id || x.name != y.name || x.mic != y.mic || x.camera != y.camera || x.sharing != y.sharing
-            || x.host != y.host)
+        if (x.id != y.id || x.name != y.name || x.mic != y.mic || x.camera != y.camera ||
+            x.sharing != y.sharing || x.host != y.host)
             return false;
     }
     return true;
 }
 
-}  // namespace
+} // namespace
 
-MeetingRoom::MeetingRoom(QNetworkAccessManager* network, const Credentials& credentials, const QString& meetingCode,
-                         const QString& nickname, bool micOn, bool cameraOn, QObject* parent)
+MeetingRoom::MeetingRoom(QNetworkAccessManager* network, const Credentials& credentials,
+                         const QString& meetingCode, const QString& nickname, bool micOn, bool cameraOn,
+                         QObject* parent)
     : QObject(parent), m_network(network), m_credentials(credentials), m_meetingCode(meetingCode),
-      m_nickname(nickname), m_mic(micOn), m_camera(cameraOn), m_heartbeat(new QTimer(this))
-{
+      m_nickname(nickname), m_mic(micOn), m_camera(cameraOn), m_heartbeat(new QTimer(this)) {
     m_heartbeat->setInterval(heartbeatMs());
     connect(m_heartbeat, &QTimer::timeout, this, &MeetingRoom::heartbeat);
 }
 
-MeetingRoom::~MeetingRoom()
-{
+MeetingRoom::~MeetingRoom() {
     stopMedia();
 }
 
-int MeetingRoom::heartbeatMs()
-{
+int MeetingRoom::heartbeatMs() {
     const int configured = qEnvironmentVariableIntValue("ZQ_SDK_HEARTBEAT_MS");
     return configured > 0 ? configured : 1000;
 }
 
 void MeetingRoom::post(const QString& path, const QJsonObject& body,
-                       std::function<void(int, const QString&, const QString&, const QJsonObject&)> done)
-{
+                       std::function<void(int, const QString&, const QString&, const QJsonObject&)> done) {
     if (!m_network) {
         done(kRoomUnreachable, QStringLiteral("无法连接会议服务"), QString(), QJsonObject());
         return;
@@ -113,58 +106,57 @@ void MeetingRoom::post(const QString& path, const QJsonObject& body,
                        });
 }
 
-void MeetingRoom::join(const QString& password)
-{
+void MeetingRoom::join(const QString& password) {
     QJsonObject body{{"idToken", m_credentials.idToken},
                      {"meetingCode", m_meetingCode},
                      {"password", password},
                      {"nickname", m_nickname}};
-    post("media/join", body, [this](int code, const QString& msg, const QString& errorCode, const QJsonObject& r) {
-        if (m_state != State::Joining)
-            return;
-        if (code == 404) {
-            // The platform keeps no rooms: the meeting goes on without media, as before.
-            qInfo().noquote() << "Meeting room: the platform has no meeting rooms; joining without media";
-            m_state = State::Admitted;
+    post(
+        "media/join", body,
+        [this](int code, const QString& msg, const QString& errorCode, const QJsonObject& r) {
+            if (m_state != State::Joining)
+                return;
+            if (code == 404) {
+                // The platform keeps no rooms: the meeting goes on without media, as before.
+                qInfo().noquote() << "Meeting room: the platform has no meeting rooms; joining without media";
+                m_state = State::Admitted;
+                emit joinAnswered(0, QString());
+                return;
+            }
+            if (errorCode == QLatin1String("3002") || errorCode == QLatin1String("3003")) {
+                emit passwordNeeded(errorCode == QLatin1String("3003"), msg);
+                return;
+            }
+            if (code != 0) {
+                qInfo().noquote() << "Meeting room: join of" << m_meetingCode << "refused:" << code << msg;
+                m_state = State::Over;
+                emit joinAnswered(code, msg);
+                return;
+            }
+            m_ticket = r.value("ticket").toString();
+            m_participantId = r.value("participantId").toString();
+            m_host = r.value("host").toBool();
+            m_subject = r.value("subject").toString();
+            const bool waiting = r.value("state").toString() == QLatin1String("waiting");
+            qInfo().noquote() << "Meeting room:" << m_meetingCode << (waiting ? "waiting" : "admitted")
+                              << "as" << m_participantId << "ticket" << shortSecret(m_ticket);
+            m_state = waiting ? State::Waiting : State::Admitted;
+            if (!m_ticket.isEmpty())
+                m_heartbeat->start();
             emit joinAnswered(0, QString());
-            return;
-        }
-        if (errorCode == QLatin1String("3002") || errorCode == QLatin1String("3003")) {
-            emit passwordNeeded(errorCode == QLatin1String("3003"), msg);
-            return;
-        }
-        if (code != 0) {
-            qInfo().noquote() << "Meeting room: join of" << m_meetingCode << "refused:" << code << msg;
-            m_state = State::Over;
-            emit joinAnswered(code, msg);
-            return;
-        }
-        m_ticket = r.value("ticket").toString();
-        m_participantId = r.value("participantId").toString();
-        m_host = r.value("host").toBool();
-        m_subject = r.value("subject").toString();
-        const bool waiting = r.value("state").toString() == QLatin1String("waiting");
-        qInfo().noquote() << "Meeting room:" << m_meetingCode << (waiting ? "waiting" : "admitted") << "as"
-                          << m_participantId << "ticket" << shortSecret(m_ticket);
-        m_state = waiting ? State::Waiting : State::Admitted;
-        if (!m_ticket.isEmpty())
-            m_heartbeat->start();
-        emit joinAnswered(0, QString());
-        if (!waiting && !m_ticket.isEmpty())
-            takeStatus(r);
-    });
+            if (!waiting && !m_ticket.isEmpty())
+                takeStatus(r);
+        });
 }
 
-void MeetingRoom::cancelJoin(int code, const QString& msg)
-{
+void MeetingRoom::cancelJoin(int code, const QString& msg) {
     if (m_state != State::Joining)
         return;
     m_state = State::Over;
     emit joinAnswered(code, msg);
 }
 
-void MeetingRoom::heartbeat()
-{
+void MeetingRoom::heartbeat() {
     if (m_ticket.isEmpty() || m_state == State::Over)
         return;
     if (m_beatPending) {
@@ -199,8 +191,7 @@ void MeetingRoom::heartbeat()
     });
 }
 
-void MeetingRoom::takeStatus(const QJsonObject& r)
-{
+void MeetingRoom::takeStatus(const QJsonObject& r) {
     const QString state = r.value("state").toString();
     if (state == QLatin1String("ended")) {
         finish();
@@ -214,7 +205,8 @@ void MeetingRoom::takeStatus(const QJsonObject& r)
     }
     const QList<Participant> participants = participantsFrom(r.value("participants"));
     const QList<Participant> waiting = participantsFrom(r.value("waiting"));
-    const bool changed = !sameParticipants(participants, m_participants) || !sameParticipants(waiting, m_waiting);
+    const bool changed =
+        !sameParticipants(participants, m_participants) || !sameParticipants(waiting, m_waiting);
     m_participants = participants;
     m_waiting = waiting;
     if (state == QLatin1String("admitted") && m_state == State::Waiting) {
@@ -231,10 +223,10 @@ void MeetingRoom::takeStatus(const QJsonObject& r)
         emit participantsChanged();
 }
 
-void MeetingRoom::startMedia(const QString& server, qint64 room, const QString& token)
-{
+void MeetingRoom::startMedia(const QString& server, qint64 room, const QString& token) {
     const QUrl address(server);
-    if (!address.isValid() || (address.scheme() != QLatin1String("ws") && address.scheme() != QLatin1String("wss"))) {
+    if (!address.isValid() ||
+        (address.scheme() != QLatin1String("ws") && address.scheme() != QLatin1String("wss"))) {
         qWarning().noquote() << "Meeting room: the media server address is not a WebSocket address";
         m_mediaFailure = QStringLiteral("媒体服务器地址无效");
         emit mediaNotice(QStringLiteral("无法连接媒体服务器，会议中没有音视频"));
@@ -242,7 +234,8 @@ void MeetingRoom::startMedia(const QString& server, qint64 room, const QString& 
     }
     m_media = MediaLoader::createSession(this);
     if (!m_media) {
-        qWarning().noquote() << "Meeting room: the media library could not be loaded:" << MediaLoader::error();
+        qWarning().noquote() << "Meeting room: the media library could not be loaded:"
+                             << MediaLoader::error();
         m_mediaFailure = MediaLoader::error();
         emit mediaNotice(QStringLiteral("音视频组件无法加载，会议中没有音视频"));
         return;
@@ -282,8 +275,7 @@ void MeetingRoom::startMedia(const QString& server, qint64 room, const QString& 
     emit mediaStarted();
 }
 
-void MeetingRoom::stopMedia()
-{
+void MeetingRoom::stopMedia() {
     if (m_media) {
         MediaSession* media = m_media;
         m_media = nullptr;
@@ -293,15 +285,13 @@ void MeetingRoom::stopMedia()
     }
 }
 
-void MeetingRoom::finish()
-{
+void MeetingRoom::finish() {
     m_state = State::Over;
     m_heartbeat->stop();
     stopMedia();
 }
 
-void MeetingRoom::admit(const QString& participantId)
-{
+void MeetingRoom::admit(const QString& participantId) {
     if (!m_host || m_ticket.isEmpty())
         return;
     post("media/admit", QJsonObject{{"ticket", m_ticket}, {"participantId", participantId}},
@@ -313,32 +303,31 @@ void MeetingRoom::admit(const QString& participantId)
          });
 }
 
-void MeetingRoom::endForAll()
-{
+void MeetingRoom::endForAll() {
     if (!m_host || m_ticket.isEmpty() || m_state == State::Over)
         return;
-    post("media/end", QJsonObject{{"ticket", m_ticket}}, [this](int code, const QString& msg, const QString&, const QJsonObject&) {
-        if (code != 0) {
-            emit mediaNotice(msg.isEmpty() ? QStringLiteral("结束会议失败") : msg);
-            return;
-        }
-        finish();
-        emit ended();
-    });
+    post("media/end", QJsonObject{{"ticket", m_ticket}},
+         [this](int code, const QString& msg, const QString&, const QJsonObject&) {
+             if (code != 0) {
+                 emit mediaNotice(msg.isEmpty() ? QStringLiteral("结束会议失败") : msg);
+                 return;
+             }
+             finish();
+             emit ended();
+         });
 }
 
-void MeetingRoom::leave()
-{
+void MeetingRoom::leave() {
     const bool tell = !m_ticket.isEmpty() && m_state != State::Over;
     finish();
     if (tell) {
         // Fire and forget: the platform also drops a silent ticket after a while.
-        post("media/leave", QJsonObject{{"ticket", m_ticket}}, [](int, const QString&, const QString&, const QJsonObject&) {});
+        post("media/leave", QJsonObject{{"ticket", m_ticket}},
+             [](int, const QString&, const QString&, const QJsonObject&) {});
     }
 }
 
-void MeetingRoom::setMicOn(bool on)
-{
+void MeetingRoom::setMicOn(bool on) {
     m_mic = on;
     if (m_media)
         m_media->setMicOn(on);
@@ -346,8 +335,7 @@ void MeetingRoom::setMicOn(bool on)
     heartbeat();
 }
 
-void MeetingRoom::setCameraOn(bool on)
-{
+void MeetingRoom::setCameraOn(bool on) {
     m_camera = on;
     if (m_media)
         m_media->setCameraOn(on);
@@ -355,8 +343,7 @@ void MeetingRoom::setCameraOn(bool on)
     heartbeat();
 }
 
-bool MeetingRoom::setSharing(bool on)
-{
+bool MeetingRoom::setSharing(bool on) {
     if (!m_media)
         return false;
     bool ok = true;
@@ -369,13 +356,11 @@ bool MeetingRoom::setSharing(bool on)
     return ok;
 }
 
-bool MeetingRoom::sharing() const
-{
+bool MeetingRoom::sharing() const {
     return m_media && m_media->sharingScreen();
 }
 
-QJsonObject MeetingRoom::stateObject() const
-{
+QJsonObject MeetingRoom::stateObject() const {
     QJsonObject o;
     static const char* names[] = {"joining", "waiting", "admitted", "over"};
     o["state"] = names[int(m_state)];
@@ -389,8 +374,12 @@ QJsonObject MeetingRoom::stateObject() const
     o["mediaFailure"] = m_mediaFailure;
     QJsonArray participants;
     for (const Participant& p : m_participants)
-        participants.append(QJsonObject{{"participantId", p.id}, {"name", p.name}, {"mic", p.mic},
-                                        {"camera", p.camera}, {"sharing", p.sharing}, {"host", p.host}});
+        participants.append(QJsonObject{{"participantId", p.id},
+                                        {"name", p.name},
+                                        {"mic", p.mic},
+                                        {"camera", p.camera},
+                                        {"sharing", p.sharing},
+                                        {"host", p.host}});
     o["participants"] = participants;
     QJsonArray waiting;
     for (const Participant& p : m_waiting)

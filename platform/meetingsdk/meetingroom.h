@@ -89,7 +89,8 @@ signals:
     void mediaStarted();
 
 private:
-    void post(const QString& path, const QJsonObject& body, std::function<void(int, const QString&, const QString&, const QJsonObject&)> done);
+    void post(const QString& path, const QJsonObject& body,
+              std::function<void(int, const QString&, const QString&, const QJsonObject&)> done);
     void heartbeat();
     void takeStatus(const QJsonObject& result);
     void startMedia(const QString& server, qint64 room, const QString& token);

@@ -17,16 +17,16 @@ namespace ProviderCall {
 
 enum Result {
     Ok = 0,
-    Refused = 1003,      // the platform said no (errorCode, errorMsg)
-    Unreachable = 1004,  // no HTTP answer at all
+    Refused = 1003,     // the platform said no (errorCode, errorMsg)
+    Unreachable = 1004, // no HTTP answer at all
 };
 
 struct Outcome {
     int result = Unreachable;
     int httpStatus = 0;
-    QString errorCode;  // the platform's own code of a refusal
+    QString errorCode; // the platform's own code of a refusal
     QString message;
-    QJsonValue value;   // "result" of a successful answer
+    QJsonValue value; // "result" of a successful answer
 };
 
 using Done = std::function<void(const Outcome&)>;
@@ -36,4 +36,4 @@ void get(QNetworkAccessManager* network, QObject* context, const QUrl& address, 
 void post(QNetworkAccessManager* network, QObject* context, const QUrl& address, const QJsonObject& body,
           Done done);
 
-}  // namespace ProviderCall
+} // namespace ProviderCall

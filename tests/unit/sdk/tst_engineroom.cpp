@@ -1,0 +1,337 @@
+// The meeting engine in a real meeting: the simulator's rooms on a private Janus, the engine
+// in this process (with its windows on the offscreen platform) and a second participant as
+// a bare media session, so that both directions of the media can be seen.
+#include "enginecallbackrecorder.h"
+#include "enginecontrol.h"
+#include "janusroom.h"
+#include "mediasession.h"
+#include "meetingsdk.h"
+#include "platformprocess.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace C = MeetingEngineControl;
+
+namespace {
+
+const QString mtg = QStringLiteral("video-meeting/tencent-meeting/");
+constexpr QRgb kEngineColour = 0xffff0000; // ZQ_SDK_MEDIA_TEST below
+constexpr QRgb kPeerColour = 0xff0000ff;
+
+bool near(QRgb a, QRgb b) {
+    return qAbs(qRed(a) - qRed(b)) < 60 && qAbs(qGreen(a) - qGreen(b)) < 60 && qAbs(qBlue(a) - qBlue(b)) < 60;
+}
+
+// A block of the colour somewhere in the picture (a video tile showing it).
+bool shows(const QImage& picture, QRgb colour) {
+    if (picture.isNull())
+        return false;
+    const QImage p = picture.convertToFormat(QImage::Format_RGB32);
+    int hits = 0;
+    for (int y = 0; y < p.height(); y += 4) {
+        for (int x = 0; x < p.width(); x += 4) {
+            if (near(p.pixel(x, y), colour) && ++hits > 200)
+                return true;
+        }
+    }
+    return false;
+}
+
+QWidget* topLevelWith(const char* objectName) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() &&
+            (w->objectName() == QLatin1String(objectName) || w->findChild<QWidget*>(objectName)))
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestEngineRoom : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void meetingWithAnotherParticipant();
+    void passwordThenWaitingRoom();
+    void mediaServerGoesAway();
+
+private:
+    struct Ticket {
+        QString ticket;
+        QString participantId;
+        QString server;
+        qint64 room = 0;
+    };
+    QString userIdToken(const QString& account);
+    PlatformProcess::Reply media(const char* endpoint, QJsonObject body);
+    Ticket hostJoins(const QString& meetingCode);
+    void keepAlive(const QString& ticket);
+    MediaSession* peerSession(const Ticket& t);
+    void signInEngine(const QString& account);
+    int janusSessions();
+
+    PlatformProcess sim;
+    QString sdkId, sdkToken, ssoUrl;
+    IMeetingSDK* sdk = nullptr;
+    EngineCallbackRecorder rec;
+    ZqMediaCreateSession createSession = nullptr;
+    QList<QPointer<MediaSession>> peers;
+    QTimer* beats = nullptr;
+    QStringList aliveTickets;
+};
+
+void TestEngineRoom::initTestCase() {
+    QString why;
+    if (!ensureIceInterface(&why)) {
+        std::fprintf(stderr, "tst_engineroom: cannot run: %s\n", qPrintable(why));
+        std::exit(77);
+    }
+    qputenv("ZQ_SDK_MEDIA_TEST", "ff0000:440");
+    qputenv("ZQ_SDK_MEDIA_VIDEO", "320x180@15");
+    QVERIFY(sim.startMediaServer());
+    QVERIFY2(sim.start(), qPrintable(sim.error()));
+    const QJsonObject init = sim.get(mtg + "user/sdkInit?access_token=" + sim.serviceToken()).object();
+    sdkId = init.value("sdkId").toString();
+    sdkToken = init.value("sdkToken").toString();
+    ssoUrl = init.value("ssoUrl").toString();
+    QVERIFY(!sdkId.isEmpty() && !ssoUrl.isEmpty());
+
+    const QByteArray library =
+        QFile::encodeName(QDir(qEnvironmentVariable("ZQ_TEST_BIN_DIR")).filePath("libzqmeetingmedia.so"));
+    void* handle = dlopen(library.constData(), RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(handle, dlerror());
+    createSession = reinterpret_cast<ZqMediaCreateSession>(dlsym(handle, ZQ_MEDIA_CREATE_SESSION));
+    QVERIFY(createSession);
+
+    // The peer's platform heartbeat, as its engine would send it.
+    beats = new QTimer(this);
+    beats->setInterval(1000);
+    connect(beats, &QTimer::timeout, this, [this] {
+        for (const QString& t : aliveTickets)
+            media("status", {{"ticket", t}, {"mic", true}, {"camera", true}, {"sharing", false}});
+    });
+    beats->start();
+}
+
+void TestEngineRoom::init() {
+    C::reset();
+    rec.events.clear();
+    sdk = GetWemeetSDKInstance();
+    rec.attach(sdk);
+}
+
+void TestEngineRoom::cleanup() {
+    aliveTickets.clear();
+    for (const QPointer<MediaSession>& p : peers) {
+        if (p) {
+            p->stop();
+            delete p.data();
+        }
+    }
+    peers.clear();
+    ReleaseWemeetSDKInstance();
+    sdk = nullptr;
+}
+
+QString TestEngineRoom::userIdToken(const QString& account) {
+    const PlatformProcess::Session s = sim.signIn("600001", account);
+    return sim
+        .postJson(mtg + "user/token?tenant_info=" + s.tenantInfo, QJsonObject{{"accountType", "1"}},
+                  s.gatewayToken)
+        .object()
+        .value("idToken")
+        .toString();
+}
+
+PlatformProcess::Reply TestEngineRoom::media(const char* endpoint, QJsonObject body) {
+    body["sdkId"] = sdkId;
+    body["sdkToken"] = sdkToken;
+    return sim.postJson(QStringLiteral("provider/media/") + endpoint, body);
+}
+
+TestEngineRoom::Ticket TestEngineRoom::hostJoins(const QString& meetingCode) {
+    const QJsonObject r = media("join", {{"idToken", userIdToken("zhangwei")},
+                                         {"meetingCode", meetingCode},
+                                         {"password", ""},
+                                         {"nickname", "张伟"}})
+                              .object();
+    Ticket t{r.value("ticket").toString(), r.value("participantId").toString(), r.value("server").toString(),
+             qint64(r.value("room").toDouble())};
+    aliveTickets.append(t.ticket);
+    return t;
+}
+
+MediaSession* TestEngineRoom::peerSession(const Ticket& t) {
+    MediaSession* peer = createSession(nullptr);
+    peers.append(peer);
+    MediaJoin join;
+    join.server = t.server;
+    join.room = t.room;
+    join.token = t.ticket;
+    join.participantId = t.participantId;
+    join.micOn = join.cameraOn = true;
+    join.test.enabled = true;
+    join.test.colour = kPeerColour & 0xffffff;
+    join.test.toneHz = 660;
+    join.videoSize = QSize(320, 180);
+    join.fps = 15;
+    join.headless = true;
+    peer->start(join);
+    return peer;
+}
+
+void TestEngineRoom::signInEngine(const QString& account) {
+    const QByteArray id = sdkId.toUtf8(), token = sdkToken.toUtf8();
+    const QByteArray data = QDir::tempPath().toUtf8() + "/";
+    SDKInitParam init{id.constData(), token.constData(), "", "", data.constData(), "会议", ""};
+    sdk->Initialize(init, &rec);
+    QTRY_VERIFY(rec.events.contains("Initialize(0,)"));
+    const QByteArray address = (ssoUrl + userIdToken(account)).toUtf8();
+    sdk->GetAuthenticationService()->Login(address.constData());
+    QTRY_VERIFY(rec.events.contains("Login(0,)"));
+}
+
+int TestEngineRoom::janusSessions() {
+    const QJsonObject a = sim.janusAdmin({{"janus", "list_sessions"}});
+    return a.value("janus").toString() == "success" ? a.value("sessions").toArray().size() : -1;
+}
+
+void TestEngineRoom::meetingWithAnotherParticipant() {
+    signInEngine("lina");
+    const Ticket host = hostJoins("800100500");
+    QVERIFY2(!host.server.isEmpty() && host.room > 0, "the host was not given a room");
+    MediaSession* peer = peerSession(host);
+
+    SDKJoinParam join{"800100500", "李娜", "", "", true, true, false, true};
+    QCOMPARE(sdk->GetPreMeetingService()->JoinMeeting(join), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains("JoinMeeting(0,,800100500)"), 15000);
+    QWidget* window = C::meetingWindow();
+    QVERIFY(window);
+
+    // Each side sees the other: the host's picture in the engine's window, ours at the host.
+    QTRY_VERIFY_WITH_TIMEOUT(shows(window->grab().toImage(), kPeerColour), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!peer->remoteParticipants().isEmpty(), 20000);
+    const QString engineId = peer->remoteParticipants().constFirst();
+    QTRY_VERIFY_WITH_TIMEOUT(shows(peer->remoteFrame(engineId, false), kEngineColour), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(peer->audioFrequency(engineId) - 440) < 40, 20000);
+
+    // Muting reaches the others: the host's list shows the engine's mic off.
+    QPushButton* mic = window->findChild<QPushButton*>("pBtnMic");
+    QVERIFY(mic);
+    mic->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QJsonArray list =
+                media("status",
+                      {{"ticket", host.ticket}, {"mic", true}, {"camera", true}, {"sharing", false}})
+                    .object()
+                    .value("participants")
+                    .toArray();
+            for (const QJsonValue& p : list) {
+                if (p.toObject().value("participantId").toString() == engineId)
+                    return !p.toObject().value("mic").toBool();
+            }
+            return false;
+        }(),
+        10000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer->audioFrequency(engineId), 0.0, 10000);
+
+    // The host ends the meeting for everyone: the engine's bridge is told it ended.
+    QVERIFY(media("end", {{"ticket", host.ticket}}).success());
+    QTRY_VERIFY_WITH_TIMEOUT(!rec.find("LeaveMeeting(2,").isEmpty(), 15000);
+    QTRY_COMPARE(C::engineState(), QString("signedIn"));
+    QTRY_VERIFY(!C::meetingWindow());
+
+    // Every Janus session of the engine is gone once the peer stops too.
+    aliveTickets.clear();
+    peer->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(janusSessions(), 0, 10000);
+}
+
+void TestEngineRoom::passwordThenWaitingRoom() {
+    signInEngine("lina");
+    const Ticket host = hostJoins("800100300"); // waiting room, password 2468
+    QVERIFY(!host.ticket.isEmpty());
+
+    SDKJoinParam join{"800100300", "李娜", "", "", false, false, false, true};
+    QCOMPARE(sdk->GetPreMeetingService()->JoinMeeting(join), 0);
+    // No password in the join record: the engine asks in its own window.
+    QWidget* prompt = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevelWith("lEditMeetingPassword")), 10000);
+    auto* field = prompt->findChild<QLineEdit*>("lEditMeetingPassword");
+    QTest::keyClicks(field, "1111");
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompt->findChild<QLabel*>("lblPasswordError")->isVisible(), 10000);
+    QVERIFY(rec.find("JoinMeeting(").isEmpty());
+
+    QTest::keyClicks(field, "2468");
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(C::engineState(), QString("waitingRoom"), 10000);
+    QVERIFY(rec.find("JoinMeeting(").isEmpty());
+
+    // The host sees us waiting and admits us.
+    QString waiting;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QJsonArray list =
+                media("status",
+                      {{"ticket", host.ticket}, {"mic", true}, {"camera", true}, {"sharing", false}})
+                    .object()
+                    .value("waiting")
+                    .toArray();
+            waiting = list.isEmpty() ? QString() : list.first().toObject().value("participantId").toString();
+            return !waiting.isEmpty();
+        }(),
+        10000);
+    QVERIFY(media("admit", {{"ticket", host.ticket}, {"participantId", waiting}}).success());
+    QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains("JoinMeeting(0,,800100300)"), 10000);
+    QCOMPARE(C::engineState(), QString("inMeeting"));
+
+    QCOMPARE(sdk->GetInMeetingService()->LeaveMeeting(), 0);
+    QTRY_VERIFY(rec.events.contains("LeaveMeeting(1,0,,800100300)"));
+}
+
+void TestEngineRoom::mediaServerGoesAway() {
+    signInEngine("zhangwei");
+    SDKJoinParam join{"800100200", "张伟", "", "", true, true, false, true};
+    QCOMPARE(sdk->GetPreMeetingService()->JoinMeeting(join), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains("JoinMeeting(0,,800100200)"), 15000);
+    QWidget* window = C::meetingWindow();
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(window->grab().toImage(), kEngineColour), 20000); // own preview
+
+    QVERIFY(sim.media().pid > 0);
+    ::kill(pid_t(sim.media().pid), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(!rec.find("LeaveMeeting(1,5001,").isEmpty(), 20000);
+    auto* failure = window->findChild<QLabel*>("lblFailure");
+    QVERIFY(failure);
+    QTRY_VERIFY(failure->isVisible());
+    QVERIFY(!failure->text().isEmpty());
+    QCOMPARE(C::engineState(), QString("signedIn"));
+    // Only a way to close is left, and it works.
+    QPushButton* close = window->findChild<QPushButton*>("pBtnCloseAfterFailure");
+    QVERIFY(close && close->isVisible());
+    QPointer<QWidget> gone = window;
+    close->click();
+    QTRY_VERIFY(!gone);
+}
+
+QTEST_MAIN(TestEngineRoom)
+#include "tst_engineroom.moc"
