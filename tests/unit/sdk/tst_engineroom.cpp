@@ -59,6 +59,13 @@ QWidget* topLevelWith(const char* objectName) {
     return nullptr;
 }
 
+// Pictures for a person to look at, where the test run keeps them.
+void saveShot(QWidget* window, const char* name) {
+    const QString dir = qEnvironmentVariable("ZQ_E2E_SHOTS");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        window->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + ".png"));
+}
+
 } // namespace
 
 class TestEngineRoom : public QObject {
@@ -232,6 +239,8 @@ void TestEngineRoom::meetingWithAnotherParticipant() {
     QTRY_VERIFY_WITH_TIMEOUT(shows(peer->remoteFrame(engineId, false), kEngineColour), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(peer->audioFrequency(engineId) - 440) < 40, 20000);
 
+    saveShot(window, "engineroom-meeting");
+
     // Muting reaches the others: the host's list shows the engine's mic off.
     QPushButton* mic = window->findChild<QPushButton*>("pBtnMic");
     QVERIFY(mic);
@@ -323,6 +332,7 @@ void TestEngineRoom::mediaServerGoesAway() {
     auto* failure = window->findChild<QLabel*>("lblFailure");
     QVERIFY(failure);
     QTRY_VERIFY(failure->isVisible());
+    saveShot(window, "engineroom-media-server-gone");
     QVERIFY(!failure->text().isEmpty());
     QCOMPARE(C::engineState(), QString("signedIn"));
     // Only a way to close is left, and it works.
