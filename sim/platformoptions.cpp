@@ -26,7 +26,7 @@ QString PlatformOptions::usage()
         "  --update-package FILE the file served as the update package\n"
         "  --token-lifetime S    lifetime of service and gateway tokens in seconds (default 7200)\n"
         "  --media FILE          the media server (media.ini as scripts/media-server writes it)\n"
-        "  --media-heartbeat-timeout S  seconds without a status call before a participant is dropped (10)\n"
+        "  --media-heartbeat-timeout S  seconds without a status call before a participant is dropped (5)\n"
         "  --no-control          do not answer the /_control/ endpoints\n"
         "  --exit-with-parent    stop when the process that started this one ends (tests)\n"
         "  --help                this text\n");
