@@ -48,7 +48,8 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         for (const char* f :
-             {"./opt/zqmeeting/zqmeeting", "./opt/zqmeeting/libzqmeetingsdk.so", "./opt/zqmeeting/config.ini",
+             {"./opt/zqmeeting/zqmeeting", "./opt/zqmeeting/libzqmeetingsdk.so", "./opt/zqmeeting/libzqmeetingmedia.so",
+              "./opt/zqmeeting/config.ini",
               "./opt/zqmeeting/areaCode.dat", "./opt/zqmeeting/translations/qtbase_zh_CN.qm",
               "./opt/zqmeeting/软件许可及服务协议.pdf", "./opt/zqmeeting/隐私政策.pdf", "./opt/zqmeeting/icon/logo.ico",
               "./usr/bin/zqmeeting -> ../../opt/zqmeeting/zqmeeting",
@@ -89,7 +90,7 @@ private slots:
                 depends << dep.trimmed().section(QLatin1Char(' '), 0, 0);
 
         QStringList missing;
-        for (const char* elf : {"zqmeeting", "zqmeeting-platform", "libzqmeetingsdk.so"}) {
+        for (const char* elf : {"zqmeeting", "zqmeeting-platform", "libzqmeetingsdk.so", "libzqmeetingmedia.so"}) {
             QString dump;
             QCOMPARE(runTool(QStringLiteral("objdump"), {"-p", tree.filePath(QStringLiteral("opt/zqmeeting/")) + elf}, &dump),
                      0);

@@ -32,7 +32,8 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         for (const char* f :
-             {"/opt/zqmeeting/zqmeeting", "/opt/zqmeeting/libzqmeetingsdk.so", "/opt/zqmeeting/config.ini",
+             {"/opt/zqmeeting/zqmeeting", "/opt/zqmeeting/libzqmeetingsdk.so", "/opt/zqmeeting/libzqmeetingmedia.so",
+              "/opt/zqmeeting/config.ini",
               "/opt/zqmeeting/areaCode.dat", "/opt/zqmeeting/translations/qt_zh_CN.qm",
               "/opt/zqmeeting/translations/qtbase_zh_CN.qm", "/opt/zqmeeting/软件许可及服务协议.pdf",
               "/opt/zqmeeting/隐私政策.pdf", "/opt/zqmeeting/icon/logo.ico", "/opt/zqmeeting/zqmeeting-platform",
@@ -156,7 +157,7 @@ private slots:
         // Nothing was written into the installation.
         const QStringList files = QDir(install.appDir()).entryList(QDir::Files);
         QVERIFY(QSet<QString>(files.begin(), files.end()) ==
-                (QSet<QString>{"zqmeeting", "zqmeeting-platform", "libzqmeetingsdk.so", "config.ini", "areaCode.dat",
+                (QSet<QString>{"zqmeeting", "zqmeeting-platform", "libzqmeetingsdk.so", "libzqmeetingmedia.so", "config.ini", "areaCode.dat",
                                "软件许可及服务协议.pdf", "隐私政策.pdf"}));
     }
 };

@@ -152,9 +152,9 @@ private slots:
         QVERIFY(E2eKit::waitForList(home));
         QVERIFY(rowFor(QStringLiteral("800100200")));
         // And the next meeting is joined from there again.
-        E2eKit::clickJoin(rowFor(QStringLiteral("800100100")));
+        E2eKit::clickJoin(rowFor(QStringLiteral("800100500")));
         QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
-        QCOMPARE(baseValues->joinMeetingCode, QStringLiteral("800100100"));
+        QCOMPARE(baseValues->joinMeetingCode, QStringLiteral("800100500"));
         QVERIFY(MeetingEngineControl::leaveFromMeeting());
         QTRY_VERIFY_WITH_TIMEOUT((home = visibleTopLevel<HomeScreen>()), 10000);
     }

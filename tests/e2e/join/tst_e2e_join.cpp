@@ -152,18 +152,30 @@ private slots:
         QPointer<JoinMeeting> dialog = openJoinDialog();
         QVERIFY(dialog);
         QPointer<SplashSelect> splash = visibleTopLevel<SplashSelect>();
-        fillAndJoin(dialog, QStringLiteral("800-100-100"), QStringLiteral("访客甲"));
+        fillAndJoin(dialog, QStringLiteral("800-100-200"), QStringLiteral("访客甲"));
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 20000);
         QCOMPARE(Engine::engineState(), QStringLiteral("inMeeting"));
-        QCOMPARE(Engine::lastJoinRecord().meetingCode, QStringLiteral("800100100"));
+        QCOMPARE(Engine::lastJoinRecord().meetingCode, QStringLiteral("800100200"));
         QCOMPARE(Engine::lastJoinRecord().nickname, QStringLiteral("访客甲"));
         // The start screen has handed over to the meeting.
         QTRY_VERIFY(splash.isNull() || !splash->isVisible());
         const QJsonArray history = storedHistory();
         QCOMPARE(history.size(), 1);
-        QCOMPARE(history.first().toObject().value(QStringLiteral("code")).toString(), QStringLiteral("800100100"));
-        QCOMPARE(history.first().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("项目周例会"));
+        QCOMPARE(history.first().toObject().value(QStringLiteral("code")).toString(), QStringLiteral("800100200"));
+        QCOMPARE(history.first().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("公开说明会"));
         leaveMeeting();
+    }
+
+    // 项目周例会 ended yesterday: the join is refused and the user is told why.
+    void endedMeetingIsRefused()
+    {
+        QPointer<JoinMeeting> dialog = openJoinDialog();
+        QVERIFY(dialog);
+        fillAndJoin(dialog, QStringLiteral("800-100-100"), QStringLiteral("访客甲"));
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(dialog).join(' ').contains(QStringLiteral("会议已结束")), 20000);
+        QVERIFY(!dialog.isNull());
+        QVERIFY(Engine::engineState() != QStringLiteral("inMeeting"));
+        dialog->close();
     }
 
     // 陈静's +852 number is registered and has signed: verified, the guest joins at once.
