@@ -201,6 +201,13 @@ void ScheduleMeeting::setUpForm()
                                                       ui->chkBoxSetMuteJoin, ui->chkBoxSetWatermark})
         w->setCursor(Qt::PointingHandCursor);
 
+    // Return in a field must not take a button for the default one: it would close the
+    // dialog (or book) while the user is still typing.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
     comfirmBtnEnabledStatusSlot();
 }
 

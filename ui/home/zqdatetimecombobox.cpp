@@ -5,8 +5,10 @@
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVariant>
@@ -201,9 +203,37 @@ void ZQDateTimeComboBox::onShowListBtnClicked()
 
 bool ZQDateTimeComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->wtBackground && event->type() == QEvent::MouseButtonPress)
-        showTimeList();
-    else if (watched == ui->tEditTime && event->type() == QEvent::FocusIn)
+    // The open list answers Return and Escape itself: passed on, they would reach the
+    // dialog, which closes on Escape and on a Return that its buttons take.
+    if (watched == ui->timeList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QListWidgetItem* item = ui->timeList->currentItem();
+            ui->tEditTime->setFocus();
+            setTimeBySelect(item);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            ui->tEditTime->setFocus();
+            closeTimeList();
+            return true;
+        }
+    }
+    if (watched == ui->wtBackground && event->type() == QEvent::MouseButtonPress) {
+        // A press the time editor passed on lands here too: in the editor it means typing,
+        // and the list would take the keys away from it.
+        const QPoint at = static_cast<QMouseEvent*>(event)->pos();
+        QTimeEdit* edit = ui->tEditTime;
+        if (edit->geometry().contains(at)) {
+            // The section clicked takes the digits typed next, as after a Tab into it.
+            edit->setFocus(Qt::MouseFocusReason);
+            const int hourEnd = edit->x() + edit->fontMetrics().horizontalAdvance(QStringLiteral("00:")) + 2;
+            edit->setSelectedSection(at.x() < hourEnd ? QDateTimeEdit::HourSection
+                                                      : QDateTimeEdit::MinuteSection);
+        } else {
+            showTimeList();
+        }
+    } else if (watched == ui->tEditTime && event->type() == QEvent::FocusIn)
         closeTimeList();
     else if (watched == ui->timeList && event->type() == QEvent::FocusOut)
         closeTimeList();

@@ -662,6 +662,64 @@ private slots:
         QCOMPARE(requestsTo(server, createPath).size(), 1);
     }
 
+    // Keys the user presses while filling the form keep the dialog and what was typed.
+    void keyboardKeepsTheDialog_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QTime>("start"); // the start afterwards
+        QTest::addColumn<bool>("listOpen");
+        QTest::newRow("Return in the subject") << "subject:return" << QTime(14, 30) << false;
+        QTest::newRow("Enter in the subject") << "subject:enter" << QTime(14, 30) << false;
+        QTest::newRow("Return on a list row picks it") << "list:down,down,return" << QTime(15, 30) << false;
+        QTest::newRow("Escape closes the list only") << "list:down,escape" << QTime(14, 30) << false;
+        QTest::newRow("digits into the start") << "start:0,9,4,5" << QTime(9, 45) << false;
+        QTest::newRow("digits, then Return") << "start:1,6,0,0,return" << QTime(16, 0) << false;
+    }
+
+    void keyboardKeepsTheDialog() {
+        QFETCH(QString, keys);
+        QFETCH(QTime, start);
+        QFETCH(bool, listOpen);
+        QVERIFY(open(QString(), QDateTime(today, QTime(14, 10)), 1));
+        auto* name = w<QLineEdit*>("lEditMtgName");
+        name->setText(QStringLiteral("预算评审"));
+        const QString where = keys.section(QLatin1Char(':'), 0, 0);
+        QApplication::setActiveWindow(dlg);
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+        QWidget* target = name;
+        name->setFocus();
+        if (where == QLatin1String("list")) {
+            QTest::mouseClick(ScheduleKit::find<QPushButton*>(startPicker(), "pBtnShowList"), Qt::LeftButton);
+            QVERIFY(startPicker()->isListOpen());
+            target = listOf(startPicker());
+        } else if (where == QLatin1String("start")) {
+            // Into the hour, as a user clicks there before typing.
+            target = ScheduleKit::find<QWidget*>(startPicker(), "tEditTime");
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(6, target->height() / 2));
+        }
+        QTRY_VERIFY(target->hasFocus());
+        for (const QString& key : keys.section(QLatin1Char(':'), 1).split(QLatin1Char(','))) {
+            QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : target;
+            if (key == QLatin1String("return"))
+                QTest::keyClick(focused, Qt::Key_Return);
+            else if (key == QLatin1String("enter"))
+                QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
+            else if (key == QLatin1String("escape"))
+                QTest::keyClick(focused, Qt::Key_Escape);
+            else if (key == QLatin1String("down"))
+                QTest::keyClick(focused, Qt::Key_Down);
+            else
+                QTest::keyClick(focused, key.at(0).toLatin1());
+        }
+        QVERIFY(dlg && dlg->isVisible());
+        QCOMPARE(name->text(), QStringLiteral("预算评审"));
+        QCOMPARE(startPicker()->isListOpen(), listOpen);
+        QCOMPARE(startPicker()->dateTime(), QDateTime(today, start));
+        QVERIFY(requestsTo(server, createPath).isEmpty());
+        // Escape with no list open still leaves the dialog.
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        QTRY_VERIFY(dlg.isNull());
+    }
+
     void closes_data()
     {
         QTest::addColumn<QString>("event");
