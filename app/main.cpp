@@ -5,11 +5,13 @@
 #include "singleinstance.h"
 #include "startup.h"
 #include "startupchecks.h"
+#include "startupsplash.h"
 #include "wemeetmanager.h"
 #include "zqmeetingserver.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QPointer>
 
 int main(int argc, char* argv[])
 {
@@ -39,14 +41,21 @@ int main(int argc, char* argv[])
     auto* localServer = new ZQMeetingServer;
     localServer->startServer();
 
-    // Service token, TLS library report and version check, before any window; an end
-    // request cuts the waits short. An offered update opens the update dialog, and
-    // start-up goes on when it has closed.
+    // Service token, TLS library report and version check, with a stand-in of the start
+    // screen on view meanwhile (an unreachable platform takes up to a minute); an end
+    // request or closing that window cuts the waits short. An offered update opens the
+    // update dialog, and start-up goes on when it has closed.
+    QPointer<StartupSplash> startupSplash = new StartupSplash(nullptr);
+    startupSplash->show();
     StartupWaits startupWaits;
     startupWaits.stopRequested = terminationRequested;
     fetchServiceTokenAtStartup(startupWaits);
     logSslSupport();
     offerUpdateAtStartup(startupWaits);
+    if (terminationRequested()) {
+        delete startupSplash;
+        return 0;
+    }
 
     // The bridge exists from here on; the SDK itself is initialised by the first screen
     // that needs it.
@@ -58,6 +67,8 @@ int main(int argc, char* argv[])
     connectSessionEvents(localServer, mainWindow);
     mainWindow->move(-50, -50);
     mainWindow->show();
+    if (startupSplash)
+        startupSplash->handOver();
 
     const int exitCode = runEventLoop(app);
 

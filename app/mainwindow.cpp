@@ -3,11 +3,11 @@
 #include "basefunctions.h"
 #include "homescreen.h"
 #include "invitetext.h"
+#include "joinfailure.h"
 #include "logmask.h"
 #include "processtree.h"
 #include "servicetokenhttp.h"
 #include "sharemeeting.h"
-#include "snackbar.h"
 #include "splashselect.h"
 #include "twobtndlg.h"
 #include "wemeetmanager.h"
@@ -116,10 +116,7 @@ QString MainWindow::buildShareInviteText(QString jsonInfo)
 
 void MainWindow::wmLeaveMeetingCompleteSlot(QString result)
 {
-    if (!result.isEmpty()) {
-        Snackbar::showToast(result, this, 2000);
-        return;
-    }
+    // However the meeting ended, the user goes on from here; a reason is told on top.
     if (baseValues->isLogin) {
         // Back from the meeting: the home screen closed itself when the meeting was joined.
         auto* home = new HomeScreen(nullptr);
@@ -127,16 +124,30 @@ void MainWindow::wmLeaveMeetingCompleteSlot(QString result)
     } else {
         WeMeetManager::instance()->logout();
     }
+    tellWhyMeetingEnded(result);
 }
 
 void MainWindow::wmLeaveWaitingRoomCompleteSlot(QString result)
 {
-    if (!result.isEmpty()) {
-        Snackbar::showToast(result, this, 2000);
-        return;
-    }
     if (!baseValues->isLogin)
         WeMeetManager::instance()->logout();
+    tellWhyMeetingEnded(result);
+}
+
+void MainWindow::tellWhyMeetingEnded(const QString& result)
+{
+    const QString text = joinFailureForUser(result, QStringLiteral("您已离开会议"));
+    if (text.isEmpty())
+        return;
+    // After the screen the user goes on to is up, so the notice lies above it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            TwoBtnDlg dlg(QStringLiteral("知道了"), this);
+            dlg.setShowMsg(text);
+            execCentred(dlg);
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::wmForcedLogoutCompleteSlot()

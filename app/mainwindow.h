@@ -61,6 +61,9 @@ protected:
 
 private:
     void showSplashSelect();
+    // A meeting or waiting room that ended for a reason (not the user's leave): a notice
+    // in plain words once the next screen is up.
+    void tellWhyMeetingEnded(const QString& result);
     // exec() of a notice or question, centred on the primary screen.
     int execCentred(TwoBtnDlg& dlg);
 

@@ -2,6 +2,7 @@
 
 #include "accountlogin.h"
 #include "basefunctions.h"
+#include "escapeguard.h"
 #include "joinmeeting.h"
 #include "logmask.h"
 #include "mainwindow.h"
@@ -77,18 +78,17 @@ bool readLinkInfo()
     return result;
 }
 
-SplashSelect::SplashSelect(QWidget* parent)
-    : BorderDialog(parent)
-    , ui(std::make_unique<Ui::SplashSelect>())
+void setUpStartScreenForm(QDialog* screen, Ui::SplashSelect* ui)
 {
-    ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::ApplicationModal);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
-    setWindowTitle(QStringLiteral("澄屿云会议"));
-    resize(395, 687);
-    setMinimumSize(395, 687);
-    new WindowDragger(this);
+    ui->setupUi(screen);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->setWindowModality(Qt::ApplicationModal);
+    screen->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    screen->setWindowTitle(QStringLiteral("澄屿云会议"));
+    screen->resize(395, 687);
+    screen->setMinimumSize(395, 687);
+    new WindowDragger(screen);
+    keepOpenOnEscape(screen);
 
     ui->backgroundWidget->setObjectName(QStringLiteral("backgroundWidget"));
     ui->pBtnMin->setObjectName(QStringLiteral("titlePushButton"));
@@ -104,6 +104,13 @@ SplashSelect::SplashSelect(QWidget* parent)
     ui->pBtnJoinMeeting->setObjectName(QStringLiteral("defaultQPushButton"));
     ui->pBtnLogin->setObjectName(QStringLiteral("normalQPushButton"));
     ui->lblSlogan->setObjectName(QStringLiteral("tipQLabel"));
+}
+
+SplashSelect::SplashSelect(QWidget* parent)
+    : BorderDialog(parent)
+    , ui(std::make_unique<Ui::SplashSelect>())
+{
+    setUpStartScreenForm(this, ui.get());
     ui->pBtnJoinMeeting->setFocus();
 
     connect(ui->pBtnMin, &QPushButton::clicked, this, &SplashSelect::onMinBtnClicked);

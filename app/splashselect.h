@@ -23,6 +23,10 @@ bool readLinkInfo();
 // Path of that file.
 QString linkInfoFilePath();
 
+// The start screen's form as the start screen shows it (window settings, size, roles and
+// texts), for the start screen and for the stand-in shown while start-up still runs.
+void setUpStartScreenForm(QDialog* screen, Ui::SplashSelect* ui);
+
 // The start screen: "加入会议" or "澄屿账号登录". After it is shown it fetches the
 // meeting SDK's data and then goes on by itself to a single sign-on, an automatic account
 // sign-in or a link join, whichever applies, or waits for the user. Deletes itself when
@@ -55,6 +59,7 @@ public slots:
     void linkJoinMeetingSlot();
     void showDifferentAccountLoginMsgSlot();
     void joinMeetingClosedSlot();
+
 
 private:
     // The account sign-in screen, at this screen's place; this screen stays hidden behind it.

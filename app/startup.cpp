@@ -46,6 +46,13 @@ void installDiagnostics()
     });
 }
 
+void requestStartupEnd()
+{
+    qDebug().noquote() << QStringLiteral("启动中关闭窗口，正常退出");
+    g_terminationRequested = true;
+    QCoreApplication::quit();
+}
+
 void removeOldDiagnostics()
 {
     if (!removeOldLogFiles())

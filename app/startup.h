@@ -24,6 +24,9 @@ void installDiagnostics();
 // further waiting.
 bool terminationRequested();
 
+// The user closed the start-up window: start-up ends like on SIGTERM, without opening more.
+void requestStartupEnd();
+
 // Logs and dumps older than nine days; failures are logged and start-up goes on.
 void removeOldDiagnostics();
 

@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QSslSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -16,16 +15,29 @@
 
 namespace {
 
+// The window shown meanwhile stays usable (it can be moved, minimised and closed, and a
+// second launch can raise it), so the waits take every event, user input included.
+void runFor(QEventLoop& loop, int waitMs)
+{
+    QTimer waitTimer;
+    waitTimer.setSingleShot(true);
+    QObject::connect(&waitTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    waitTimer.start(waitMs);
+    loop.exec();
+}
+
 template <typename Request, typename Signal>
 void waitForResult(Request* request, Signal resultSignal, int waitMs)
 {
     QEventLoop loop;
-    QTimer waitTimer;
-    waitTimer.setSingleShot(true);
-    QObject::connect(&waitTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(request, resultSignal, &loop, &QEventLoop::quit);
-    waitTimer.start(waitMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    runFor(loop, waitMs);
+}
+
+void pause(int ms)
+{
+    QEventLoop loop;
+    runFor(loop, ms);
 }
 
 bool stopping(const StartupWaits& waits)
@@ -51,7 +63,9 @@ bool fetchServiceTokenAtStartup(const StartupWaits& waits)
         if (stopping(waits))
             return false;
         ++attempts;
-        QThread::msleep(static_cast<unsigned long>(waits.pauseMs));
+        pause(waits.pauseMs);
+        if (stopping(waits))
+            return false;
         if (attempts >= waits.attempts)
             return false;
     }

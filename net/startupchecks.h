@@ -2,20 +2,21 @@
 
 #include <functional>
 
-// The network stages of start-up, run before any window exists. Each waits in a local
-// event loop that leaves user input alone, so replies and timers still arrive.
+// The network stages of start-up, run while only the start-up window is shown. Each waits
+// in a local event loop that takes every event, so that window stays usable and replies,
+// timers and a second launch's hand-over still arrive; nothing sleeps.
 
 // How long start-up waits; tests shorten these, the program keeps the defaults.
 struct StartupWaits {
     int answerWaitMs = 10000;  // per token attempt, and for the version check
-    int pauseMs = 5000;        // thread blocked between two token attempts
+    int pauseMs = 5000;        // wait between two token attempts
     int attempts = 4;
     // Asked after every wait: true ends the stage at once (the process is being ended).
     std::function<bool()> stopRequested;
 };
 
 // Fetches the client's service token: up to `attempts` requests, each waited for at most
-// answerWaitMs, with a blocking pause of pauseMs after every failed one. A reply that
+// answerWaitMs, with a pause of pauseMs after every failed one. A reply that
 // comes after its wait still counts for the next check. Returns whether
 // baseValues->serviceAccessToken is set; start-up goes on either way.
 bool fetchServiceTokenAtStartup(const StartupWaits& waits = StartupWaits());

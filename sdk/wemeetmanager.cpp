@@ -29,6 +29,16 @@ QString lengthMask(const QString& secret)
     return QStringLiteral("<%1 characters>").arg(secret.size());
 }
 
+// Why the meeting ended for the user, when it was not the user's own doing.
+QString leaveReason(int type, const QString& msg)
+{
+    if (type == SDK_LEAVE_BY_USER)
+        return QString();
+    if (type == SDK_LEAVE_MEETING_ENDED)
+        return QStringLiteral("会议已结束");
+    return msg.isEmpty() ? QStringLiteral("您已被移出会议") : msg;
+}
+
 }  // namespace
 
 WeMeetManager::WeMeetManager() : QObject(nullptr) {}
@@ -192,6 +202,8 @@ void WeMeetManager::OnInitialize(int code, const char* msg)
             emit OnSDKInitializeFinishSignal();
         } else {
             m_status = WeMeetUninitialized;
+            // Whoever waits for the SDK must hear of it now, not when its patience ends.
+            emit OnSDKInitializeFailedSignal(QStringLiteral("%1 %2").arg(code).arg(m));
         }
     });
 }
@@ -279,7 +291,8 @@ void WeMeetManager::OnJoinMeeting(int code, const char* msg, const char* meeting
             emit OnJoinMeetingFinishSignal(QString());
         } else {
             m_status = WeMeetSignedIn;
-            emit OnJoinMeetingFinishSignal(m);
+            // A refusal without words must still read as one; the code is what the log needs.
+            emit OnJoinMeetingFinishSignal(m.isEmpty() ? QString::number(code) : m);
         }
     });
 }
@@ -309,7 +322,7 @@ void WeMeetManager::OnLeaveMeeting(int type, int code, const char* msg, const ch
             return;
         if (m_status == WeMeetInMeeting) {
             m_status = WeMeetSignedIn;
-            emit OnLeaveMeetingFinishSignal(QString());
+            emit OnLeaveMeetingFinishSignal(leaveReason(type, m));
         } else if (m_status == WeMeetJoining) {
             if (baseValues)
                 baseValues->currentMeetingCode.clear();

@@ -36,7 +36,8 @@ public:
     int status() const;
     void setStatus(int status);
 
-    // Result: OnSDKInitializeFinishSignal() on success; nothing on failure (status 0).
+    // Result: OnSDKInitializeFinishSignal() on success, OnSDKInitializeFailedSignal on
+    // failure (status 0).
     void initialize(QString sdkId, QString sdkToken, QString dataPath, QString appName);
     bool isInitialized();
     // Signs in with baseValues->ssoUrl + baseValues->idToken. Result: OnLoginFinishSignal.
@@ -72,11 +73,14 @@ public:
 signals:
     // The SDK reported a successful initialisation.
     void OnSDKInitializeFinishSignal();
+    // The SDK refused to initialise; msg is its text (for the log, not for the user).
+    void OnSDKInitializeFailedSignal(QString msg);
     // "" on success, else the SDK's message.
     void OnLoginFinishSignal(QString result);
-    // "" on success, else the SDK's message.
+    // "" on success, else the SDK's message (its code when it gave none).
     void OnJoinMeetingFinishSignal(QString result);
-    // A meeting was left; always "".
+    // A meeting was left: "" when the user left it, else why it ended for the user (the
+    // meeting ended, the user was removed).
     void OnLeaveMeetingFinishSignal(QString result);
     // The waiting room was left; always "".
     void OnLeaveWaitingRoomFinishSignal(QString result);

@@ -82,11 +82,10 @@ void ShareMeeting::onCopyShareInfoBtnClicked()
 
 void ShareMeeting::wmLeaveMeetingCompleteSlot(QString result)
 {
-    if (result.isEmpty()) {
-        onCloseBtnClicked();
-        return;
-    }
-    qDebug().noquote() << result;
+    // The invitation is for a meeting that is over, however it ended.
+    if (!result.isEmpty())
+        qDebug().noquote() << result;
+    onCloseBtnClicked();
 }
 
 void ShareMeeting::wmForcedLogoutCompleteSlot()

@@ -1,5 +1,7 @@
 #include "joinmeeting.h"
 
+#include "joinfailure.h"
+
 #include "ui_joinmeeting.h"
 
 #include "activityapprove.h"
@@ -8,6 +10,7 @@
 #include "basefunctions.h"
 #include "phonenumberverify.h"
 #include "signinform.h"
+#include "twobtndlg.h"
 #include "snackbar.h"
 #include "tmmtgsummaryhttp.h"
 #include "tmtokenhttp.h"
@@ -412,7 +415,7 @@ void JoinMeeting::wmTokenResultSlot(QString result)
     disconnect(tmTokenHttp, &TmTokenHttp::sendTmTokenResultSignal, this, &JoinMeeting::wmTokenResultSlot);
     if (!result.isEmpty()) {
         spinner->stop();
-        toast(result);
+        toast(joinFailureForUser(result));
         return;
     }
     if (baseValues->loginStatus == QLatin1String("2")) {
@@ -442,12 +445,25 @@ void JoinMeeting::signInToSdk()
     }
     connect(weMeetManager, &WeMeetManager::OnSDKInitializeFinishSignal, this,
             &JoinMeeting::wmSDKInitializeCompleteSlot, Qt::UniqueConnection);
+    connect(weMeetManager, &WeMeetManager::OnSDKInitializeFailedSignal, this,
+            &JoinMeeting::wmSDKInitializeFailedSlot, Qt::UniqueConnection);
     m_sdkInitAsked = true;
     // An SDK that fails to initialise never answers; the dialog must not stay disabled.
     armWaitTimer();
     weMeetManager->initialize(baseValues->sdkId, baseValues->sdkToken,
                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
                               baseValues->versionName);
+}
+
+void JoinMeeting::wmSDKInitializeFailedSlot(QString msg)
+{
+    if (!m_sdkInitAsked)
+        return;
+    m_sdkInitAsked = false;
+    qDebug().noquote() << "JoinMeeting: SDK initialisation failed:" << msg;
+    discardWaitTimer();
+    spinner->stop();
+    toast(QStringLiteral("云会议初始化失败，请稍后重试"));
 }
 
 void JoinMeeting::askSdkLogin()
@@ -594,12 +610,19 @@ void JoinMeeting::wmJoinMeetingCompleteSlot(QString result)
         // The home screen behind would close on the finish signal and leave a signed-in
         // user with no window at all; the dialog stays and says why instead.
         discardWaitTimer();
-        toast(result);
+        toast(joinFailureForUser(result));
         return;
+    }
+    // A guest starts over from a new start screen; what went wrong is said before this
+    // dialog goes, or the user would only see the start screen come back.
+    discardWaitTimer();
+    {
+        TwoBtnDlg notice(QStringLiteral("知道了"), this);
+        notice.setShowMsg(joinFailureForUser(result));
+        notice.exec();
     }
     emit accepted();
     emit joinMeetingFinishSignal();
-    discardWaitTimer();
     if (!baseValues->isLogin)
         weMeetManager->logout();
     finish();
@@ -611,7 +634,7 @@ void JoinMeeting::wmLeaveWaitingRoomCompleteSlot(QString result)
         return;
     spinner->stop();
     if (!result.isEmpty()) {
-        toast(result);
+        toast(joinFailureForUser(result));
         return;
     }
     m_joinAsked = false;

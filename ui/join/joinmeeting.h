@@ -62,6 +62,7 @@ public slots:
     void clearMeetingHistory(QString link);
     void wmTokenResultSlot(QString result);
     void wmSDKInitializeCompleteSlot();
+    void wmSDKInitializeFailedSlot(QString msg);
     void wmLoginCompleteSlot(QString result);
     void wmJoinMeetingSlot();
     void wmJoinMeetingCompleteSlot(QString result);

@@ -1,6 +1,7 @@
 #include "signinscreen.h"
 
 #include "basefunctions.h"
+#include "escapeguard.h"
 #include "homescreen.h"
 #include "logincomverifyhttp.h"
 #include "processtree.h"
@@ -14,7 +15,6 @@
 #include "windowdragger.h"
 
 #include <QDebug>
-#include <QKeyEvent>
 #include <QMetaObject>
 #include <QStandardPaths>
 #include <QTimer>
@@ -141,6 +141,7 @@ void SignInScreen::prepareWindow()
                    | Qt::WindowMaximizeButtonHint);
     setWindowTitle(baseValues->versionName);
     new WindowDragger(this);
+    keepOpenOnEscape(this);
 }
 
 void SignInScreen::requestMeetingToken(const QString& mobileCountryCode)
@@ -187,6 +188,8 @@ void SignInScreen::tmTokenResultSlot(QString result)
         } else {
             connect(weMeetManager, &WeMeetManager::OnSDKInitializeFinishSignal, this,
                     &SignInScreen::wmSDKInitializeCompleteSlot, Qt::UniqueConnection);
+            connect(weMeetManager, &WeMeetManager::OnSDKInitializeFailedSignal, this,
+                    &SignInScreen::wmSDKInitializeFailedSlot, Qt::UniqueConnection);
             m_sdkInitializing = true;
             m_sdkAsked = true;
             waitForSdk();
@@ -211,6 +214,18 @@ void SignInScreen::wmSDKInitializeCompleteSlot()
         return;
     m_sdkInitializing = false;
     startSdkLogin();
+}
+
+void SignInScreen::wmSDKInitializeFailedSlot(QString msg)
+{
+    if (!m_sdkInitializing)
+        return;
+    qDebug().noquote() << "SDK initialisation failed:" << msg;
+    m_sdkInitializing = false;
+    m_sdkAsked = false;
+    m_sdkWatchdog->stop();
+    spinner->stop();
+    toast(QStringLiteral("云会议初始化失败，请稍后重试"));
 }
 
 void SignInScreen::startSdkLogin()
@@ -271,13 +286,4 @@ void SignInScreen::showHomeViewSlot()
         openHomeScreen(this);
     }
     close();
-}
-
-void SignInScreen::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::Cancel)) {
-        onCloseBtnClicked();
-        return;
-    }
-    BorderDialog::keyPressEvent(event);
 }

@@ -8,7 +8,6 @@
 #include <functional>
 
 class LoginComVerifyHttp;
-class QKeyEvent;
 class QTimer;
 class TmTokenHttp;
 class WaitingSpinnerWidget;
@@ -21,9 +20,9 @@ class WeMeetManager;
 // virtual hooks below.
 //
 // The screen's busy overlay spins from the platform sign-in until the SDK has answered. An
-// SDK that fails to initialise never answers, and a meeting token may carry a status the
-// screen does not handle; in both cases the overlay stops (the first after
-// sdkAnswerTimeout() ms) and a toast says what happened, so the screen is usable again.
+// SDK that refuses to initialise, one that does not answer within sdkAnswerTimeout() ms,
+// and a meeting token with a status the screen does not handle all stop the overlay and
+// a toast says what happened, so the screen is usable again.
 class SignInScreen : public BorderDialog {
     Q_OBJECT
 
@@ -45,22 +44,19 @@ public:
 public slots:
     void tmTokenResultSlot(QString result);
     void wmSDKInitializeCompleteSlot();
+    void wmSDKInitializeFailedSlot(QString msg);
     void wmLoginCompleteSlot(QString result);
     void wmSDKErrorSlot(QString msg);
     void showHomeViewSlot();
-    // Each screen's close button; Escape does the same (see keyPressEvent).
+    // Each screen's close button.
     virtual void onCloseBtnClicked() = 0;
 
 protected:
     explicit SignInScreen(QWidget* parent);
 
-    // Escape would close the dialog by itself, bypassing the close button's rules, and could
-    // leave a running program with no window: it does what the close button does.
-    void keyPressEvent(QKeyEvent* event) override;
-
     // Window set-up shared by the sign-in screens: deleted when closed, application-modal,
     // frameless with the system-menu and minimise/maximise hints, the product name as title,
-    // draggable by its background.
+    // draggable by its background, deaf to Escape.
     void prepareWindow();
 
     // Step one of the chain, after the platform accepted the user.

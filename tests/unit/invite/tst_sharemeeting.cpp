@@ -143,7 +143,7 @@ private slots:
         QTest::addColumn<bool>("closes");
         QTest::newRow("close button") << "button" << true;
         QTest::newRow("meeting left") << "left" << true;
-        QTest::newRow("leaving failed") << "leaveFailed" << false;
+        QTest::newRow("meeting ended by the host") << "ended" << true;
         QTest::newRow("forced sign-out") << "forced" << true;
         QTest::newRow("meeting link handed over") << "link" << true;
     }
@@ -167,9 +167,9 @@ private slots:
         }
         if (how == "left") {
             emit bridge->OnLeaveMeetingFinishSignal(QString());
-        } else if (how == "leaveFailed") {
-            QTest::ignoreMessage(QtDebugMsg, "离会失败");
-            emit bridge->OnLeaveMeetingFinishSignal(QStringLiteral("离会失败"));
+        } else if (how == "ended") {
+            QTest::ignoreMessage(QtDebugMsg, "会议已结束");
+            emit bridge->OnLeaveMeetingFinishSignal(QStringLiteral("会议已结束"));
         } else if (how == "forced") {
             emit bridge->OnForcedLogoutFinishSignal();
         } else if (how == "link") {

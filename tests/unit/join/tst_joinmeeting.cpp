@@ -512,25 +512,47 @@ private slots:
     void refusedJoinEndsTheDialog()
     {
         Engine::scriptResult(Engine::Operation::JoinMeeting, 3001, QStringLiteral("会议已结束"));
-        QPointer<JoinMeeting> d = guestJoin();
+        QPointer<JoinMeeting> d = open(QStringLiteral("800100100"), QStringLiteral("访客甲"));
+        // The guest is told why before the dialog goes.
+        auto answer = answerNextModal([](QWidget* w) { clickModalButton(w, "defaultQPushButton"); });
+        joinButton(d)->click();
         QSignalSpy finished(d.data(), &JoinMeeting::joinMeetingFinishSignal);
         QSignalSpy accepted(d.data(), &QDialog::accepted);
         QTRY_VERIFY(d.isNull());
+        QVERIFY(answer->answered);
+        QCOMPARE(answer->className, QStringLiteral("TwoBtnDlg"));
+        QCOMPARE(answer->message, QStringLiteral("会议已结束"));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(accepted.count(), 1);
         QTRY_COMPARE(Engine::callCount("Logout"), 1);  // a guest is signed out again
         QVERIFY(storedHistory().isEmpty());
     }
 
+    void refusedJoinKeepsSignedInUser_data()
+    {
+        // What the engine said, and what the user reads.
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a sentence") << QStringLiteral("会议已结束") << QStringLiteral("会议已结束");
+        QTest::newRow("an error marker") << QStringLiteral("error:会议不存在") << QStringLiteral("会议不存在");
+        QTest::newRow("a network error name")
+            << QStringLiteral("UnknownServerError") << QStringLiteral("服务器暂时无法处理请求，请稍后重试");
+        QTest::newRow("the time-out") << QStringLiteral("error:请求超时") << QStringLiteral("请求超时");
+        QTest::newRow("no words at all") << QString() << QStringLiteral("入会失败，请稍后重试");
+        QTest::newRow("an identifier") << QStringLiteral("SDK_ERR_WRONG_STATE") << QStringLiteral("入会失败，请稍后重试");
+    }
+
     void refusedJoinKeepsSignedInUser()
     {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
         signIn();
         routeSummary(server, QStringLiteral("快速会议"));
-        Engine::scriptResult(Engine::Operation::JoinMeeting, 3001, QStringLiteral("会议已结束"));
+        Engine::scriptResult(Engine::Operation::JoinMeeting, 3001, message);
         QPointer<JoinMeeting> d = open(QStringLiteral("800100100"));
         QSignalSpy finished(d.data(), &JoinMeeting::joinMeetingFinishSignal);
         joinButton(d)->click();
-        QTRY_COMPARE(toastTexts(d), QStringList{QStringLiteral("会议已结束")});
+        QTRY_COMPARE(toastTexts(d), QStringList{shown});
         QVERIFY(!d->busyOverlay()->isSpinning());
         QVERIFY(!d->waitTimer());
         QCOMPARE(finished.count(), 0);

@@ -9,6 +9,7 @@
 #include "zqmeetingclient.h"
 #include "snackbar.h"
 #include "splashselect.h"
+#include "twobtndlg.h"
 #include "wemeetmanager.h"
 
 #include <QGuiApplication>
@@ -209,7 +210,7 @@ private slots:
         } else if (outcome == "nothing") {
             QTest::qWait(100);
             QCOMPARE(joins.count(), 0);
-            QVERIFY(!QApplication::activeModalWidget());
+            QVERIFY(visibleTopLevels<TwoBtnDlg>().isEmpty());
         } else {
             QTRY_VERIFY(seen->seen);
             QCOMPARE(joins.count(), 0);
@@ -296,8 +297,9 @@ private slots:
         QTest::newRow("guest left the waiting room") << true << false << QString() << 1;
         QTest::newRow("user left the meeting") << false << true << QString() << 0;
         QTest::newRow("user left the waiting room") << true << true << QString() << 0;
-        QTest::newRow("leave failed") << false << false << QStringLiteral("离开会议失败") << 0;
-        QTest::newRow("waiting room failed") << true << true << QStringLiteral("离开等候室失败") << 0;
+        QTest::newRow("guest's meeting ended") << false << false << QStringLiteral("会议已结束") << 1;
+        QTest::newRow("user removed from the meeting") << false << true << QStringLiteral("您已被移出会议") << 0;
+        QTest::newRow("technical reason") << false << true << QStringLiteral("SDK_ERR_REMOVED") << 0;
     }
     void meetingOrWaitingRoomLeft()
     {
@@ -309,17 +311,24 @@ private slots:
         closeTopLevelWindows(w);  // their SDK start-up would change the status under the test
         baseValues->isLogin = signedIn;
         MeetingEngineControl::reset();
+        std::shared_ptr<SeenModal> seen = result.isEmpty() ? nullptr : acceptModal();
         if (waitingRoom)
             w->wmLeaveWaitingRoomCompleteSlot(result);
         else
             w->wmLeaveMeetingCompleteSlot(result);
         QCOMPARE(MeetingEngineControl::callCount(QStringLiteral("Logout")), logouts);
-        // A signed-in user who left a meeting is back on a new home screen.
-        QCOMPARE(visibleTopLevels<HomeScreen>().size(), !waitingRoom && signedIn && result.isEmpty() ? 1 : 0);
-        Snackbar* toast = w->findChild<Snackbar*>();
-        QCOMPARE(toast != nullptr, !result.isEmpty());
-        if (toast)
-            QCOMPARE(toast->text(), result);
+        // A signed-in user who left a meeting is back on a new home screen, whyever it ended.
+        QCOMPARE(visibleTopLevels<HomeScreen>().size(), !waitingRoom && signedIn ? 1 : 0);
+        // The reason comes as a notice in words, never as the technical text.
+        if (result.isEmpty()) {
+            QCoreApplication::processEvents();
+            QVERIFY(visibleTopLevels<TwoBtnDlg>().isEmpty());
+            return;
+        }
+        QTRY_VERIFY(seen->seen);
+        QCOMPARE(seen->message,
+                 result == QLatin1String("SDK_ERR_REMOVED") ? QStringLiteral("您已离开会议") : result);
+        QCOMPARE(seen->buttons, QStringList{QStringLiteral("知道了")});
     }
 
     void forcedSignOutOpensStartScreenWithNotice()

@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr int kSlowTokenMs = 8000;
+
 QList<quint64> stackingOrder()
 {
     QList<quint64> out;
@@ -107,6 +109,15 @@ private:
 
     quint64 frontWindow() const { return WindowFinder::instance()->findWindow(QStringLiteral("澄屿云会议")); }
 
+    // Something else in front of the running copy's windows.
+    static void coverRunningCopy(QWidget& cover)
+    {
+        cover.setWindowTitle(QStringLiteral("别的程序"));
+        cover.setGeometry(0, 0, 1200, 900);
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    }
+
     // Runs a second copy to its end; returns its exit code (-1 arrives as 255).
     int secondLaunch(const QStringList& args)
     {
@@ -137,10 +148,14 @@ private slots:
             QVERIFY(QFile::link(so.absoluteFilePath(), m_programDir.filePath(so.fileName())));
 
         QVERIFY(m_server.start());
-        m_server.setHandler([](const RecordedRequest& r) {
+        // The first token request is answered late, as by a slow platform: the program must
+        // show a window meanwhile (see windowDuringStartUpIsRaised).
+        auto tokenRequests = std::make_shared<int>(0);
+        m_server.setHandler([tokenRequests](const RecordedRequest& r) {
             if (r.path.endsWith("/oauth/token"))
                 return ScriptedResponse::json(
-                    QJsonObject{{"success", true}, {"access_token", "svc-token"}, {"expires_in", 7200}});
+                           QJsonObject{{"success", true}, {"access_token", "svc-token"}, {"expires_in", 7200}})
+                    .delayed(++*tokenRequests == 1 ? kSlowTokenMs : 0);
             return ScriptedResponse::success(QJsonArray());
         });
         QFile ini(m_programDir.filePath("config.ini"));
@@ -169,6 +184,22 @@ private slots:
         }
     }
 
+    // While the token is still on its way: the start-up window is there at once, and a
+    // second launch raises it and ends instead of saying that the program runs.
+    void windowDuringStartUpIsRaised()
+    {
+        QVERIFY(!logText().contains(QStringLiteral("QSslSocket=")));  // the token stage runs
+        QWidget cover;
+        coverRunningCopy(cover);
+        QTRY_VERIFY(stackingOrder().indexOf(cover.winId()) > stackingOrder().indexOf(frontWindow()));
+        QCOMPARE(secondLaunch({}), 1);
+        QTRY_VERIFY(stackingOrder().indexOf(frontWindow()) > stackingOrder().indexOf(cover.winId()));
+        QVERIFY(!logText().contains(QStringLiteral("QSslSocket=")));
+        // Start-up then goes on to the start screen as usual.
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("QSslSocket=")), kSlowTokenMs + 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("autoLoginSlot()")), 15000);
+    }
+
     void linkIsHandedOverAndStartScreenRaised_data()
     {
         QTest::addColumn<QString>("link");
@@ -178,12 +209,8 @@ private slots:
     void linkIsHandedOverAndStartScreenRaised()
     {
         QFETCH(QString, link);
-        // Something else in front of the running copy's start screen.
         QWidget cover;
-        cover.setWindowTitle(QStringLiteral("别的程序"));
-        cover.setGeometry(0, 0, 1200, 900);
-        cover.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        coverRunningCopy(cover);
         QTRY_VERIFY(stackingOrder().indexOf(cover.winId()) > stackingOrder().indexOf(frontWindow()));
 
         QCOMPARE(secondLaunch({link}), 1);
@@ -201,10 +228,7 @@ private slots:
     void answerToTheLinkStaysInFront()
     {
         QWidget cover;
-        cover.setWindowTitle(QStringLiteral("别的程序"));
-        cover.setGeometry(0, 0, 1200, 900);
-        cover.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        coverRunningCopy(cover);
 
         const QString link = QStringLiteral("zqmeet://join?meetingCode=800100200");
         QCOMPARE(secondLaunch({link}), 1);
@@ -236,10 +260,7 @@ private slots:
         const int handOvers = logText().count(QStringLiteral("receiveAppParameter = "));
         const int connections = logText().count(QStringLiteral("New Connection"));
         QWidget cover;
-        cover.setWindowTitle(QStringLiteral("别的程序"));
-        cover.setGeometry(0, 0, 1200, 900);
-        cover.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        coverRunningCopy(cover);
         QTRY_VERIFY(stackingOrder().indexOf(cover.winId()) > stackingOrder().indexOf(frontWindow()));
         QCOMPARE(secondLaunch(args), 1);
         QTRY_VERIFY(stackingOrder().indexOf(frontWindow()) > stackingOrder().indexOf(cover.winId()));

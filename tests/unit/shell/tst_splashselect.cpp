@@ -5,6 +5,7 @@
 #include "shelltesthelpers.h"
 #include "snackbar.h"
 #include "splashselect.h"
+#include "startupsplash.h"
 #include "waitingspinnerwidget.h"
 #include "wemeetmanager.h"
 
@@ -369,6 +370,47 @@ private slots:
         s->onCloseBtnClicked();
         QCOMPARE(closeSelf.count(), endsProgram ? 1 : 0);
         QTRY_VERIFY(!s);  // deleted once closed
+    }
+
+    // The window start-up shows while it still talks to the platform.
+    void startUpStandInWaitsThenHandsOver()
+    {
+        QPointer<StartupSplash> standIn = new StartupSplash(nullptr);
+        standIn->move(120, 80);
+        standIn->show();
+        QCOMPARE(standIn->windowTitle(), QStringLiteral("澄屿云会议"));
+        QCOMPARE(standIn->size(), QSize(395, 687));
+        auto* join = standIn->findChild<QPushButton*>(QStringLiteral("defaultQPushButton"));
+        auto* login = standIn->findChild<QPushButton*>(QStringLiteral("normalQPushButton"));
+        QVERIFY(join && login);
+        QVERIFY(!join->isEnabled());
+        QVERIFY(!login->isEnabled());
+        for (QPushButton* b : standIn->findChildren<QPushButton*>(QStringLiteral("titlePushButton")))
+            QVERIFY(b->isEnabled());  // it can still be minimised and closed
+        auto* busy = standIn->findChild<WaitingSpinnerWidget*>();
+        QVERIFY(busy && busy->isSpinning());
+        QVERIFY(!busy->tips().isEmpty());
+
+        QPointer<SplashSelect> start = showSplash();
+        standIn->handOver();
+        QCOMPARE(start->pos(), QPoint(120, 80));
+        QTRY_VERIFY(!standIn);  // closed, and deleted with it
+        QVERIFY(start->isVisible());
+        delete start;
+    }
+
+    void escapeLeavesStartScreenOpen()
+    {
+        // Escape used to reject the dialog: the last window went and the program with it.
+        QPointer<SplashSelect> s = showSplash();
+        QSignalSpy closeSelf(s.data(), &SplashSelect::closeSelfSignal);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && s->isAncestorOf(focused) ? focused : s.data(), Qt::Key_Escape);
+        QApplication::processEvents();
+        QVERIFY(s);
+        QVERIFY(s->isVisible());
+        QCOMPARE(closeSelf.count(), 0);
+        delete s;
     }
 };
 

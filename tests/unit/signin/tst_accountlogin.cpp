@@ -462,15 +462,19 @@ private slots:
         WeMeetManager::instance()->setStatus(WeMeetUninitialized);
     }
 
-    void escapeDoesWhatCloseDoes()
+    void escapeNeitherClosesNorEnds()
     {
-        // Escape used to close the dialog by itself: the program then ran on with no window.
+        // Escape used to close the dialog by itself, and then to end the program silently
+        // like the close button does before the SDK has started.
         QPointer<AccountLogin> screen = open("1");
         QCOMPARE(WeMeetManager::instance()->status(), 0);
         QWidget* focused = QApplication::focusWidget();
         QTest::keyClick(focused && screen->isAncestorOf(focused) ? focused : screen.data(), Qt::Key_Escape);
-        QTRY_VERIFY(screen.isNull());
-        QCOMPARE(programEndCount(), 1);
+        QApplication::processEvents();
+        QVERIFY(screen);
+        QVERIFY(screen->isVisible());
+        QCOMPARE(programEndCount(), 0);
+        delete screen;
     }
 };
 

@@ -165,13 +165,14 @@ private slots:
     {
         QTest::addColumn<bool>("refused");
         QTest::newRow("never answers") << false;
-        QTest::newRow("fails") << true;
+        QTest::newRow("refuses") << true;
     }
 
     void silentSdkInitialisationEnds()
     {
         QFETCH(bool, refused);
-        SignInScreen::setSdkAnswerTimeout(300);
+        // A refusal is told as it comes: the screen must not wait out its patience for it.
+        SignInScreen::setSdkAnswerTimeout(refused ? 600000 : 300);
         if (refused)
             Engine::scriptResult(Engine::Operation::Initialize, 3, "bad sdk token");
         else
@@ -183,6 +184,7 @@ private slots:
         QVERIFY(screen->isEnabled());
         QCOMPARE(homeOpenCount(), 0);
         delete screen;
+        SignInScreen::setSdkAnswerTimeout(30000);
     }
 
     // The screen stays until every receiver of the bridge's sign-in signal has run.
