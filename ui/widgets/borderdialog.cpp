@@ -1,5 +1,7 @@
 #include "borderdialog.h"
 
+#include "placeholdertint.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +16,7 @@ BorderDialog::BorderDialog(QWidget* parent)
     : QDialog(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    PlaceholderTint::ensureInstalled();
 }
 
 void BorderDialog::paintEvent(QPaintEvent* e)

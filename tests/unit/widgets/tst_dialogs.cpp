@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -262,6 +263,31 @@ private slots:
         QVERIFY2(stillOpenAfterSignal, "closed by a signal that is not its form's");
         QCOMPARE(got, result);
         QVERIFY(!dlg->isVisible());
+    }
+
+    // A hint in an empty field is lighter than what is typed into the same field.
+    void placeholderLighterThanText_data() {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("normal") << "normalQLineEdit";
+        QTest::newRow("underline") << "underlineQLineEdit";
+        QTest::newRow("no role") << "";
+    }
+
+    void placeholderLighterThanText() {
+        QFETCH(QString, role);
+        BorderDialog dlg;
+        dlg.resize(300, 120);
+        auto* edit = new QLineEdit(&dlg);
+        edit->setObjectName(role);
+        edit->setGeometry(20, 20, 240, 30);
+        edit->setPlaceholderText(QStringLiteral("请输入会议主题"));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QColor text = edit->palette().color(QPalette::Text);
+        const QColor hint = edit->palette().color(QPalette::PlaceholderText);
+        // Lighter by a visible step (the fields sit on white).
+        QVERIFY2(hint.lightness() > text.lightness() + 60,
+                 qPrintable(QStringLiteral("text %1, hint %2").arg(text.name(), hint.name())));
     }
 
     void toastWrapping_data()
