@@ -3,10 +3,12 @@
 // had a while later. The program is ended afterwards (SIGTERM, then SIGKILL).
 //
 //   zq_bench_startwatch [--title TEXT]... [--rss-after-ms N] [--timeout-ms N] [--verbose]
-//                       -- PROGRAM [ARGS...]
+//                       [--maps-match TEXT]... -- PROGRAM [ARGS...]
 //
 // Prints one line: "map_ms=<t> paint_ms=<t> rss_kib=<n> exit=<status>", times counted
 // from just before the program is started. Exit code 0 when the window was seen painted.
+// With --maps-match, the line ends with " maps=none" or " maps=a.so,b.so": the files mapped
+// into the program, when its memory is read, whose path contains one of the texts.
 //
 // "Painted" is the first change of screen contents inside the window's rectangle after it
 // was mapped, as the X server's damage extension reports it for the root window. Without a
@@ -18,6 +20,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -78,6 +81,36 @@ long residentKiB(pid_t pid)
     return kib;
 }
 
+// Distinct file names (without folder) among the mappings whose path contains a text.
+std::string mappedMatching(pid_t pid, const std::vector<std::string>& texts)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/maps";
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f)
+        return "unreadable";
+    std::vector<std::string> found;
+    char line[4096];
+    while (std::fgets(line, sizeof line, f)) {
+        const char* slash = std::strchr(line, '/');
+        if (!slash)
+            continue;
+        std::string file(slash);
+        while (!file.empty() && (file.back() == '\n' || file.back() == ' '))
+            file.pop_back();
+        bool match = false;
+        for (const std::string& t : texts)
+            match = match || file.find(t) != std::string::npos;
+        const std::string name = file.substr(file.rfind('/') + 1);
+        if (match && std::find(found.begin(), found.end(), name) == found.end())
+            found.push_back(name);
+    }
+    std::fclose(f);
+    std::string out;
+    for (const std::string& name : found)
+        out += (out.empty() ? "" : ",") + name;
+    return out.empty() ? "none" : out;
+}
+
 int endChild(pid_t pid)
 {
     int status = 0;
@@ -98,7 +131,7 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: zq_bench_startwatch [--title TEXT]... [--rss-after-ms N] [--timeout-ms N] [--verbose] "
-                 "-- PROGRAM [ARGS...]\n");
+                 "[--maps-match TEXT]... -- PROGRAM [ARGS...]\n");
 }
 
 }  // namespace
@@ -106,6 +139,7 @@ void usage()
 int main(int argc, char** argv)
 {
     std::vector<std::string> titles;
+    std::vector<std::string> mapsMatch;
     int rssAfterMs = 3000;
     int timeoutMs = 20000;
     bool verbose = false;
@@ -124,6 +158,8 @@ int main(int argc, char** argv)
             timeoutMs = std::atoi(argv[++i]);
         else if (a == "--verbose")
             verbose = true;
+        else if (a == "--maps-match" && i + 1 < argc)
+            mapsMatch.emplace_back(argv[++i]);
         else {
             usage();
             return 2;
@@ -226,6 +262,7 @@ int main(int argc, char** argv)
     }
 
     long rss = -1;
+    std::string maps = "unread";
     if (paintMs >= 0) {
         const double until = t0 + paintMs + rssAfterMs;
         while (nowMs() < until && !childGone) {
@@ -238,15 +275,21 @@ int main(int argc, char** argv)
                 std::free(e);
             usleep(20000);
         }
-        if (!childGone)
+        if (!childGone) {
             rss = residentKiB(pid);
+            if (!mapsMatch.empty())
+                maps = mappedMatching(pid, mapsMatch);
+        }
     }
     if (!childGone)
         status = endChild(pid);
     xcb_disconnect(c);
 
     const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::printf("map_ms=%.1f paint_ms=%.1f rss_kib=%ld exit=%d\n", mapMs, paintMs, rss, exitStatus);
+    std::printf("map_ms=%.1f paint_ms=%.1f rss_kib=%ld exit=%d", mapMs, paintMs, rss, exitStatus);
+    if (!mapsMatch.empty())
+        std::printf(" maps=%s", maps.c_str());
+    std::printf("\n");
     if (paintMs < 0)
         std::fprintf(stderr, "startwatch: %s\n",
                      childGone ? "the program ended before its window was painted"

@@ -1,5 +1,6 @@
 #include "janusroom.h"
 
+#include <QColor>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -142,4 +143,12 @@ int JanusRoomServer::sessionCount() {
     if (answer.value("janus").toString() != "success")
         return -1;
     return answer.value("sessions").toArray().size();
+}
+
+bool imageNearColour(const QImage& image, quint32 rgb, int tolerance) {
+    if (image.isNull())
+        return false;
+    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+    return qAbs(c.red() - int((rgb >> 16) & 0xff)) <= tolerance &&
+           qAbs(c.green() - int((rgb >> 8) & 0xff)) <= tolerance && qAbs(c.blue() - int(rgb & 0xff)) <= tolerance;
 }

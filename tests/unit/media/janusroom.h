@@ -3,6 +3,7 @@
 // A private Janus (scripts/media-server) for the media tests, and the few admin calls the
 // platform makes: rooms with an allowed list, core tokens, the list of sessions.
 
+#include <QImage>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,8 @@ public:
     void kill();
 
     QString server() const { return server_; }
+    // Janus's process id (0 before start), for reading its memory from /proc.
+    qint64 pid() const { return pid_; }
     // A room that admits these tokens; 0 when the server refused.
     qint64 createRoom(const QStringList& allowed);
     bool addToken(const QString& token);
@@ -41,3 +44,7 @@ private:
 // True when the machine has an interface ICE can use; with only "lo", a root user gets a
 // dummy interface, anyone else gets false.
 bool ensureIceInterface(QString* why);
+
+// True when the middle of a picture is within a tolerance of a test source's solid colour
+// (0xRRGGBB): a decoded feed is the sender's own picture, not a grey or black first frame.
+bool imageNearColour(const QImage& image, quint32 rgb, int tolerance = 48);
