@@ -176,6 +176,7 @@ ServiceAnswer SdkService::providerMeeting(const QString& meetingCode)
         {"meetingId", m.value("id").toString()},
         {"subject", m.value("subject").toString()},
         {"hostUserId", m.value("host_user_id").toString()},
+        {"hostName", accounts.user(m.value("host_user_id").toString()).meetingName},
         {"startTime", QString::number(m.value("start_time").toLongLong())},
         {"endTime", QString::number(m.value("end_time").toLongLong())},
         {"waitingRoom", settings.value(QStringLiteral("autoInWaitingRoom")).toBool()},

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -240,6 +241,9 @@ void TestEngineRoom::meetingWithAnotherParticipant() {
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(peer->audioFrequency(engineId) - 440) < 40, 20000);
 
     saveShot(window, "engineroom-meeting");
+    // The meeting's information names its host, not the one who asks.
+    QCOMPARE(QJsonDocument::fromJson(C::inviteInfoJson().toUtf8()).object().value("host_name").toString(),
+             QStringLiteral("张伟"));
 
     // Muting reaches the others: the host's list shows the engine's mic off.
     QPushButton* mic = window->findChild<QPushButton*>("pBtnMic");

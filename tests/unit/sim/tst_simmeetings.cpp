@@ -561,6 +561,8 @@ void TestSimMeetings::sdkDataAndSingleSignOn()
     const PlatformProcess::Reply m = sim.get("provider/meeting?sdkId=" + sdkId + "&sdkToken=" + sdkToken + "&meetingCode=800100300");
     QVERIFY(m.success());
     QVERIFY(m.object().value("waitingRoom").toBool());
+    // The meeting-information box names the meeting's host, whoever asks.
+    QCOMPARE(m.object().value("hostName").toString(), QStringLiteral("张伟"));
     QVERIFY(!sim.get("provider/meeting?sdkId=" + sdkId + "&sdkToken=x&meetingCode=800100300").success());
     // The SDK data stays the same across a reset, since running clients hold it.
     QVERIFY(sim.control("reset"));
