@@ -37,9 +37,12 @@ int handOverToRunningCopy(int argc, char* argv[])
     if (window)
         finder->raiseWindow(window);
 
+    bool linkTaken = false;
     if (argc == 2)
-        client->sendAppParameter(QString::fromLocal8Bit(argv[1]));
-    if (window)
+        linkTaken = client->sendAppParameter(QString::fromLocal8Bit(argv[1])) == QLatin1String("Hello Client");
+    // A link the running copy took is answered there (a join, or the question whether to
+    // leave the meeting it is in); a notice from here on top would only be a second answer.
+    if (window || linkTaken)
         return 1;
 
     TwoBtnDlg dlg(QStringLiteral("确定"), nullptr);

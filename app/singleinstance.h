@@ -9,6 +9,8 @@
 bool acquireSingleInstanceGuard();
 
 // The second copy's part: brings the running copy's window to the front, hands it the one
-// argument (if argc is 2) and returns 1, or, without a window to raise, hands the argument
-// over, says "澄屿云会议已经在运行！" and returns -1.
+// argument (if argc is 2) and returns 1. Without a window to raise (in a meeting only the
+// engine's windows are open) it still returns 1 at once when the running copy took the
+// argument; only when nothing was handed over does it say "澄屿云会议已经在运行！" and
+// return -1.
 int handOverToRunningCopy(int argc, char* argv[]);

@@ -1,5 +1,7 @@
 #include "homescreen.h"
 
+#include "joinfailure.h"
+
 #include "activityapprove.h"
 #include "activityapprovehttp.h"
 #include "actmtgdetailhttp.h"
@@ -337,6 +339,9 @@ void HomeScreen::activityApproveOkSlot()
 
 void HomeScreen::directJoinMeetingSlot()
 {
+    // The choices the user made last (in any join dialog of any run) are kept in User.dat;
+    // the record holds them only after a join dialog has read them.
+    loadMeetingSettings();
     const bool micOn = baseValues->micOn.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     const bool cameraOn = baseValues->cameraOn.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     // Unique, so pressing "加入" again after a join that was never reported does not answer
@@ -358,7 +363,7 @@ void HomeScreen::wmJoinMeetingCompleteSlot(QString result)
     disconnect(WeMeetManager::instance(), &WeMeetManager::OnJoinMeetingFinishSignal, this,
                &HomeScreen::wmJoinMeetingCompleteSlot);
     stopWaitingSlot();
-    toast(result);
+    toast(joinFailureForUser(result));
 }
 
 void HomeScreen::closeDialogSlot()

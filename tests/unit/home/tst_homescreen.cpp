@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
@@ -115,6 +116,8 @@ private slots:
     void joinRefusedBySdkKeepsScreen();
     void joinNeverReportedStopsOverlay();
     void approvalPassedJoinsWithoutSecondCheck();
+    void joinFromListUsesRememberedDevices_data();
+    void joinFromListUsesRememberedDevices();
 
     void quickMeeting_data();
     void quickMeeting();
@@ -525,6 +528,36 @@ void HomeScreenTest::approvalPassedJoinsWithoutSecondCheck()
     QTRY_VERIFY(home.isNull());
     QCOMPARE(MeetingEngineControl::lastJoinRecord().meetingCode, QStringLiteral("900100200"));
     QCOMPARE(server.requestCount(), before);
+}
+
+void HomeScreenTest::joinFromListUsesRememberedDevices_data()
+{
+    QTest::addColumn<QString>("mic");
+    QTest::addColumn<QString>("camera");
+    QTest::newRow("mic off, camera on") << "False" << "True";
+    QTest::newRow("both on") << "True" << "True";
+    QTest::newRow("both off") << "False" << "False";
+}
+
+void HomeScreenTest::joinFromListUsesRememberedDevices()
+{
+    // A run in which no join dialog was opened: the record has never read the choices.
+    QFETCH(QString, mic);
+    QFETCH(QString, camera);
+    IniFile::write(userDataFilePath(), {{"/MEETINGINFO/MICON", mic}, {"/MEETINGINFO/CAMERAON", camera}});
+    baseValues->micOn.clear();
+    baseValues->cameraOn.clear();
+    server.setRoute("GET", kSummaryPath, summaryOf("快速会议"));
+    openHome(ScriptedResponse::success(
+        QJsonArray{meetingJson(localTime(2022, 1, 24, 9), 30, "900100200", "mid-1", "晨会", "u-host")}));
+    mtgItem* row = firstRow();
+    QVERIFY(row);
+    QTest::mouseClick(row->findChild<QPushButton*>("defaultSmallQPushButton"), Qt::LeftButton);
+    QTRY_VERIFY(MeetingEngineControl::lastJoinRecord().valid);
+    const MeetingEngineControl::JoinRecord j = MeetingEngineControl::lastJoinRecord();
+    QCOMPARE(j.micOn, mic == QLatin1String("True"));
+    QCOMPARE(j.cameraOn, camera == QLatin1String("True"));
+    QFile::remove(userDataFilePath());
 }
 
 // ---- quick meeting, close, invitation, activity page -------------------------------------

@@ -7,6 +7,7 @@
 #include "singleinstance.h"
 #include "windowfinder.h"
 #include "zqmeetingclient.h"
+#include "zqmeetingserver.h"
 #include "snackbar.h"
 #include "splashselect.h"
 #include "twobtndlg.h"
@@ -14,7 +15,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -390,20 +393,48 @@ private slots:
     void secondCopyEnding_data()
     {
         QTest::addColumn<quint64>("window");
+        QTest::addColumn<bool>("runningCopyAnswers");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("running copy's window found") << quint64(77) << 1;
-        QTest::newRow("no window to raise") << quint64(0) << -1;
+        QTest::newRow("running copy's window found") << quint64(77) << false << 1;
+        QTest::newRow("no window to raise") << quint64(0) << false << -1;
+        // In a meeting only the engine's windows are open; the running copy takes the link
+        // and asks about it itself, so a notice from here would be a second answer.
+        QTest::newRow("no window, link taken") << quint64(0) << true << 1;
     }
     void secondCopyEnding()
     {
         QFETCH(quint64, window);
+        QFETCH(bool, runningCopyAnswers);
         QFETCH(int, exitCode);
+        // The second copy's waits block its thread, so the running copy's end answers
+        // from a thread of its own.
+        QThread runningCopy;
+        QObject inRunningCopy;
+        ZQMeetingServer* server = nullptr;
+        if (runningCopyAnswers) {
+            inRunningCopy.moveToThread(&runningCopy);
+            runningCopy.start();
+            QMetaObject::invokeMethod(
+                &inRunningCopy,
+                [&server] {
+                    server = new ZQMeetingServer;
+                    server->startServer();
+                },
+                Qt::BlockingQueuedConnection);
+        }
+        auto stopRunningCopy = qScopeGuard([&] {
+            if (!runningCopyAnswers)
+                return;
+            QMetaObject::invokeMethod(&inRunningCopy, [&server] { delete server; }, Qt::BlockingQueuedConnection);
+            runningCopy.quit();
+            runningCopy.wait();
+        });
         FakeWindowFinder finder;
         finder.window = window;
         WindowFinder::setInstance(&finder);
         baseValues->versionName = QStringLiteral("澄屿云会议测试");
         ZQMeetingClient::setWaitTimeout(500);
-        std::shared_ptr<SeenModal> seen = window ? nullptr : acceptModal();
+        std::shared_ptr<SeenModal> seen = exitCode == 1 ? nullptr : acceptModal();
         char arg0[] = "zqmeeting";
         char arg1[] = "zqmeet://j?meetingCode=1";
         char* argv[] = {arg0, arg1, nullptr};
