@@ -270,8 +270,12 @@ private slots:
         QCOMPARE(r.header("Authorization"), QByteArray("gw-token"));
 
         QCOMPARE(formWidget<QLabel*>(pop, "lblAvatarName")->text(), QStringLiteral("小明"));
-        QCOMPARE(formWidget<QLabel*>(pop, "lblUserName")->text(), QStringLiteral("王小明"));
+        auto* name = formWidget<QLabel*>(pop, "lblUserName");
+        QCOMPARE(name->text(), QStringLiteral("王小明"));
         QVERIFY(pop->isVisible());
+        // Shown whole, not cut to the old name's width.
+        QTRY_VERIFY2(name->width() >= name->fontMetrics().horizontalAdvance(name->text()),
+                     qPrintable(QString::number(name->width())));
     }
 
     void renameRefused_data()
