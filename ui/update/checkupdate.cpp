@@ -87,7 +87,9 @@ CheckUpdate::CheckUpdate(QString newVersion, QString updateContent, QWidget* par
     connect(ui->BtnCheckVersion, &QPushButton::clicked, this, &CheckUpdate::onCheckVersionBtnClicked);
     ui->tEdtUpdateContent->installEventFilter(this);
 
-    ui->pBtnClose->setEnabled(false);
+    // Usable during the download too: it cancels it, so a slow or stuck transfer never
+    // holds up the start.
+    ui->pBtnClose->setEnabled(true);
     ui->lblInfo->setText(QStringLiteral("检查到新版本：澄屿云会议") + m_newVersion);
     ui->BtnCheckVersion->hide();
     ui->horizontalLine->hide();
@@ -311,9 +313,20 @@ void CheckUpdate::onMinBtnClicked()
 
 void CheckUpdate::onCloseBtnClicked()
 {
+    if (isDownloading())
+        cancelDownload();
     releaseDownload();
     m_leaving = true;
     close();
+}
+
+void CheckUpdate::cancelDownload() {
+    // The start goes on with the installed version, as after a failed download, and no
+    // half-written package is left for a later start to trip over.
+    qDebug().noquote() << QStringLiteral("更新文件下载已取消");
+    releaseDownload();
+    if (!m_packagePath.isEmpty() && QFileInfo::exists(m_packagePath) && !QFile::remove(m_packagePath))
+        qDebug().noquote() << QStringLiteral("未完成的更新文件无法删除:") + m_packagePath;
 }
 
 void CheckUpdate::onCheckVersionBtnClicked()
@@ -323,6 +336,7 @@ void CheckUpdate::onCheckVersionBtnClicked()
 
 void CheckUpdate::reject()
 {
+    // A stray Escape must not throw the download away; the close button cancels it.
     if (isDownloading() && !m_leaving)
         return;
     releaseDownload();
@@ -331,11 +345,9 @@ void CheckUpdate::reject()
 
 void CheckUpdate::closeEvent(QCloseEvent* event)
 {
-    // The window system's close stands for the disabled close button during the download.
-    if (event->spontaneous() && isDownloading()) {
-        event->ignore();
-        return;
-    }
+    // The window system's close stands for the close button: during the download it cancels.
+    if (isDownloading())
+        cancelDownload();
     m_leaving = true;
     BorderDialog::closeEvent(event);
 }

@@ -67,6 +67,8 @@ private:
     void failAndClose();
     void releaseDownload();
     bool isDownloading() const { return m_reply != nullptr; }
+    // Stops the transfer and removes the package written so far.
+    void cancelDownload();
 
     std::unique_ptr<Ui::CheckUpdate> ui;
     QString m_newVersion;

@@ -216,9 +216,10 @@ private slots:
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->value(), 0);
 
-        // The user cannot leave while the package comes in.
+        // A stray Escape does not end the download; the close button (which would cancel
+        // it) is there all the time.
         auto* close = formWidget<QPushButton*>(dialog, "pBtnClose");
-        QVERIFY(!close->isEnabled());
+        QVERIFY(close->isEnabled());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(dialog && dialog->isVisible());
 
@@ -314,6 +315,27 @@ private slots:
         QTRY_VERIFY(dialog.isNull());
         QCOMPARE(packageRequests(), 0);
         QVERIFY(starts.isEmpty());
+    }
+
+    // The user gives up on a slow download: the dialog goes at once without a failure
+    // notice, nothing is installed, and the package begun is removed.
+    void downloadCanBeCancelled() {
+        std::shared_ptr<Gate> held = gate;
+        const QByteArray package = signedPackage(demoKey);
+        server.setHandler([held, package](const RecordedRequest&) {
+            held->wait();
+            return ScriptedResponse::raw(200, package, "application/zip");
+        });
+        QPointer<CheckUpdate> dialog = openDialog();
+        QVERIFY(server.waitForRequestCount(1));
+        QVERIFY(QFileInfo::exists(CheckUpdate::packagePath()));
+        formWidget<QPushButton*>(dialog, "pBtnClose")->click();
+        QTRY_VERIFY(dialog.isNull());
+        QVERIFY(!QFileInfo::exists(CheckUpdate::packagePath()));
+        gate->release();
+        QVERIFY(notices.isEmpty());
+        QVERIFY(starts.isEmpty());
+        QVERIFY(!QFileInfo::exists(installer()));
     }
 
     void stalledTransferGivesUp()
