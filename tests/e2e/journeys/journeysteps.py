@@ -14,21 +14,21 @@ def start_screen(ui, pid=None, timeout=20):
     return ui.window(APP_TITLE, pid=pid, contains="澄屿账号登录", timeout=timeout)
 
 
-def account_screen(ui, timeout=20):
-    return ui.window(APP_TITLE, contains="请输入账号", timeout=timeout)
+def account_screen(ui, pid=None, timeout=20):
+    return ui.window(APP_TITLE, pid=pid, contains="请输入账号", timeout=timeout)
 
 
 def phone_screen(ui, timeout=20):
     return ui.window(APP_TITLE, contains="请输入验证码", timeout=timeout)
 
 
-def home_screen(ui, timeout=30):
-    return ui.window(APP_TITLE, contains="预定会议", timeout=timeout)
+def home_screen(ui, pid=None, timeout=30):
+    return ui.window(APP_TITLE, pid=pid, contains="预定会议", timeout=timeout)
 
 
-def message_dialog(ui, text=None, timeout=15):
+def message_dialog(ui, text=None, pid=None, timeout=15):
     """The one- or two-button notice ("温馨提示"); with text, one that shows it."""
-    return ui.window("温馨提示", contains=text, timeout=timeout)
+    return ui.window("温馨提示", pid=pid, contains=text, timeout=timeout)
 
 
 def toast(ui, text, timeout=10):
@@ -65,13 +65,15 @@ def button_above_label(ui, window, label):
     return best
 
 
-def sign_in_with_account(ui, company, account, password, auto_login=False, remember=False, shots=True):
-    """From the start screen: the account screen, the form filled in by keyboard, 登录."""
-    start = start_screen(ui)
+def sign_in_with_account(ui, company, account, password, auto_login=False, remember=False, shots=True,
+                         pid=None):
+    """From the start screen: the account screen, the form filled in by keyboard, 登录.
+    pid: the program whose screens these are, when several run on the display."""
+    start = start_screen(ui, pid=pid)
     if shots:
         ui.shot("start-screen")
     ui.click(ui.widget(start, role="push button", name="澄屿账号登录"))
-    screen = account_screen(ui)
+    screen = account_screen(ui, pid=pid)
     enterprise = ui.widget(screen, role="radio button", name="企业版")
     if not ui.checked(enterprise):
         ui.click(enterprise)

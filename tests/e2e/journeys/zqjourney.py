@@ -235,23 +235,133 @@ class Platform:
         return self.control("state", method="GET")
 
 
+class MediaServer:
+    """A private Janus media server (scripts/media-server) in a folder of its own; the
+    simulator reads the media.ini it writes."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.ini_path = os.path.join(folder, "media.ini")
+        self.values = {}
+        source = os.environ.get("ZQ_SOURCE_DIR") or os.path.abspath(
+            os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+        self.script = os.path.join(source, "scripts", "media-server")
+
+    def start(self):
+        os.makedirs(self.folder, exist_ok=True)
+        if os.geteuid() == 0:
+            # Run by root, Janus drops to nobody, who must pass through every folder above
+            # its configuration; the temporary folders are the owner's only.
+            self._open_path_for_others(self.folder)
+        result = subprocess.run([self.script, "start", self.folder], capture_output=True, text=True,
+                                timeout=60)
+        if result.returncode != 0:
+            raise JourneyError(f"the media server did not start: {result.stdout}{result.stderr}")
+        self.values = {}
+        with open(self.ini_path, encoding="utf-8") as ini:
+            for line in ini:
+                if "=" in line:
+                    key, value = line.strip().split("=", 1)
+                    self.values[key] = value
+        if not self.values.get("admin") or not self.values.get("pid"):
+            raise JourneyError("the media server wrote no usable media.ini")
+        log(f"media server pid {self.pid} at {self.values.get('server')}")
+
+    @staticmethod
+    def _open_path_for_others(folder):
+        path = os.path.abspath(folder)
+        while path != os.path.dirname(path):
+            mode = os.stat(path).st_mode
+            if not mode & 0o001:
+                os.chmod(path, (mode & 0o7777) | 0o011)
+            path = os.path.dirname(path)
+
+    @property
+    def pid(self):
+        return int(self.values.get("pid", "0") or 0)
+
+    def running(self):
+        if not self.pid:
+            return False
+        try:
+            os.kill(self.pid, 0)
+        except ProcessLookupError:
+            return False
+        # a killed Janus stays a zombie of nobody until the script's shell is gone
+        try:
+            with open(f"/proc/{self.pid}/stat") as stat:
+                return stat.read().split(")")[-1].split()[0] != "Z"
+        except OSError:
+            return False
+
+    def kill(self):
+        """Ends Janus at once (SIGKILL), as a crash would."""
+        os.kill(self.pid, signal.SIGKILL)
+        wait_until("the media server to be gone", lambda: not self.running(), timeout=10)
+
+    def stop(self):
+        if os.path.exists(self.script) and os.path.isdir(self.folder):
+            subprocess.run([self.script, "stop", self.folder], capture_output=True, timeout=30)
+
+    def admin(self, request):
+        """One admin API request; the admin secret is added here and never shown."""
+        body = dict(request, transaction=request.get("transaction", "journey"),
+                    admin_secret=self.values["adminSecret"])
+        message = urllib.request.Request(self.values["admin"], data=json.dumps(body).encode(), method="POST")
+        message.add_header("Content-Type", "application/json")
+        with urllib.request.urlopen(message, timeout=5) as reply:
+            return json.loads(reply.read().decode())
+
+    def sessions(self):
+        answer = self.admin({"janus": "list_sessions"})
+        if answer.get("janus") != "success":
+            raise JourneyError(f"list_sessions refused: {answer.get('error')}")
+        return answer.get("sessions", [])
+
+    def log_path(self):
+        return os.path.join(self.folder, "janus", "janus.log")
+
+
 class Client:
     """Copies of the program in a folder whose config.ini points at the simulator."""
 
-    FILES = ("zqmeeting", "libzqmeetingsdk.so", "areaCode.dat", "软件许可及服务协议.pdf", "隐私政策.pdf")
+    FILES = ("zqmeeting", "libzqmeetingsdk.so", "libzqmeetingmedia.so", "areaCode.dat", "软件许可及服务协议.pdf",
+             "隐私政策.pdf")
 
-    def __init__(self, bin_dir, workdir, desktop, platform):
+    def __init__(self, bin_dir, workdir, desktop, platform, name=None, env=None):
+        """name=None: the journey's user, with the HOME and XDG folders the test runs with.
+        A name gives a user of its own on the same display: own HOME, XDG folders (so its
+        own data folder and single-instance channel), program copy and engine files under
+        <workdir>/<name>/; env is added to every start."""
         self.bin_dir = bin_dir
         self.desktop = desktop
         self.platform = platform
-        self.app_dir = os.path.join(workdir, "app")
-        self.engine_control = os.path.join(workdir, "engine-control.jsonl")
-        self.engine_state = os.path.join(workdir, "engine-state.json")
+        self.name = name
+        self.env = dict(env or {})
+        base = workdir if name is None else os.path.join(workdir, name)
+        self.home = None
+        if name is not None:
+            self.home = os.path.join(base, "home")
+            runtime = os.path.join(base, "run")
+            self.env.update({
+                "HOME": self.home,
+                "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+                "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+                "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+                "XDG_RUNTIME_DIR": runtime,
+            })
+        self.app_dir = os.path.join(base, "app")
+        self.engine_control = os.path.join(base, "engine-control.jsonl")
+        self.engine_state = os.path.join(base, "engine-state.json")
         self.processes = []
         self.outputs = []
-        self.workdir = workdir
+        self.workdir = base
 
     def install(self):
+        if self.name is not None:
+            for key in ("HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+                os.makedirs(self.env[key], exist_ok=True)
+            os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         os.makedirs(self.app_dir, exist_ok=True)
         for name in self.FILES:
             source = os.path.join(self.bin_dir, name)
@@ -273,7 +383,8 @@ class Client:
 
     @property
     def data_dir(self):
-        base = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
+        base = self.env.get("XDG_DATA_HOME") or os.environ.get("XDG_DATA_HOME") \
+            or os.path.join(self.env.get("HOME") or os.path.expanduser("~"), ".local", "share")
         return os.path.join(base, "ZQMeeting")
 
     def start(self, *args, env=None):
@@ -285,6 +396,7 @@ class Client:
         })
         environment.pop("QT_QPA_PLATFORM", None)
         environment.pop("ZQ_SDK_ENGINE_HEADLESS", None)
+        environment.update(self.env)
         if env:
             environment.update(env)
         index = len(self.processes)
@@ -641,9 +753,11 @@ class Screens:
 
 
 class Journey:
-    """One journey's whole set-up; use as a context manager."""
+    """One journey's whole set-up; use as a context manager. media=True: a private media
+    server too, which the simulator is started with (--media). client=False: no client of
+    the test's own user; the journey adds its users with add_client."""
 
-    def __init__(self, name, platform_args=()):
+    def __init__(self, name, platform_args=(), media=False, client=True):
         self.name = name
         self.bin_dir = os.environ.get("ZQ_TEST_BIN_DIR") or os.path.join(os.getcwd(), "bin")
         shots_root = os.environ.get("ZQ_E2E_SHOTS") or os.path.join(os.path.dirname(self.bin_dir), "e2e-shots")
@@ -652,21 +766,35 @@ class Journey:
         self.workdir = tempfile.mkdtemp(prefix=f"zqjourney-{name}-",
                                         dir=os.environ.get("ZQ_TEST_TMP") or None)
         self.desktop = Desktop(self.workdir)
+        self.media = MediaServer(os.path.join(self.workdir, "media")) if media else None
+        if media:
+            platform_args = (*platform_args, "--media", self.media.ini_path)
         self.platform = Platform(self.bin_dir, self.workdir, platform_args)
         self.client = None
+        self.clients = []
         self.ui = None
+        self._default_client = client
 
     def __enter__(self):
         try:
             self.desktop.start()
+            if self.media is not None:
+                self.media.start()
             self.platform.start()
-            self.client = Client(self.bin_dir, self.workdir, self.desktop, self.platform)
-            self.client.install()
+            if self._default_client:
+                self.client = self.add_client()
             self.ui = Screens(self.desktop, self.shots_dir)
         except BaseException:
             self.__exit__(*sys.exc_info())
             raise
         return self
+
+    def add_client(self, name=None, env=None):
+        """Another copy of the program; with a name, for a user of its own (see Client)."""
+        client = Client(self.bin_dir, self.workdir, self.desktop, self.platform, name=name, env=env)
+        client.install()
+        self.clients.append(client)
+        return client
 
     def __exit__(self, kind, value, trace):
         if kind is not None and self.ui is not None:
@@ -675,7 +803,7 @@ class Journey:
             except Exception:
                 pass
             self.dump_state()
-        for part in (self.client, self.platform, self.desktop):
+        for part in (*reversed(self.clients), self.platform, self.media, self.desktop):
             if part is not None:
                 try:
                     part.stop()
@@ -702,21 +830,30 @@ class Journey:
                     log(f"  {title!r}: " + "; ".join(texts[:60]))
         except Exception as error:
             log(f"no window list: {error}")
-        if self.client is not None:
-            text = self.client.log_text()
+        for client in self.clients:
+            who = "" if client.name is None else f"{client.name} "
+            prefix = "" if client.name is None else f"{client.name}-"
+            text = client.log_text()
             tail = text.splitlines()[-40:]
-            log("client log tail:\n    " + "\n    ".join(tail))
-            log("engine state: " + json.dumps(self.client.engine(), ensure_ascii=False)[:2000])
+            log(f"{who}client log tail:\n    " + "\n    ".join(tail))
+            log(f"{who}engine state: " + json.dumps(client.engine(), ensure_ascii=False)[:2000])
             # kept beside the screenshots: the temporary folders go with the test
             try:
-                with open(os.path.join(self.shots_dir, "client.log"), "w", encoding="utf-8") as f:
+                with open(os.path.join(self.shots_dir, f"{prefix}client.log"), "w", encoding="utf-8") as f:
                     f.write(text)
-                shutil.copy2(self.platform.log_path, os.path.join(self.shots_dir, "platform.log"))
-                for index in range(len(self.client.processes)):
+                for index in range(len(client.processes)):
                     name = f"client-{index}.out"
-                    shutil.copy2(os.path.join(self.workdir, name), os.path.join(self.shots_dir, name))
+                    shutil.copy2(os.path.join(client.workdir, name), os.path.join(self.shots_dir, prefix + name))
+                if os.path.exists(client.engine_state):
+                    shutil.copy2(client.engine_state, os.path.join(self.shots_dir, f"{prefix}engine-state.json"))
             except OSError as error:
                 log(f"could not keep the logs: {error}")
+        try:
+            shutil.copy2(self.platform.log_path, os.path.join(self.shots_dir, "platform.log"))
+            if self.media is not None and os.path.exists(self.media.log_path()):
+                shutil.copy2(self.media.log_path(), os.path.join(self.shots_dir, "janus.log"))
+        except OSError as error:
+            log(f"could not keep the logs: {error}")
 
 
 def run(journey_functions):
