@@ -1,4 +1,5 @@
 #include "accessiblenames.h"
+#include "commandline.h"
 #include "diagnostics.h"
 #include "displayscale.h"
 #include "mainwindow.h"
@@ -15,6 +16,10 @@
 
 int main(int argc, char* argv[])
 {
+    int earlyExitCode = 0;
+    if (commandLineEndsProgram(argc, argv, &earlyExitCode))
+        return earlyExitCode;
+
     // A crash restarts the program only to tell the user; nothing else runs then.
     if (isCrashReportInvocation(argc, argv))
         return runCrashReport(argc, argv);

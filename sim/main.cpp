@@ -8,6 +8,8 @@
 #include "platformserver.h"
 #include "platformstore.h"
 
+#include <buildsettings.h>
+
 #include <QFileInfo>
 
 #include <csignal>
@@ -23,12 +25,21 @@ int main(int argc, char** argv)
     PlatformOptions options;
     QString error;
     if (!options.parse(argc, argv, &error)) {
-        std::fprintf(stderr, "zqmeeting-platform: %s\n%s", error.toLocal8Bit().constData(),
-                     PlatformOptions::usage().toLocal8Bit().constData());
+        // One line, so that it stands out in a service's log, whatever was typed.
+        for (QChar& c : error) {
+            if (c.category() == QChar::Other_Control)
+                c = QLatin1Char('?');
+        }
+        std::fprintf(stderr, "zqmeeting-platform: %s (see zqmeeting-platform --help)\n",
+                     error.toLocal8Bit().constData());
         return 2;
     }
     if (options.help) {
         std::fputs(PlatformOptions::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("zqmeeting-platform %s\n", ZQ_VERSION);
         return 0;
     }
     if (!PlatformCrypto::init()) {

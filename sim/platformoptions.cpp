@@ -29,7 +29,8 @@ QString PlatformOptions::usage()
         "  --media-heartbeat-timeout S  seconds without a status call before a participant is dropped (5)\n"
         "  --no-control          do not answer the /_control/ endpoints\n"
         "  --exit-with-parent    stop when the process that started this one ends (tests)\n"
-        "  --help                this text\n");
+        "  --help                this text\n"
+        "  --version             the program's version\n");
 }
 
 bool PlatformOptions::parse(int argc, char** argv, QString* error)
@@ -62,6 +63,8 @@ bool PlatformOptions::parse(int argc, char** argv, QString* error)
         };
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             help = true;
+        } else if (a == QLatin1String("--version")) {
+            version = true;
         } else if (a == QLatin1String("--reset")) {
             reset = true;
         } else if (a == QLatin1String("--no-control")) {

@@ -16,6 +16,7 @@ struct PlatformOptions {
     QString mediaFile;             // media.ini of scripts/media-server; empty: no media server
     int mediaHeartbeatTimeout = 5;  // seconds without a status call before a participant is dropped
     bool help = false;
+    bool version = false;
 
     // Fills the options; returns false with a message for a bad command line.
     bool parse(int argc, char** argv, QString* error);
