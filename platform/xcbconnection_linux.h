@@ -40,6 +40,7 @@ public:
             xcb_screen_next(&it);
         if (it.rem)
             m_root = it.data->root;
+        m_screenNo = screenNo;
     }
     ~Connection()
     {
@@ -52,6 +53,7 @@ public:
     bool isValid() const { return m_conn && m_root; }
     xcb_connection_t* get() const { return m_conn; }
     xcb_window_t root() const { return m_root; }
+    int screenNumber() const { return m_screenNo; }
 
     xcb_atom_t atom(const char* name, bool onlyIfExists = true) const
     {
@@ -98,6 +100,7 @@ public:
 private:
     xcb_connection_t* m_conn = nullptr;
     xcb_window_t m_root = 0;
+    int m_screenNo = 0;
 };
 
 }

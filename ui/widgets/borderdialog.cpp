@@ -1,6 +1,7 @@
 #include "borderdialog.h"
 
 #include "placeholdertint.h"
+#include "translucency.h"
 
 #include <QColor>
 #include <QPainter>
@@ -15,7 +16,8 @@ constexpr int kShadowWidth = 10;
 BorderDialog::BorderDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (windowsCanBeTranslucent())
+        setAttribute(Qt::WA_TranslucentBackground);
     PlaceholderTint::ensureInstalled();
 }
 
@@ -30,6 +32,16 @@ void BorderDialog::paintEvent(QPaintEvent* e)
     panel.addRect(kShadowWidth, kShadowWidth, w - 2 * kShadowWidth, h - 2 * kShadowWidth);
 
     QPainter painter(this);
+    if (!testAttribute(Qt::WA_TranslucentBackground)) {
+        // An opaque window: the margin in the shadow's lightest grey, a thin edge round the
+        // panel, and no rings, whose see-through steps would come out black.
+        painter.fillRect(rect(), QColor(240, 240, 240));
+        painter.fillPath(panel, QBrush(Qt::white));
+        painter.setPen(QColor(200, 200, 200));
+        painter.drawRect(kShadowWidth - 1, kShadowWidth - 1, w - 2 * kShadowWidth + 1,
+                         h - 2 * kShadowWidth + 1);
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillPath(panel, QBrush(Qt::white));
 

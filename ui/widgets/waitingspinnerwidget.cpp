@@ -1,5 +1,6 @@
 #include "waitingspinnerwidget.h"
 
+#include "translucency.h"
 #include "zqresources.h"
 
 #include <QFrame>
@@ -13,7 +14,8 @@ WaitingSpinnerWidget::WaitingSpinnerWidget(QWidget* parent, bool centerOnParent,
     , m_disableParent(disableParent)
 {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (windowsCanBeTranslucent())
+        setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(150, 80);
 
     m_frame = new QFrame(this);
