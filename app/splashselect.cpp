@@ -276,7 +276,10 @@ void SplashSelect::linkJoinMeetingSlot()
     const QString meetingCode = p.value(QStringLiteral("meetingCode"));
     const QString phone = p.value(QStringLiteral("phone"));
     const QString countryCode = p.value(QStringLiteral("mobileCountryCode"));
-    const QString name = QUrl::fromPercentEncoding(p.value(QStringLiteral("name")).toUtf8());
+    // A link's nickname obeys the rules of a typed one; what is left of it decides below
+    // whether the dialog joins at once.
+    const QString name =
+        JoinMeeting::acceptableNickname(QUrl::fromPercentEncoding(p.value(QStringLiteral("name")).toUtf8()));
     qDebug().noquote() << "linkInfo == " << maskedParameters(p);
     qDebug().noquote() << "companyCode == " + companycode;
     qDebug().noquote() << "userName == " + username;

@@ -44,6 +44,8 @@ const QString kGroupSeparator = QStringLiteral("  ");
 const QString kClearLink = QStringLiteral("clearMeetingHis");
 constexpr int kMaxMeetingNoDigits = 12;
 constexpr int kRowHeight = 36;
+// What a nickname may be made of: letters, digits, "_" and Chinese characters.
+const QString kNicknameCharacters = QStringLiteral("A-Za-z0-9_\\x{4e00}-\\x{9fa5}");
 constexpr int kNameWidth = 250;
 
 bool digitsOnly(const QString& text)
@@ -127,13 +129,13 @@ JoinMeeting::JoinMeeting(QString meetingNo, QString nickname, QWidget* parent)
     SignInForm::setRole(ui->lblNickname, "normalQLabel");
     ui->lblNickname->setText(QStringLiteral("您的昵称"));
     SignInForm::setRole(ui->lEditNickname, "normalQLineEdit");
-    ui->lEditNickname->setMaxLength(15);
+    ui->lEditNickname->setMaxLength(MaxNicknameLength);
     ui->lEditNickname->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[A-Za-z0-9_\\x{4e00}-\\x{9fa5}]+$")), ui->lEditNickname));
+        QRegularExpression(QStringLiteral("^[%1]+$").arg(kNicknameCharacters)), ui->lEditNickname));
     ui->lEditNickname->setPlaceholderText(QStringLiteral("请输入您的昵称"));
     m_nickname = baseValues->isLogin ? baseValues->tmPersonName : baseValues->wmNickname;
-    if (!nickname.isEmpty())
-        m_nickname = nickname;
+    if (!acceptableNickname(nickname).isEmpty())
+        m_nickname = acceptableNickname(nickname);
     ui->lEditNickname->setText(m_nickname);
 
     // 5. Join settings.
@@ -186,10 +188,17 @@ void JoinMeeting::setMeetingNumber(const QString& meetingNo)
 
 void JoinMeeting::setNickname(const QString& nickname)
 {
-    if (nickname.isEmpty())
+    const QString accepted = acceptableNickname(nickname);
+    if (accepted.isEmpty())
         return;
-    m_nickname = nickname;
-    ui->lEditNickname->setText(nickname);
+    m_nickname = accepted;
+    ui->lEditNickname->setText(accepted);
+}
+
+QString JoinMeeting::acceptableNickname(const QString& nickname)
+{
+    static const QRegularExpression refused(QStringLiteral("[^%1]").arg(kNicknameCharacters));
+    return QString(nickname).remove(refused).left(MaxNicknameLength);
 }
 
 void JoinMeeting::toast(const QString& text)

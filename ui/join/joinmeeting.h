@@ -51,6 +51,12 @@ public:
 
     static constexpr int WaitIntervalMs = 10000;
     static constexpr int MaxHistory = 5;
+    static constexpr int MaxNicknameLength = 15;
+
+    // A nickname that did not come through the keyboard (a meeting link's) as the nickname
+    // field would have taken it typed: characters the field refuses are left out, and it
+    // ends at the field's length. Empty when nothing of it is acceptable.
+    static QString acceptableNickname(const QString& nickname);
 
 signals:
     void joinMeetingFinishSignal();

@@ -1,8 +1,10 @@
 #include "accountlogin.h"
+#include "joinmeeting.h"
 #include "basefunctions.h"
 #include "enginecontrol.h"
 #include "httptestserver.h"
 #include "shelltesthelpers.h"
+#include "screenprobe.h"
 #include "snackbar.h"
 #include "splashselect.h"
 #include "startupsplash.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -335,7 +338,9 @@ private slots:
         baseValues->phone = QStringLiteral("138");
         baseValues->mobileCountryCode = QStringLiteral("+86");
         baseValues->appParameters = parseAppParameter(link);
-        auto seen = acceptModal();
+        // Where no notice is due, the answer must not outlive the case and accept a later
+        // case's dialog.
+        auto seen = notice ? acceptModal() : answerModal([](QDialog* d) { d->accept(); }, 300);
         s.linkJoinMeetingSlot();
         if (notice) {
             QTRY_VERIFY(seen->seen);
@@ -344,7 +349,7 @@ private slots:
             QCOMPARE(seen->parent, &s);
             QVERIFY(baseValues->appParameters.isEmpty());
         } else {
-            QTest::qWait(150);
+            QTest::qWait(400);
             QVERIFY(!seen->seen);
             QCOMPARE(baseValues->appParameters, parseAppParameter(link));
         }
@@ -397,6 +402,48 @@ private slots:
         QTRY_VERIFY(!standIn);  // closed, and deleted with it
         QVERIFY(start->isVisible());
         delete start;
+    }
+
+    void linkNicknameObeysTypedRules_data()
+    {
+        QTest::addColumn<QString>("name");  // as it stands in the link, percent-encoded
+        QTest::addColumn<QString>("nickname");
+        QTest::addColumn<bool>("joinsAtOnce");
+        QTest::newRow("plain") << "%E5%BC%A0%E4%B8%89" << QStringLiteral("张三") << true;
+        QTest::newRow("refused characters left out")
+            << "%E5%BC%A0%20%3Cb%3E%E4%B8%89!" << QStringLiteral("张b三") << true;
+        QTest::newRow("cut at fifteen") << "abcdefghijklmnopqrst" << QStringLiteral("abcdefghijklmno") << true;
+        // Nothing usable is no nickname: the user types one.
+        QTest::newRow("nothing acceptable") << "%20%3C%3E%21" << QString() << false;
+    }
+    void linkNicknameObeysTypedRules()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, nickname);
+        QFETCH(bool, joinsAtOnce);
+        HttpTestServer server;
+        QVERIFY(server.start());
+        server.setFallback(ScriptedResponse::silent());
+        baseValues->serviceUrl = server.baseUrl();
+        baseValues->serviceAccessToken = QStringLiteral("svc");
+        baseValues->sdkId = QStringLiteral("sdk");  // nothing to fetch first
+        baseValues->appParameters = parseAppParameter(QStringLiteral("zqmeet://j?meetingCode=800100200&name=") + name);
+        QPointer<SplashSelect> s = showSplash();
+        JoinMeeting* dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleTopLevel<JoinMeeting>()));
+        QCOMPARE(formWidget<QLineEdit*>(dialog, "lEditNickname")->text(), nickname);
+        if (joinsAtOnce) {
+            // The guest's meeting token is asked for under that nickname.
+            QTRY_VERIFY(server.lastRequest().isValid());
+            QCOMPARE(server.lastRequest().jsonBody().value("nickName").toString(), nickname);
+        } else {
+            QCoreApplication::processEvents();
+            QVERIFY(!dialog->busyOverlay()->isSpinning());
+            QCOMPARE(server.requestCount(), 0);
+        }
+        delete dialog;
+        server.releaseWaiting();
+        delete s;
     }
 
     void escapeLeavesStartScreenOpen()
