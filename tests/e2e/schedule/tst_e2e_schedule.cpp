@@ -9,6 +9,7 @@
 #include "homescreen.h"
 #include "mtgitem.h"
 #include "schedulemeeting.h"
+#include "screenprobe.h"
 #include "signinform.h"
 #include "tmmtgqueryhttp.h"
 #include "toplevelwidgets.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -40,6 +42,16 @@ QString labelText(QWidget* w, const char* role, int index = 0)
 {
     const QList<QLabel*> labels = w->findChildren<QLabel*>(QString::fromLatin1(role));
     return index < labels.size() ? labels.at(index)->text() : QString();
+}
+
+int lateReplies = 0;
+QtMessageHandler previousHandler = nullptr;
+
+void countLateReplies(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("reply after its time-out was reported, not used")))
+        ++lateReplies;
+    if (previousHandler)
+        previousHandler(type, context, message);
 }
 
 QString dayHeader(const QDate& d)
@@ -244,6 +256,39 @@ private slots:
         QCOMPARE(guests.at(1).toObject().value("guestName").toString(), QStringLiteral("王芳"));
         QCOMPARE(guests.at(1).toObject().value("phoneNumber").toString(), QStringLiteral("13600000003"));
         QCOMPARE(guests.at(1).toObject().value("areaCode").toString(), QStringLiteral("+86"));
+    }
+
+    // The service answers the booking only after the client's time-out: the user reads
+    // that it timed out, the dialog stays with the form, and the late answer changes
+    // nothing; the next press books.
+    void slowBookingTimesOutAndStays() {
+        QTRY_VERIFY_WITH_TIMEOUT(home->isEnabled(), 10000);
+        home->findChild<QPushButton*>(QStringLiteral("btnMtgCreate"))->click();
+        QPointer<ScheduleMeeting> dlg;
+        QTRY_VERIFY((dlg = visibleTopLevel<ScheduleMeeting>()));
+        QTRY_COMPARE_WITH_TIMEOUT(findFormWidget<QLabel*>(dlg, "lblMtgMaxPersonCount")->text(),
+                                  QStringLiteral("300人"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(dlg), 10000);
+        auto* name = findFormWidget<QLineEdit*>(dlg, "lEditMtgName");
+        name->setText(QStringLiteral("慢速预定"));
+        lateReplies = 0;
+        previousHandler = qInstallMessageHandler(countLateReplies);
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
+        QVERIFY(
+            platform.postForm(QStringLiteral("_control/fault"), "mode=slow&path=createMeeting&delayMs=6500")
+                .success());
+        findFormWidget<QPushButton*>(dlg, "pBtnBookMeeting")->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(toastTexts(dlg).contains(QStringLiteral("请求超时")),
+                                  qPrintable(toastTexts(dlg).join("|")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(dlg), 5000);
+        for (const QString& text : toastTexts(dlg))
+            QVERIFY2(!text.contains(QLatin1String("Error")), qPrintable(text));
+        // Past the late answer (the simulator's log has it): still open, as the user left it.
+        QTRY_VERIFY_WITH_TIMEOUT(lateReplies > 0, 10000);
+        QVERIFY(dlg && dlg->isVisible());
+        QCOMPARE(name->text(), QStringLiteral("慢速预定"));
+        findFormWidget<QPushButton*>(dlg, "pBtnBookMeeting")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.isNull(), 10000);
     }
 };
 
