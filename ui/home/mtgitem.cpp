@@ -2,6 +2,7 @@
 
 #include "accessiblenames.h"
 #include "basefunctions.h"
+#include "outsidetext.h"
 #include "pictures.h"
 #include "ui_mtgitem.h"
 
@@ -21,6 +22,8 @@ mtgItem::mtgItem(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::mtg
     ui->lblMtgCode->setObjectName(QStringLiteral("normalQLabel"));
     ui->btnMtgJoin->setObjectName(QStringLiteral("defaultSmallQPushButton"));
     ui->btnMtgSet->setObjectName(QStringLiteral("noBorderSmallQPushButton"));
+    // Subjects are whatever the meeting's booker typed.
+    OutsideText::makePlain(this);
 
     connect(ui->btnMtgJoin, &QPushButton::clicked, this, &mtgItem::onMtgJoinBtnClicked);
 }
@@ -37,7 +40,7 @@ void mtgItem::setMeetingInfo(QString startTime, QString endTime, QString mtgCode
     m_isAct = isAct;
 
     ui->lblMtgCode->setText(QStringLiteral("会议ID：%1").arg(formatMeetingCode(mtgCode, QStringLiteral("  "))));
-    ui->lblMtgName->setText(mtgName);
+    ui->lblMtgName->setText(OutsideText::cut(mtgName));
 
     // A row is filled again when the list reuses it for another meeting: the old entries
     // (and their targets) go, the menu itself stays.

@@ -1,6 +1,7 @@
 #include "userpop.h"
 
 #include "basevalues.h"
+#include "outsidetext.h"
 #include "signinform.h"
 #include "ui_userpop.h"
 #include "userrenamedlg.h"
@@ -16,6 +17,7 @@ using SignInForm::setRole;
 userPop::userPop(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::userPop>())
 {
     ui->setupUi(this);
+    OutsideText::makePlain(this);
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     // A new card is made for every click on the settings button.
     setAttribute(Qt::WA_DeleteOnClose);
@@ -68,6 +70,7 @@ QString userPop::avatarText(QString name)
 
 void userPop::setElidedText(QLabel* label, QString text)
 {
+    text = OutsideText::cut(text);
     // Measured in the font the label shows it in, which the style sheet may set.
     label->ensurePolished();
     const QFontMetrics metrics(label->font());
@@ -81,7 +84,7 @@ void userPop::setElidedText(QLabel* label, QString text)
     if (QWidget* row = label->parentWidget(); row && row->layout())
         row->layout()->activate();
     label->setText(metrics.elidedText(text, Qt::ElideRight, label->width()));
-    label->setToolTip(text);
+    label->setToolTip(OutsideText::toolTip(text));
 }
 
 void userPop::fillTexts()

@@ -8,6 +8,7 @@
 #include "activityapprovehttp.h"
 #include "admissioncheck.h"
 #include "basefunctions.h"
+#include "outsidetext.h"
 #include "phonenumberverify.h"
 #include "signinform.h"
 #include "twobtndlg.h"
@@ -266,14 +267,16 @@ QWidget* JoinMeeting::makeHistoryRow(const QJsonObject& entry)
     auto* nameLabel = new QLabel(row);
     nameLabel->setObjectName(QStringLiteral("leftSpaceQLabel"));
     nameLabel->setFixedWidth(kNameWidth);
-    nameLabel->setText(nameLabel->fontMetrics().elidedText(name, Qt::ElideRight, kNameWidth));
-    nameLabel->setToolTip(name);
+    nameLabel->setText(nameLabel->fontMetrics().elidedText(OutsideText::cut(name), Qt::ElideRight, kNameWidth));
+    nameLabel->setToolTip(OutsideText::toolTip(name));
     auto* codeLabel = new QLabel(row);
     codeLabel->setObjectName(QStringLiteral("leftSpaceQLabel"));
     codeLabel->setText(formatMeetingCode(entry.value(QStringLiteral("code")).toString(), kGroupSeparator));
     layout->addWidget(nameLabel);
     layout->addStretch();
     layout->addWidget(codeLabel);
+    // The history is a file anyone with the user's rights could have written.
+    OutsideText::makePlain(row);
     return row;
 }
 

@@ -4,6 +4,7 @@
 
 #include "accountlogin.h"
 #include "basefunctions.h"
+#include "outsidetext.h"
 #include "phoneverifyform.h"
 #include "signinform.h"
 #include "tmphoneverifyhttp.h"
@@ -28,7 +29,7 @@ PhoneNumberPatch::PhoneNumberPatch(int signInKind, QWidget* parent)
     SignInForm::setRole(ui->lblHint, "hintQLabel");
     ui->lblHint->setText(QStringLiteral("提示：使用澄屿云会议时需验证手机号，请先维护您的手机号"));
     SignInForm::setRole(ui->lblName, "nameQLabel");
-    ui->lblName->setText(baseValues->personName);
+    OutsideText::show(ui->lblName, baseValues->personName);
 
     form = new PhoneVerifyForm({this, ui->wtPhoneNumEdit, ui->lblPhoneNumber, ui->lblVerifyCode,
                                 ui->lEditInputVerifyCode, ui->pBtnVerifyCode, ui->pBtnComfirm, ui->lblTip,

@@ -5,6 +5,7 @@
 #include "basevalues.h"
 #include "buildsettings.h"
 #include "installerverifier.h"
+#include "outsidetext.h"
 #include "twobtndlg.h"
 #include "updatepackage.h"
 #include "windowdragger.h"
@@ -90,7 +91,7 @@ CheckUpdate::CheckUpdate(QString newVersion, QString updateContent, QWidget* par
     // Usable during the download too: it cancels it, so a slow or stuck transfer never
     // holds up the start.
     ui->pBtnClose->setEnabled(true);
-    ui->lblInfo->setText(QStringLiteral("检查到新版本：澄屿云会议") + m_newVersion);
+    OutsideText::show(ui->lblInfo, QStringLiteral("检查到新版本：澄屿云会议") + m_newVersion);
     ui->BtnCheckVersion->hide();
     ui->horizontalLine->hide();
 

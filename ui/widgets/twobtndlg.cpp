@@ -1,5 +1,6 @@
 #include "twobtndlg.h"
 
+#include "outsidetext.h"
 #include "ui_twobtndlg.h"
 #include "wemeetmanager.h"
 #include "windowdragger.h"
@@ -52,7 +53,8 @@ void TwoBtnDlg::setRightBtnTxt(QString txt)
 
 void TwoBtnDlg::setShowMsg(QString sText)
 {
-    ui->lblMsg->setText(sText);
+    // Notices carry the platform's refusals and names others chose.
+    OutsideText::show(ui->lblMsg, sText);
 }
 
 void TwoBtnDlg::on_leftBtn_clicked()
