@@ -195,7 +195,9 @@ void MeetingEngine::beginCall(const char* name)
 
 void MeetingEngine::changed()
 {
-    EngineSettings::get().media = m_room ? m_room->stateObject() : QJsonObject();
+    // Without a room the harness still sees why the last one ended.
+    EngineSettings::get().media = m_room ? m_room->stateObject()
+                                         : QJsonObject{{"state", "none"}, {"mediaFailure", m_lastMediaFailure}};
     EngineSettings::get().writeState(stateName());
 }
 
@@ -952,10 +954,14 @@ void MeetingEngine::connectRoom()
         changed();
     });
     QObject::connect(room, &MeetingRoom::ended, room, [this] {
-        roomEnded(SDK_LEAVE_MEETING_ENDED, 0, QStringLiteral("会议已结束"));
+        // The host who ended it left by choice; everyone else is told that it ended.
+        if (m_room && m_room->endedByUs())
+            roomEnded(SDK_LEAVE_BY_USER, 0, QString());
+        else
+            roomEnded(SDK_LEAVE_MEETING_ENDED, 0, QStringLiteral("会议已结束"));
     });
     QObject::connect(room, &MeetingRoom::removed, room, [this](const QString& msg) {
-        roomEnded(SDK_LEAVE_BY_USER, 3005, msg);
+        roomEnded(SDK_LEAVE_REMOVED, 0, msg);
     });
     QObject::connect(room, &MeetingRoom::failed, room, [this](const QString& reason) { roomFailed(reason); });
     QObject::connect(room, &MeetingRoom::mediaNotice, room, [this](const QString& text) {
@@ -1072,6 +1078,7 @@ void MeetingEngine::roomFailed(const QString& reason)
     const QByteArray c = m_meeting.meetingCode.toUtf8();
     const QByteArray m = reason.toUtf8();
     EngineSettings::get().mediaNotices.append(reason);
+    m_lastMediaFailure = reason;
     // The window stays with the reason until the user closes it; the meeting is over.
     QPointer<MeetingWindow> window = m_window;
     m_window = nullptr;
@@ -1080,8 +1087,10 @@ void MeetingEngine::roomFailed(const QString& reason)
     if (window)
         window->showFailure(reason);
     changed();
+    // Reported as a removal with its reason (code 0: the leave itself went through), so the
+    // client goes back to where it came from and tells the user why.
     postCallback(&MeetingEngine::m_inMeetingCallback, [c, m](IInMeetingCallback* cb) {
-        cb->OnLeaveMeeting(SDK_LEAVE_BY_USER, 5001, m.constData(), c.constData());
+        cb->OnLeaveMeeting(SDK_LEAVE_REMOVED, 0, m.constData(), c.constData());
     });
 }
 

@@ -153,6 +153,7 @@ private:
     MeetingEngineControl::JoinRecord m_meeting;
     QString m_derivedProvider;  // learnt from a checked sign-in address
     QString m_idToken;          // of the signed-in account, for the platform's rooms
+    QString m_lastMediaFailure;
     QMap<QString, QJsonObject> m_providerMeetings;
     qint64 m_joinedAt = 0;
     int m_inviteEnable = 0;

@@ -306,9 +306,14 @@ void MeetingRoom::admit(const QString& participantId) {
 void MeetingRoom::endForAll() {
     if (!m_host || m_ticket.isEmpty() || m_state == State::Over)
         return;
+    // Set before asking: the media server's word that the room is gone may come first.
+    m_endedByUs = true;
     post("media/end", QJsonObject{{"ticket", m_ticket}},
          [this](int code, const QString& msg, const QString&, const QJsonObject&) {
+             if (m_state == State::Over)
+                 return;
              if (code != 0) {
+                 m_endedByUs = false;
                  emit mediaNotice(msg.isEmpty() ? QStringLiteral("结束会议失败") : msg);
                  return;
              }

@@ -56,6 +56,8 @@ public:
 
     State state() const { return m_state; }
     bool isHost() const { return m_host; }
+    // The meeting ended because we ended it for everyone.
+    bool endedByUs() const { return m_endedByUs; }
     bool micOn() const { return m_mic; }
     bool cameraOn() const { return m_camera; }
     bool sharing() const;
@@ -119,4 +121,5 @@ private:
     QPointer<MediaSession> m_media;
     QString m_mediaFailure;
     bool m_mediaJoined = false;
+    bool m_endedByUs = false;
 };

@@ -32,6 +32,9 @@ enum SDKLogoutType {
 enum SDKLeaveType {
     SDK_LEAVE_BY_USER = 1,
     SDK_LEAVE_MEETING_ENDED = 2,
+    // The SDK took the user out of the meeting (removed, or the meeting could not go on);
+    // msg says why.
+    SDK_LEAVE_REMOVED = 3,
 };
 
 // Initialisation record: seven texts.

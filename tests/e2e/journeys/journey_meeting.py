@@ -60,7 +60,9 @@ class User:
         return self.process
 
     def media(self):
-        return self.client.engine().get("media") or {}
+        """The engine's room, empty once it has none (it then keeps only why the last one ended)."""
+        media = self.client.engine().get("media") or {}
+        return {} if media.get("state") == "none" else media
 
 
 def sign_in(ui, user):
@@ -244,9 +246,8 @@ def end_for_everyone(j, host, host_window, guest, code):
     steps.home_screen(ui, pid=guest.pid)
     dismiss_notice(j, guest, "会议已结束", "guest-told-meeting-ended")
     steps.home_screen(ui, pid=host.pid)
-    # the host, who ended it, is told the same; that notice is modal over the home screen
-    wait_until("the host's notice", lambda: ui.windows_containing("温馨提示", "会议已结束", pid=host.pid), timeout=10)
-    dismiss_notice(j, host, "会议已结束", "host-told-meeting-ended")
+    # the host, who ended it, left by choice: no notice for him
+    expect(not ui.windows_containing("温馨提示", "会议已结束", pid=host.pid), "the host is told that his meeting ended")
     ui.shot("both-home-after-end")
 
     wait_until("the media server to keep no session", lambda: j.media.sessions() == [], timeout=15, interval=0.5)

@@ -332,7 +332,7 @@ void TestEngineRoom::mediaServerGoesAway() {
 
     QVERIFY(sim.media().pid > 0);
     ::kill(pid_t(sim.media().pid), SIGKILL);
-    QTRY_VERIFY_WITH_TIMEOUT(!rec.find("LeaveMeeting(1,5001,").isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rec.find("LeaveMeeting(3,0,与媒体服务器的连接已断开").isEmpty(), 20000);
     auto* failure = window->findChild<QLabel*>("lblFailure");
     QVERIFY(failure);
     QTRY_VERIFY(failure->isVisible());
