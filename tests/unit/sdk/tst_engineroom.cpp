@@ -77,6 +77,7 @@ private slots:
     void init();
     void cleanup();
     void meetingWithAnotherParticipant();
+    void vanishedParticipantLeavesTheGrid();
     void passwordThenWaitingRoom();
     void mediaServerGoesAway();
 
@@ -276,6 +277,32 @@ void TestEngineRoom::meetingWithAnotherParticipant() {
     aliveTickets.clear();
     peer->stop();
     QTRY_COMPARE_WITH_TIMEOUT(janusSessions(), 0, 10000);
+}
+
+// A participant whose program dies says goodbye to nobody: its heartbeat stops and its
+// connection to the media server breaks.
+void TestEngineRoom::vanishedParticipantLeavesTheGrid() {
+    signInEngine("lina");
+    const Ticket host = hostJoins("800100200");
+    MediaSession* peer = peerSession(host);
+    SDKJoinParam join{"800100200", "李娜", "", "", true, true, false, true};
+    QCOMPARE(sdk->GetPreMeetingService()->JoinMeeting(join), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains("JoinMeeting(0,,800100200)"), 15000);
+    QWidget* window = C::meetingWindow();
+    QVERIFY(window);
+    auto* people = window->findChild<QPushButton*>("pBtnParticipants");
+    QVERIFY(people);
+    QTRY_COMPARE_WITH_TIMEOUT(people->text(), QStringLiteral("参会者(2)"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(window->grab().toImage(), kPeerColour), 20000);
+
+    aliveTickets.clear();
+    peers.removeAll(peer);
+    delete peer;
+    QTRY_COMPARE_WITH_TIMEOUT(people->text(), QStringLiteral("参会者(1)"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shows(window->grab().toImage(), kPeerColour), 5000);
+    QCOMPARE(C::engineState(), QString("inMeeting"));
+    QCOMPARE(sdk->GetInMeetingService()->LeaveMeeting(), 0);
+    QTRY_VERIFY(rec.events.contains("LeaveMeeting(1,0,,800100200)"));
 }
 
 void TestEngineRoom::passwordThenWaitingRoom() {
