@@ -39,8 +39,13 @@ QJsonObject findObjectInArray(const QJsonArray& array, const QString& key, int v
 bool openAgreementDocument(const QString& link);
 
 // Paths the functions above use. config.ini is the one beside the program unless another
-// was set (tests, which share the program's folder).
+// was set (tests, which share the program's folder); without one there, the installation's
+// (/etc/zqmeeting/config.ini, the package's configuration file, which keeps an
+// administrator's edits across upgrades).
 QString configFilePath();
+// The config.ini beside the program when there is one (a build run where it was built),
+// else installedFile when that exists, else the one beside the program (defaults apply).
+QString findConfigFile(const QString& programDir, const QString& installedFile);
 void setConfigFilePath(const QString& path);
 QString appDataFolder();
 QString userDataFilePath();

@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -149,11 +150,19 @@ static QString& configFileOverride()
     return path;
 }
 
+QString findConfigFile(const QString& programDir, const QString& installedFile)
+{
+    const QString beside = programDir + QStringLiteral("/config.ini");
+    if (QFileInfo(beside).isFile() || installedFile.isEmpty() || !QFileInfo(installedFile).isFile())
+        return beside;
+    return installedFile;
+}
+
 QString configFilePath()
 {
     if (!configFileOverride().isEmpty())
         return configFileOverride();
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini");
+    return findConfigFile(QCoreApplication::applicationDirPath(), QStringLiteral(ZQ_INSTALLED_CONFIG_FILE));
 }
 
 void setConfigFilePath(const QString& path)

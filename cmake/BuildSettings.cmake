@@ -1,6 +1,9 @@
 # Build settings of the installation. The defaults point at the local platform
 # simulator (zqmeeting-platform) on 127.0.0.1:18765; config.ini beside the program
 # overrides the addresses and the client credentials for a real deployment.
+# The installation's configuration file (the package's conffile); a config.ini beside
+# the program comes first.
+set(ZQ_CONFIG_DIR /etc/zqmeeting CACHE PATH "Folder of the installed config.ini")
 set(ZQ_SIM_BASE "http://127.0.0.1:18765/" CACHE STRING "Base address of the platform simulator")
 set(ZQ_SERVICE_URL "${ZQ_SIM_BASE}" CACHE STRING "Platform services base address (ends in /)")
 set(ZQ_CLOUD_URL "${ZQ_SIM_BASE}capital-cloud-api/" CACHE STRING "Cloud API address")

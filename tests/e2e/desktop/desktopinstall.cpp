@@ -2,6 +2,7 @@
 #include "testrecords.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -21,9 +22,15 @@ bool DesktopInstall::install()
     QString out;
     const int rc = runTool(qEnvironmentVariable("ZQ_CMAKE"),
                            {"--install", qEnvironmentVariable("ZQ_BUILD_DIR"), "--prefix", m_prefix}, &out, 120000, env);
-    if (rc != 0)
+    if (rc != 0) {
         m_error = QStringLiteral("cmake --install ended with %1:\n%2").arg(rc).arg(out);
-    return rc == 0;
+        return false;
+    }
+    if (!QDir().mkpath(launcherDir()) || !QFile::link(appDir() + QStringLiteral("/zqmeeting"), launcher())) {
+        m_error = QStringLiteral("cannot make the test's launcher link");
+        return false;
+    }
+    return true;
 }
 
 bool DesktopInstall::writeConfig(const QString& content) const

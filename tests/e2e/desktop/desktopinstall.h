@@ -19,10 +19,16 @@ public:
     // Where the absolute path of a real installation lies in this one.
     QString path(const QString& absolute) const { return m_root.path() + absolute; }
     QString appDir() const { return path(m_prefix); }
-    QString launcher() const { return path(QStringLiteral("/usr/bin/zqmeeting")); }
+    QString prefix() const { return m_prefix; }
+    // The installed launcher is an absolute link to <prefix>/zqmeeting, which is right
+    // once the tree lies at / but points out of this one; the tests start the program
+    // through a link of their own that points where the installed one will.
+    QString launcherDir() const { return path(QStringLiteral("/test-launchers")); }
+    QString launcher() const { return launcherDir() + QStringLiteral("/zqmeeting"); }
     QString desktopFile() const { return path(QStringLiteral("/usr/share/applications/cn.zqmeeting.ZQMeeting.desktop")); }
 
-    // Replaces the installed config.ini, as an administrator configures a deployment.
+    // Puts a config.ini beside the installed program, which it reads before the
+    // installation's /etc/zqmeeting/config.ini (outside this tree, so out of reach).
     bool writeConfig(const QString& content) const;
 
 private:

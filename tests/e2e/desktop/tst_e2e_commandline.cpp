@@ -18,7 +18,8 @@ private slots:
     void commandLine();
 };
 
-void TestCommandLine::commandLine_data() {
+void TestCommandLine::commandLine_data()
+{
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     // -1: the program went past its command line into Qt (and aborted there).
@@ -86,7 +87,8 @@ void TestCommandLine::commandLine_data() {
                "^zqmeeting-platform: unknown option --a\\?b \\(see zqmeeting-platform --help\\)\\n$");
 }
 
-void TestCommandLine::commandLine() {
+void TestCommandLine::commandLine()
+{
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);

@@ -33,13 +33,18 @@ private slots:
         QTest::addColumn<QString>("file");
         for (const char* f :
              {"/opt/zqmeeting/zqmeeting", "/opt/zqmeeting/libzqmeetingsdk.so", "/opt/zqmeeting/libzqmeetingmedia.so",
-              "/opt/zqmeeting/config.ini",
+              "/etc/zqmeeting/config.ini",
               "/opt/zqmeeting/areaCode.dat", "/opt/zqmeeting/translations/qt_zh_CN.qm",
               "/opt/zqmeeting/translations/qtbase_zh_CN.qm", "/opt/zqmeeting/软件许可及服务协议.pdf",
-              "/opt/zqmeeting/隐私政策.pdf", "/opt/zqmeeting/icon/logo.ico", "/opt/zqmeeting/zqmeeting-platform",
+              "/opt/zqmeeting/隐私政策.pdf", "/opt/zqmeeting/icon/logo.ico", "/usr/bin/zqmeeting-platform",
+              "/usr/lib/zqmeeting-platform/media-server",
               "/usr/share/applications/cn.zqmeeting.ZQMeeting.desktop",
               "/usr/share/metainfo/cn.zqmeeting.ZQMeeting.metainfo.xml",
-              "/usr/share/icons/hicolor/scalable/apps/zqmeeting.svg"})
+              "/usr/share/icons/hicolor/scalable/apps/zqmeeting.svg",
+              "/usr/share/man/man1/zqmeeting.1.gz", "/usr/share/man/man1/zqmeeting-platform.1.gz",
+              "/usr/share/doc/zqmeeting/copyright", "/usr/share/doc/zqmeeting/changelog.Debian.gz",
+              "/usr/share/doc/zqmeeting-platform/copyright", "/usr/share/doc/zqmeeting-platform/changelog.Debian.gz",
+              "/usr/share/lintian/overrides/zqmeeting", "/usr/share/lintian/overrides/zqmeeting-platform"})
             QTest::newRow(f) << QString::fromUtf8(f);
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
             QTest::newRow(qPrintable(QStringLiteral("icon %1").arg(size)))
@@ -67,24 +72,72 @@ private slots:
         }
     }
 
+    // The launcher is an absolute link to where the program lies once the tree is at /
+    // (Debian's rule for links between top-level folders), whatever the prefix; the
+    // simulator needs no folder of its own and is a program in the PATH.
     void launchersPointIntoTheClientsFolder_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("client") << "zqmeeting";
-        QTest::newRow("platform simulator") << "zqmeeting-platform";
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("default folder") << "/opt/zqmeeting";
+        QTest::newRow("another folder") << "/srv/apps/澄屿 meeting";
     }
     void launchersPointIntoTheClientsFolder()
     {
-        QFETCH(QString, name);
-        const QFileInfo link(m_install->path("/usr/bin/" + name));
+        QFETCH(QString, prefix);
+        DesktopInstall install(prefix);
+        QVERIFY2(install.install(), qPrintable(install.error()));
+        const QFileInfo link(install.path("/usr/bin/zqmeeting"));
         QVERIFY(link.isSymLink());
-        // Relative, so that it holds below any root the tree is unpacked into.
         char target[4096];
         const ssize_t n = ::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1);
         QVERIFY(n > 0);
-        QVERIFY(QDir::isRelativePath(QFile::decodeName(QByteArray(target, int(n)))));
-        QCOMPARE(link.canonicalFilePath(), QFileInfo(m_install->appDir() + "/" + name).canonicalFilePath());
-        QVERIFY(QFileInfo(link.canonicalFilePath()).isExecutable());
+        QCOMPARE(QFile::decodeName(QByteArray(target, int(n))), prefix + QStringLiteral("/zqmeeting"));
+        QVERIFY(QFileInfo(install.path(prefix + QStringLiteral("/zqmeeting"))).isExecutable());
+
+        const QFileInfo platform(install.path("/usr/bin/zqmeeting-platform"));
+        QVERIFY(!platform.isSymLink());
+        QVERIFY(platform.isExecutable());
+        QVERIFY(!QFileInfo::exists(install.appDir() + QStringLiteral("/zqmeeting-platform")));
+    }
+
+    // The installation's configuration is the build's config.ini, in /etc, not beside the
+    // program (where a config.ini would come first).
+    void configurationLiesInEtc()
+    {
+        QFile installed(m_install->path(QStringLiteral("/etc/zqmeeting/config.ini")));
+        QFile built(qEnvironmentVariable("ZQ_BUILD_DIR") + QStringLiteral("/bin/config.ini"));
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        QVERIFY(built.open(QIODevice::ReadOnly));
+        QCOMPARE(installed.readAll(), built.readAll());
+        QVERIFY(!QFileInfo::exists(m_install->appDir() + QStringLiteral("/config.ini")));
+    }
+
+    // Both manual pages are gzipped roff that man reads without a warning and that
+    // describe --help and --version.
+    void manualPagesRead_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("client") << "zqmeeting";
+        QTest::newRow("platform simulator") << "zqmeeting-platform";
+    }
+    void manualPagesRead()
+    {
+        QFETCH(QString, page);
+        if (QStandardPaths::findExecutable(QStringLiteral("man")).isEmpty())
+            QSKIP("man is not installed");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        QProcess man;
+        man.setProcessEnvironment(env);
+        man.start(QStringLiteral("man"), {"--warnings", "-l", m_install->path("/usr/share/man/man1/" + page + ".1.gz")});
+        QVERIFY(man.waitForFinished(30000));
+        const QString text = QString::fromUtf8(man.readAllStandardOutput());
+        const QString warnings = QString::fromUtf8(man.readAllStandardError());
+        QCOMPARE(man.exitCode(), 0);
+        QVERIFY2(warnings.trimmed().isEmpty(), qPrintable(warnings));
+        QVERIFY2(text.contains(QStringLiteral("--version")) && text.contains(QStringLiteral("--help")), qPrintable(text));
+        QVERIFY2(text.contains(page + QStringLiteral(" - ")), qPrintable(text));
     }
 
     void desktopFilesValidate()
@@ -136,14 +189,14 @@ private slots:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ZQ_SDK_ENGINE_HEADLESS"), QStringLiteral("1"));
-        env.insert(QStringLiteral("PATH"), install.path("/usr/bin") + ":" + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("PATH"), install.launcherDir() + ":" + env.value(QStringLiteral("PATH")));
 
         QProcess program;
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(QDir::rootPath());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // The launcher in the PATH, as a desktop or a terminal starts it.
-        program.start(QStandardPaths::findExecutable(QStringLiteral("zqmeeting"), {install.path("/usr/bin")}), QStringList());
+        // A launcher in the PATH, as a desktop or a terminal starts it.
+        program.start(QStandardPaths::findExecutable(QStringLiteral("zqmeeting"), {install.launcherDir()}), QStringList());
         QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
         const QString dataHome = home.filePath(QStringLiteral("data"));
         QTRY_VERIFY_WITH_TIMEOUT(clientLog(dataHome).contains(QStringLiteral("澄屿云会议v9.8.7")), 30000);
@@ -157,7 +210,7 @@ private slots:
         // Nothing was written into the installation.
         const QStringList files = QDir(install.appDir()).entryList(QDir::Files);
         QVERIFY(QSet<QString>(files.begin(), files.end()) ==
-                (QSet<QString>{"zqmeeting", "zqmeeting-platform", "libzqmeetingsdk.so", "libzqmeetingmedia.so", "config.ini", "areaCode.dat",
+                (QSet<QString>{"zqmeeting", "libzqmeetingsdk.so", "libzqmeetingmedia.so", "config.ini", "areaCode.dat",
                                "软件许可及服务协议.pdf", "隐私政策.pdf"}));
     }
 };

@@ -120,7 +120,7 @@ private slots:
         m_env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_home.filePath(QStringLiteral("none")));
         m_env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
         m_env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        m_env.insert(QStringLiteral("PATH"), m_install->path("/usr/bin") + ":" + m_env.value(QStringLiteral("PATH")));
+        m_env.insert(QStringLiteral("PATH"), m_install->launcherDir() + ":" + m_env.value(QStringLiteral("PATH")));
         QVERIFY(QDir().mkpath(dataHome() + QStringLiteral("/applications")));
         QVERIFY(QFile::copy(m_install->desktopFile(), dataHome() + "/applications/cn.zqmeeting.ZQMeeting.desktop"));
         QString out;

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTranslator>
@@ -115,6 +116,46 @@ private slots:
         QCOMPARE(baseValues->guideUrl, QStringLiteral(ZQ_DEFAULT_GUIDE_URL));
         QCOMPARE(baseValues->updateUrl, QStringLiteral(ZQ_DEFAULT_UPDATE_URL));
         QCOMPARE(baseValues->updateExplain, QStringLiteral(ZQ_DEFAULT_UPDATE_EXPLAIN));
+    }
+
+    // Which config.ini the program reads: the one beside itself (a build run from where
+    // it was built) before the installation's; neither there, the defaults (the path beside).
+    void findConfigFile_data() {
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("installedName");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both: beside wins") << true << true << "etc/config.ini"
+                                           << "prog/config.ini";
+        QTest::newRow("only installed") << false << true << "etc/config.ini"
+                                        << "etc/config.ini";
+        QTest::newRow("only beside") << true << false << "etc/config.ini"
+                                     << "prog/config.ini";
+        QTest::newRow("neither") << false << false << "etc/config.ini"
+                                 << "prog/config.ini";
+        QTest::newRow("no installed path") << false << false << ""
+                                           << "prog/config.ini";
+        // A folder of that name is no configuration.
+        QTest::newRow("installed is a folder") << false << false << "etc"
+                                               << "prog/config.ini";
+    }
+    void findConfigFile() {
+        QFETCH(bool, beside);
+        QFETCH(bool, installed);
+        QFETCH(QString, installedName);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("prog") && QDir(root.path()).mkpath("etc"));
+        auto touch = [&](const QString& name) {
+            QFile f(root.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        };
+        if (beside)
+            touch("prog/config.ini");
+        if (installed)
+            touch("etc/config.ini");
+        const QString installedFile = installedName.isEmpty() ? QString() : root.filePath(installedName);
+        QCOMPARE(::findConfigFile(root.filePath("prog"), installedFile), root.filePath(expected));
     }
 
     void configBlankSpacedAndCommaValues()
