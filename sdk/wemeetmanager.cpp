@@ -250,7 +250,8 @@ void WeMeetManager::OnLogin(int code, const char* msg)
             m_status = WeMeetSignedIn;
             emit OnLoginFinishSignal(QString());
         } else {
-            emit OnLoginFinishSignal(m);
+            // An empty text would read as success.
+            emit OnLoginFinishSignal(m.isEmpty() ? QString::number(code) : m);
         }
     });
 }

@@ -75,7 +75,7 @@ signals:
     void OnSDKInitializeFinishSignal();
     // The SDK refused to initialise; msg is its text (for the log, not for the user).
     void OnSDKInitializeFailedSignal(QString msg);
-    // "" on success, else the SDK's message.
+    // "" on success, else the SDK's message (its code when it gave none).
     void OnLoginFinishSignal(QString result);
     // "" on success, else the SDK's message (its code when it gave none).
     void OnJoinMeetingFinishSignal(QString result);

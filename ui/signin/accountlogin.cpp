@@ -172,15 +172,20 @@ void AccountLogin::comfirmBtnEnabledStatusSlot()
 
 void AccountLogin::loginComVerifyResultSlot(QString result)
 {
-    if (companyMatchesEdition(result, QStringLiteral("该公司代码为上市公司，请选择企业版登录")))
-        loginHttp->sendAccountLogin(ui->lEditCompanyCode->text(), ui->lEditAccount->text(),
-                                    ui->lEditPassword->text(), editionFromForm());
+    if (!companyMatchesEdition(result, QStringLiteral("该公司代码为上市公司，请选择企业版登录"))) {
+        focusAfterCompanyRefusal(result, ui->lEditCompanyCode, ui->btnGroupType);
+        return;
+    }
+    loginHttp->sendAccountLogin(ui->lEditCompanyCode->text(), ui->lEditAccount->text(),
+                                ui->lEditPassword->text(), editionFromForm());
 }
 
 void AccountLogin::loginResultSlot(QString result)
 {
-    if (platformSignInFailed(result))
+    if (platformSignInFailed(result)) {
+        focusForCorrection(ui->lEditPassword);
         return;
+    }
     baseValues->loginType = editionFromForm();
     baseValues->autoLogin = ui->chkBoxAutoLogin->isChecked() ? QStringLiteral("1") : QString();
     baseValues->rememberPassword = ui->chkBoxRemberPwd->isChecked() ? QStringLiteral("True") : QStringLiteral("False");

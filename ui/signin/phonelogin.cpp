@@ -193,15 +193,20 @@ void PhoneLogin::onPhoneLoginBtnClicked()
 
 void PhoneLogin::loginComVerifyResultSlot(QString result)
 {
-    if (companyMatchesEdition(result, QStringLiteral("该公司代码为上市公司代码，请选择企业版登录")))
-        loginHttp->sendPhoneLogin(ui->lEditCompanyCode->text(), ui->lEditAccount->text(),
-                                  ui->lEditVerifyCode->text(), editionFromForm());
+    if (!companyMatchesEdition(result, QStringLiteral("该公司代码为上市公司代码，请选择企业版登录"))) {
+        focusAfterCompanyRefusal(result, ui->lEditCompanyCode, ui->btnGroupType);
+        return;
+    }
+    loginHttp->sendPhoneLogin(ui->lEditCompanyCode->text(), ui->lEditAccount->text(),
+                              ui->lEditVerifyCode->text(), editionFromForm());
 }
 
 void PhoneLogin::loginResultSlot(QString result)
 {
-    if (platformSignInFailed(result))
+    if (platformSignInFailed(result)) {
+        focusForCorrection(ui->lEditVerifyCode);
         return;
+    }
     baseValues->phoneLoginType = editionFromForm();
     baseValues->autoLogin = ui->chkBoxAutoLogin->isChecked() ? QStringLiteral("2") : QString();
     baseValues->phoneCompanyCode = ui->lEditCompanyCode->text();

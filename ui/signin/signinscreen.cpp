@@ -14,7 +14,10 @@
 #include "wemeetmanager.h"
 #include "windowdragger.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QDebug>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QStandardPaths>
 #include <QTimer>
@@ -118,6 +121,22 @@ bool SignInScreen::platformSignInFailed(const QString& result)
     qDebug().noquote() << QStringLiteral("loginResult err: ") + result;
     toast(result);
     return true;
+}
+
+void SignInScreen::focusForCorrection(QWidget* field)
+{
+    if (!field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->selectAll();
+}
+
+void SignInScreen::focusAfterCompanyRefusal(const QString& result, QWidget* companyCodeField, QButtonGroup* editions)
+{
+    const bool otherEdition = result == QLatin1String("1") || result == QLatin1String("2") || result == QLatin1String("3");
+    QAbstractButton* edition = editions ? editions->checkedButton() : nullptr;
+    focusForCorrection(otherEdition && edition ? edition : companyCodeField);
 }
 
 void SignInScreen::openQrCodeScreen(const QString& origin)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class LoginComVerifyHttp;
+class QButtonGroup;
 class QTimer;
 class TmTokenHttp;
 class WaitingSpinnerWidget;
@@ -84,6 +85,11 @@ protected:
     // The platform's answer to the sign-in. True when it refused (the overlay stops, the
     // reason is logged and toasted).
     bool platformSignInFailed(const QString& result);
+
+    // After a refusal the focus goes to the field the user has to correct (its text
+    // selected); for an edition the platform named instead, to the edition buttons.
+    void focusForCorrection(QWidget* field);
+    void focusAfterCompanyRefusal(const QString& result, QWidget* companyCodeField, QButtonGroup* editions);
 
     // Whether the screen's automatic sign-in box is checked.
     virtual bool autoLoginChecked() const = 0;

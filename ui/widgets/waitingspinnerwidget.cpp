@@ -13,7 +13,10 @@ WaitingSpinnerWidget::WaitingSpinnerWidget(QWidget* parent, bool centerOnParent,
     , m_centerOnParent(centerOnParent)
     , m_disableParent(disableParent)
 {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Shown over a screen without taking the activation from it: the screen's keyboard
+    // focus must still be there when the overlay goes.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     if (windowsCanBeTranslucent())
         setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(150, 80);
@@ -68,14 +71,23 @@ void WaitingSpinnerWidget::start()
     }
     show();
     m_movie->start();
-    if (parent && m_disableParent)
+    if (parent && m_disableParent && parent->isEnabled()) {
+        // Disabling takes the focus off the screen's widgets, and enabling does not give it
+        // back: the overlay keeps where it was for when it stops.
+        m_focusBefore = parent->window()->focusWidget();
         parent->setEnabled(false);
+    }
 }
 
 void WaitingSpinnerWidget::stop()
 {
     m_movie->stop();
     hide();
-    if (parentWidget() && m_disableParent)
+    if (parentWidget() && m_disableParent) {
         parentWidget()->setEnabled(true);
+        QWidget* window = parentWidget()->window();
+        if (m_focusBefore && m_focusBefore->isEnabled() && !window->focusWidget())
+            m_focusBefore->setFocus(Qt::OtherFocusReason);
+        m_focusBefore = nullptr;
+    }
 }

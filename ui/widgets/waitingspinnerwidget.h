@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -39,4 +40,6 @@ private:
     QLabel* m_pictureLabel;
     QMovie* m_movie;
     QLabel* m_tipsLabel;
+    // The parent window's focus when start() disabled it.
+    QPointer<QWidget> m_focusBefore;
 };

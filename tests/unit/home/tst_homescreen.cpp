@@ -117,6 +117,7 @@ private slots:
     void joinNeverReportedStopsOverlay();
     void approvalPassedJoinsWithoutSecondCheck();
     void joinFromListUsesRememberedDevices_data();
+    void joinButtonKeepsFocusThroughListLoad();
     void joinFromListUsesRememberedDevices();
 
     void quickMeeting_data();
@@ -528,6 +529,18 @@ void HomeScreenTest::approvalPassedJoinsWithoutSecondCheck()
     QTRY_VERIFY(home.isNull());
     QCOMPARE(MeetingEngineControl::lastJoinRecord().meetingCode, QStringLiteral("900100200"));
     QCOMPARE(server.requestCount(), before);
+}
+
+void HomeScreenTest::joinButtonKeepsFocusThroughListLoad()
+{
+    // The list loads under the busy overlay, which disables the screen meanwhile.
+    server.setRoute("POST", kQueryPath, ScriptedResponse::success(QJsonArray{}).delayed(200));
+    home = new HomeScreen;
+    home->show();
+    QTRY_VERIFY(spinner()->isSpinning());
+    QTRY_VERIFY(!spinner()->isSpinning());
+    // What the screen gives the keyboard to whenever it is the active window.
+    QCOMPARE(home->focusWidget(), home->findChild<QPushButton*>("btnMtgJoin"));
 }
 
 void HomeScreenTest::joinFromListUsesRememberedDevices_data()

@@ -480,8 +480,6 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("close") << "pBtnClose";
         QTest::newRow("return") << "pBtnReturn";
-        // Escape closes any dialog; this one alone would leave the user with no window.
-        QTest::newRow("escape") << "";
     }
 
     void patchCloseReturnsToAccountSignIn()
@@ -489,12 +487,13 @@ private slots:
         QFETCH(QString, button);
         QPointer<PhoneNumberPatch> screen = openPatch(0);
         const QPoint at = screen->pos();
-        if (button.isEmpty()) {
-            QWidget* focused = QApplication::focusWidget();
-            QTest::keyClick(focused && screen->isAncestorOf(focused) ? focused : screen.data(), Qt::Key_Escape);
-        } else {
-            formWidget<QPushButton*>(screen, button.toLatin1().constData())->click();
-        }
+        // Escape closes a dialog by itself; on this screen it does nothing, like on every
+        // sign-in screen (leaving is for the buttons).
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && screen->isAncestorOf(focused) ? focused : screen.data(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(screen && screen->isVisible());
+        formWidget<QPushButton*>(screen, button.toLatin1().constData())->click();
         QTRY_VERIFY(screen.isNull());
         AccountLogin* account = visibleTopLevel<AccountLogin>();
         QVERIFY(account);

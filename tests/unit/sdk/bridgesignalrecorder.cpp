@@ -9,6 +9,7 @@ BridgeSignalRecorder::BridgeSignalRecorder(WeMeetManager* m)
         return [this, name](const QString& s) { events << QString("%1(%2)").arg(name, s); };
     };
     connect(m, &WeMeetManager::OnSDKInitializeFinishSignal, this, none("Initialize"));
+    connect(m, &WeMeetManager::OnSDKInitializeFailedSignal, this, text("InitializeFailed"));
     connect(m, &WeMeetManager::OnLoginFinishSignal, this, text("Login"));
     connect(m, &WeMeetManager::OnJoinMeetingFinishSignal, this, text("JoinMeeting"));
     connect(m, &WeMeetManager::OnLeaveMeetingFinishSignal, this, text("LeaveMeeting"));

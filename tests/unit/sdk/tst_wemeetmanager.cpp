@@ -43,7 +43,7 @@ private slots:
     void joinRecord_data();
     void joinRecord();
     void initializeRecordAndSetUp();
-    void initializeFailureEmitsNothing();
+    void initializeFailureIsReported();
     void loginTwiceUsesTheSameAddress();
     void uninitializeWithoutInitializationOnlyReleases();
     void uninitializeAfterInitialization();
@@ -112,14 +112,21 @@ void TestWeMeetManager::statusTransitions_data()
     const QStringList none;
     QTest::newRow("init ok") << 0 << "init" << 0 << 0 << 1 << QStringList{"Initialize()"};
     QTest::newRow("init ok from 4") << 4 << "init" << 0 << 0 << 1 << QStringList{"Initialize()"};
-    QTest::newRow("init fail") << 2 << "init" << 0 << 7 << 0 << none;
+    // Whoever waits for the initialisation hears of a refusal too.
+    QTest::newRow("init fail") << 2 << "init" << 0 << 7 << 0 << QStringList{"InitializeFailed(7 bad)"};
     QTest::newRow("login ok") << 1 << "login" << 0 << 0 << 2 << QStringList{"Login()"};
     QTest::newRow("login fail keeps status") << 1 << "login" << 0 << 9 << 1 << QStringList{"Login(bad)"};
-    QTest::newRow("login fail empty msg reads as success") << 1 << "loginEmpty" << 0 << 9 << 1 << QStringList{"Login()"};
+    // A refusal without words must not read as success.
+    QTest::newRow("login fail without a message") << 1 << "loginEmpty" << 0 << 9 << 1 << QStringList{"Login(9)"};
     QTest::newRow("join ok") << 3 << "join" << 0 << 0 << 4 << QStringList{"JoinMeeting()"};
     QTest::newRow("join fail") << 3 << "join" << 0 << 5 << 2 << QStringList{"JoinMeeting(bad)"};
+    QTest::newRow("join fail without a message") << 3 << "joinEmpty" << 0 << 5 << 2 << QStringList{"JoinMeeting(5)"};
     QTest::newRow("leave in meeting") << 4 << "leave" << 1 << 0 << 2 << QStringList{"LeaveMeeting()"};
-    QTest::newRow("leave type ignored") << 4 << "leave" << 7 << 0 << 2 << QStringList{"LeaveMeeting()"};
+    // A meeting that ends for the user says why: ended, or the engine's reason.
+    QTest::newRow("meeting ended") << 4 << "leave" << 2 << 0 << 2 << QStringList{"LeaveMeeting(会议已结束)"};
+    QTest::newRow("left for another reason") << 4 << "leave" << 7 << 0 << 2 << QStringList{"LeaveMeeting(bad)"};
+    QTest::newRow("left for a reason without words")
+        << 4 << "leaveEmpty" << 7 << 0 << 2 << QStringList{"LeaveMeeting(您已被移出会议)"};
     QTest::newRow("leave waiting room") << 3 << "leave" << 1 << 0 << 2 << QStringList{"LeaveWaitingRoom()"};
     QTest::newRow("leave nothing to leave") << 2 << "leave" << 1 << 0 << 2 << none;
     QTest::newRow("leave fail") << 4 << "leave" << 1 << 3 << 4 << none;
@@ -159,8 +166,12 @@ void TestWeMeetManager::statusTransitions()
         m->OnLogin(code, "");
     else if (event == "join")
         m->OnJoinMeeting(code, "bad", "123456789");
+    else if (event == "joinEmpty")
+        m->OnJoinMeeting(code, "", "123456789");
     else if (event == "leave")
         m->OnLeaveMeeting(type, code, "bad", "123456789");
+    else if (event == "leaveEmpty")
+        m->OnLeaveMeeting(type, code, "", "123456789");
     else if (event == "logout")
         m->OnLogout(type, code, "bad");
     else if (event == "sdkError")
@@ -277,14 +288,15 @@ void TestWeMeetManager::initializeRecordAndSetUp()
     QCOMPARE(C::meetingInfoCallbackSetting(), (QList<int>{0, 1}));
 }
 
-void TestWeMeetManager::initializeFailureEmitsNothing()
+void TestWeMeetManager::initializeFailureIsReported()
 {
-    QSignalSpy finished(m, &WeMeetManager::OnSDKInitializeFinishSignal);
+    // The engine refuses an empty SDK token; whoever waits must hear of it, and only that.
     BridgeSignalRecorder recorder(m);
     m->setStatus(2);
     m->initialize("sdk-id", "", QDir::tempPath(), "app");
     QTRY_COMPARE(m->status(), 0);
-    QVERIFY(recorder.events.isEmpty());
+    QTRY_COMPARE(recorder.events.size(), 1);
+    QVERIFY(recorder.events.first().startsWith(QLatin1String("InitializeFailed(")));
     QVERIFY(!m->isInitialized());
 }
 

@@ -446,6 +446,22 @@ private slots:
         delete s;
     }
 
+    void joinButtonKeepsFocusThroughSdkDataFetch()
+    {
+        HttpTestServer server;
+        QVERIFY(server.start());
+        server.setFallback(ScriptedResponse::success(QJsonObject{{"sdkId", "s1"}, {"sdkToken", "t1"}}).delayed(200));
+        baseValues->serviceUrl = server.baseUrl();
+        baseValues->serviceAccessToken = QStringLiteral("svc");
+        QPointer<SplashSelect> s = showSplash();
+        // The fetch runs under the busy overlay, which disables the screen meanwhile.
+        QTRY_COMPARE(baseValues->sdkId, QStringLiteral("s1"));
+        QVERIFY(!s->findChild<WaitingSpinnerWidget*>()->isSpinning());
+        // What the screen gives the keyboard to whenever it is the active window.
+        QCOMPARE(s->focusWidget(), s->findChild<QPushButton*>(QStringLiteral("defaultQPushButton")));
+        delete s;
+    }
+
     void escapeLeavesStartScreenOpen()
     {
         // Escape used to reject the dialog: the last window went and the program with it.

@@ -269,6 +269,9 @@ private slots:
         QTRY_COMPARE(toastTexts(screen), QStringList{toast});
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QVERIFY(screen->isEnabled());
+        // Another edition named: its choice is to be corrected; otherwise the company code.
+        QCOMPARE(screen->focusWidget(), failure == 0 ? static_cast<QWidget*>(w<QRadioButton*>(screen, radio.toLatin1().constData()))
+                                                     : w<QLineEdit*>(screen, "lEditCompanyCode"));
         QCOMPARE(requestsTo(server, kCheckPath).first().formValue("companyCode"), QString("600001"));
         QVERIFY(requestsTo(server, kLoginPath).isEmpty());
         QVERIFY(userDatKeys().isEmpty());
@@ -284,7 +287,11 @@ private slots:
         w<QPushButton*>(screen, "pBtnAccountLogin")->click();
         QTRY_COMPARE(toastTexts(screen), QStringList{"用户名或密码错误"});
         QVERIFY(!screen->busyOverlay()->isSpinning());
-        QCOMPARE(w<QLineEdit*>(screen, "lEditPassword")->text(), QString("wrong"));
+        auto* password = w<QLineEdit*>(screen, "lEditPassword");
+        QCOMPARE(password->text(), QString("wrong"));
+        // Back where the mistake is, ready to be typed over.
+        QCOMPARE(screen->focusWidget(), password);
+        QCOMPARE(password->selectedText(), QString("wrong"));
         QVERIFY(requestsTo(server, kTokenPath).isEmpty());
         delete screen;
     }
