@@ -131,6 +131,74 @@ private slots:
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("\\d+ bytes,\\s+\\d+ lines\\s+\\*\\s+postrm"))));
     }
 
+    // lintian, Debian's own check of a package, finds neither an error nor a warning;
+    // what it would say and is overridden carries its reason (a comment above the line).
+    // The same package without its overrides shows that lintian really looks: the /opt
+    // folder is then an error again.
+    void lintianFindsNothing_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<bool>("withOverrides");
+        QTest::addColumn<QString>("expectedTag");
+        QTest::newRow("zqmeeting") << "zqmeeting" << true << QString();
+        QTest::newRow("zqmeeting-platform") << "zqmeeting-platform" << true << QString();
+        QTest::newRow("zqmeeting without its overrides") << "zqmeeting" << false << "E: zqmeeting: dir-or-file-in-opt";
+    }
+    void lintianFindsNothing()
+    {
+        QFETCH(QString, package);
+        QFETCH(bool, withOverrides);
+        QFETCH(QString, expectedTag);
+        if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+            QSKIP("lintian is not installed (scripts/setup installs it)");
+        QString deb = debOf(package);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString tree = work.filePath(QStringLiteral("tree"));
+        QCOMPARE(runTool(QStringLiteral("dpkg-deb"), {"-R", deb, tree}), 0);
+        const QString overrides = tree + QStringLiteral("/usr/share/lintian/overrides/") + package;
+        if (withOverrides) {
+            QFile file(overrides);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            bool reasoned = false;
+            int count = 0;
+            for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+                if (line.startsWith(QLatin1Char('#'))) {
+                    reasoned = true;
+                } else if (line.trimmed().isEmpty()) {
+                    reasoned = false;
+                } else {
+                    QVERIFY2(reasoned, qPrintable(QStringLiteral("override without a reason: ") + line));
+                    QVERIFY2(line.startsWith(package + QStringLiteral(": ")), qPrintable(line));
+                    ++count;
+                }
+            }
+            QVERIFY(count > 0);
+        } else {
+            QVERIFY(QFile::remove(overrides));
+            deb = work.filePath(package + QStringLiteral("_without_overrides.deb"));
+            QCOMPARE(runTool(QStringLiteral("dpkg-deb"), {"--root-owner-group", "-b", tree, deb}), 0);
+        }
+
+        QProcess lintian;
+        lintian.start(QStringLiteral("lintian"), {"--fail-on", "error,warning", "--no-tag-display-limit", deb});
+        QVERIFY(lintian.waitForFinished(150000));
+        const QString out = QString::fromUtf8(lintian.readAllStandardOutput());
+        const QString err = QString::fromUtf8(lintian.readAllStandardError());
+        QStringList complaints;
+        for (const QString& line : out.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: ")))
+                complaints << line;
+        }
+        if (expectedTag.isEmpty()) {
+            QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(QLatin1Char('\n'))));
+            QVERIFY2(lintian.exitStatus() == QProcess::NormalExit && lintian.exitCode() == 0, qPrintable(out + err));
+        } else {
+            QVERIFY2(complaints.filter(expectedTag).size() > 0, qPrintable(out + err));
+            QVERIFY(lintian.exitCode() != 0);
+        }
+    }
+
     // Every shared library the packed programs load is provided by a package named in
     // their package's Depends (except our own meeting-engine library, which the client's
     // package carries).
