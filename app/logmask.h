@@ -25,7 +25,7 @@ inline QString maskSecret(const QString& secret)
 inline bool isSecretName(const QString& name)
 {
     const QString k = name.toLower();
-    static const char* const contained[] = {"token", "password", "secret", "verifycode", "smscode"};
+    static const char* const contained[] = {"token", "password", "secret", "verifycode", "smscode", "ticket"};
     for (const char* part : contained)
         if (k.contains(QLatin1String(part)))
             return true;

@@ -52,6 +52,7 @@ bool readLinkInfo()
         QString companyCode;
         QString userName;
         QString timeStamp;
+        QString ticket;
         const QString query = text.mid(text.indexOf(QLatin1Char('?')) + 1);
         for (const QString& item : query.split(QLatin1Char('&'))) {
             const QString value = item.contains(QLatin1Char('=')) ? item.mid(item.indexOf(QLatin1Char('=')) + 1) : QString();
@@ -61,12 +62,15 @@ bool readLinkInfo()
                 userName = value;
             else if (item.contains(QLatin1String("timeStamp")))
                 timeStamp = value;
+            else if (item.startsWith(QLatin1String("ticket=")))
+                ticket = value;
         }
         const QDateTime written = QDateTime::fromString(timeStamp, QStringLiteral("yyyyMMddhhmmss"));
         if (!companyCode.isEmpty() && !userName.isEmpty() && written.isValid() &&
             written.addSecs(600) >= QDateTime::currentDateTime()) {
             baseValues->linkCompanyCode = companyCode;
             baseValues->linkUserName = userName;
+            baseValues->linkTicket = ticket;
             result = true;
         }
     }
@@ -298,7 +302,7 @@ void SplashSelect::linkJoinMeetingSlot()
             auto* login = new AccountLogin(QStringLiteral("1"), nullptr);
             login->move(geometry().topLeft());
             login->show();
-            login->ssoLogin(companycode, username);
+            login->ssoLogin(companycode, username, p.value(QStringLiteral("ticket")));
             hideBehind(login);
             return;
         }

@@ -2,6 +2,28 @@
 
 #include "basevalues.h"
 
+namespace {
+
+// Admission is the one answer that lets a person into a meeting, so it fails closed: a
+// refusal always yields a non-empty result, whatever type or content its errorCode has.
+const QString kUnreadableRefusal = QStringLiteral("error:入会认证未通过");
+
+QString refusalCode(const QJsonValue& code)
+{
+    if (code.isString() && !code.toString().isEmpty())
+        return code.toString();
+    if (code.isDouble())
+        return QString::number(code.toDouble(), 'g', 17);
+    return kUnreadableRefusal;
+}
+
+bool admittedCode(const QJsonValue& code)
+{
+    return code.isUndefined() || code.isNull() || code.toString(QStringLiteral("x")).isEmpty();
+}
+
+}  // namespace
+
 ActivityApproveHttp::ActivityApproveHttp(QObject* parent) : HttpHelper(parent) {}
 
 void ActivityApproveHttp::send(const QString& meetingId, const QString& telephone,
@@ -34,7 +56,7 @@ void ActivityApproveHttp::handleReply(QNetworkReply* reply, QByteArray body, int
         baseValues->activityShortUrl = refusal.value(QStringLiteral("activityShortUrl")).toString();
         baseValues->signatureUrl = refusal.value(QStringLiteral("signatureUrl")).toString();
         baseValues->signatureId = refusal.value(QStringLiteral("signatureId")).toString();
-        emit sendCheckActivityApproveResultSignal(r.errorCode);
+        emit sendCheckActivityApproveResultSignal(refusalCode(r.object.value(QStringLiteral("errorCode"))));
         return;
     }
     case ReplyKind::TimedOut:
@@ -49,5 +71,11 @@ void ActivityApproveHttp::handleReply(QNetworkReply* reply, QByteArray body, int
         break;
     }
     clearFields();
+    // A "success" that still carries a code is not an admission.
+    const QJsonValue code = r.object.value(QStringLiteral("errorCode"));
+    if (!admittedCode(code)) {
+        emit sendCheckActivityApproveResultSignal(refusalCode(code));
+        return;
+    }
     emit sendCheckActivityApproveResultSignal(QString());
 }

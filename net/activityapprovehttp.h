@@ -3,9 +3,11 @@
 #include "httphelper.h"
 
 // Whether a user (by phone) is admitted to an activity meeting. Admitted: the three address
-// fields are emptied and "" is emitted. Refused ("success" false): activityShortUrl,
+// fields are emptied and "" is emitted — only for "success" true with an empty or missing
+// errorCode. Refused ("success" false, or a success carrying a code): activityShortUrl,
 // signatureUrl and signatureId come from the refusal's "result" object and the service's
-// errorCode text is emitted (not its message). Time-out and network error empty the three
+// errorCode text is emitted (not its message); a numeric code as its digits, an empty or
+// unreadable one as "error:入会认证未通过", never "". Time-out and network error empty the three
 // fields, then emit "error:请求超时" or "error:" + NetworkError name.
 class ActivityApproveHttp : public HttpHelper
 {

@@ -1,5 +1,7 @@
 #include "httphelper.h"
 
+#include "startupchecks.h"
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,6 +80,7 @@ void HttpHelper::get(const QString& url)
 {
     watchResultSignals();
     request.setUrl(QUrl(url, QUrl::TolerantMode));
+    logSslSupportBeforeFirstTls(request.url());
     manager.get(request);
     startTimer();
 }
@@ -86,6 +89,7 @@ void HttpHelper::post(const QString& url, const QByteArray& body)
 {
     watchResultSignals();
     request.setUrl(QUrl(url, QUrl::TolerantMode));
+    logSslSupportBeforeFirstTls(request.url());
     manager.post(request, body);
     startTimer();
 }
@@ -190,7 +194,8 @@ HttpHelper::ReplyOutcome HttpHelper::classifyReply(QNetworkReply* reply, const Q
     if (status == 200) {
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-        if (parseError.error != QJsonParseError::NoError || document.isNull()) {
+        // The envelope is an object; an array or a bare value is no answer at all.
+        if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
             outcome.kind = ReplyKind::NotJson;
             return outcome;
         }
@@ -203,6 +208,10 @@ HttpHelper::ReplyOutcome HttpHelper::classifyReply(QNetworkReply* reply, const Q
             if (errorCodeLogText)
                 qDebug().noquote() << errorCodeLogText << outcome.errorCode << " message:"
                                    << outcome.errorMsg;
+            // "" is the success text of most classes: a refusal without a message must
+            // still read as one.
+            if (outcome.errorMsg.isEmpty())
+                outcome.errorMsg = refusalWithoutMessage();
             return outcome;
         }
         outcome.kind = ReplyKind::Success;
@@ -224,6 +233,16 @@ HttpHelper::ReplyOutcome HttpHelper::classifyReply(QNetworkReply* reply, const Q
 QString HttpHelper::timeoutResult()
 {
     return QStringLiteral("error:请求超时");
+}
+
+QString HttpHelper::refusalWithoutMessage()
+{
+    return QStringLiteral("操作未成功，请稍后再试");
+}
+
+QString HttpHelper::unreadableAnswer()
+{
+    return QStringLiteral("服务返回的数据无法识别，请稍后再试");
 }
 
 QString HttpHelper::networkErrorName(QNetworkReply* reply)

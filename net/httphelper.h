@@ -51,7 +51,7 @@ protected:
         QJsonObject object;   // the whole reply object (Failure, Success)
         QJsonValue result;    // its "result" member (Failure, Success)
         QString errorCode;    // "errorCode" as text, empty when not a string
-        QString errorMsg;     // "errorMsg" as text, empty when not a string
+        QString errorMsg;     // "errorMsg" as text; a generic refusal when empty or not a string
         QString errorName;    // NetworkError enumerator name (NetworkError)
     };
 
@@ -87,6 +87,8 @@ protected:
     }
 
     static QString timeoutResult();  // "error:请求超时"
+    static QString refusalWithoutMessage();  // a refusal whose errorMsg is empty or no text
+    static QString unreadableAnswer();       // what an answer that is no JSON object reads as
     static QString networkErrorName(QNetworkReply* reply);
 
 public:

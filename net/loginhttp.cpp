@@ -31,10 +31,13 @@ void LoginHttp::sendPhoneLogin(const QString& companyCode, const QString& mobile
     post(baseValues->idmUrl + QStringLiteral("api/user/loginByType"), body);
 }
 
-void LoginHttp::sendSimulateLogin(const QString& companyCode, const QString& userId)
+void LoginHttp::sendSimulateLogin(const QString& companyCode, const QString& userId,
+                                  const QString& ticket)
 {
-    const QByteArray body = appId + "&companyCode=" + formValue(companyCode) + "&userId="
+    QByteArray body = appId + "&companyCode=" + formValue(companyCode) + "&userId="
         + formValue(userId);
+    if (!ticket.isEmpty())
+        body += "&ticket=" + formValue(ticket);
     post(baseValues->idmUrl + QStringLiteral("api/user/simulateLogin"), body);
 }
 

@@ -19,8 +19,10 @@ public:
     // "api/user/loginByType": type=1, appId, companyCode, mobile, verifyCode, loginType.
     void sendPhoneLogin(const QString& companyCode, const QString& mobile,
                         const QString& verifyCode, int loginType);
-    // "api/user/simulateLogin": appId, companyCode, userId.
-    void sendSimulateLogin(const QString& companyCode, const QString& userId);
+    // "api/user/simulateLogin": appId, companyCode, userId (and ticket, the one-time
+    // credential the platform issued for a sign-in link, when there is one).
+    void sendSimulateLogin(const QString& companyCode, const QString& userId,
+                           const QString& ticket = QString());
     // "api/user/autoLoginByOpenIdForMobile": openId, uid, unionid, loginImei=pc, appId.
     void sendOpenIdLogin(const QString& openId, const QString& uid, const QString& unionId);
     // "api/user/simulateLoginByUUID": uuid.

@@ -45,9 +45,14 @@ void TmTokenHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
 {
     const ReplyOutcome r = classifyReply(reply, body, status, "TmToken error code:",
                                          "TmToken error:", "TmToken error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmTokenResultSignal(text); }))
+    // Every screen waiting on the meeting token must hear an answer it cannot use, or it
+    // would stay idle without a word.
+    if (r.kind == ReplyKind::NotJson || (r.kind == ReplyKind::Success && !r.result.isObject())) {
+        qDebug() << "TmToken error: the answer is not a JSON object";
+        emit sendTmTokenResultSignal(unreadableAnswer());
         return;
-    if (!r.result.isObject())
+    }
+    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmTokenResultSignal(text); }))
         return;
     const QJsonObject result = r.result.toObject();
     auto text = [&result](const char* key) { return result.value(QLatin1String(key)).toString(); };

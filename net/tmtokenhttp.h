@@ -5,7 +5,8 @@
 // The meeting token with which the client signs in to the SDK, for a signed-in user or a
 // guest. Success with a "result" object stores the SDK sign-in data, loginStatus, the
 // names, the phone (only where none is known yet) and the summary fields, then emits "";
-// another "result" type emits nothing. Failure: errorMsg; network error: the bare
+// an answer that is no JSON object, or whose "result" is none, emits
+// "服务返回的数据无法识别，请稍后再试". Failure: errorMsg; network error: the bare
 // NetworkError name; time-out: "error:请求超时".
 class TmTokenHttp : public HttpHelper
 {

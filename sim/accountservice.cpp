@@ -183,6 +183,22 @@ ServiceAnswer AccountService::loginByUserId(const QString& companyCode, const QS
     return loginAnswer(u);
 }
 
+QString AccountService::issueLinkTicket(const QString& companyCode, const QString& userId)
+{
+    return issueToken(QStringLiteral("link"), companyCode + QLatin1Char('\n') + userId, 600);
+}
+
+ServiceAnswer AccountService::loginByLinkTicket(const QString& companyCode, const QString& userId,
+                                                const QString& ticket)
+{
+    // Spent whatever the outcome, so a guessed pair cannot be tried against it again.
+    const QString subject = tokenSubject(QStringLiteral("link"), ticket);
+    expireToken(ticket);
+    if (subject.isEmpty() || subject != companyCode + QLatin1Char('\n') + userId)
+        return ServiceAnswer::fail(QStringLiteral("1008"), QStringLiteral("登录链接已失效，请重新登录"));
+    return loginByUserId(companyCode, userId);
+}
+
 ServiceAnswer AccountService::loginByOpenId(const QString& openId, const QString& uid, const QString& unionId)
 {
     const PlatformUser u = userWhere(QStringLiteral("wx_open_id=?"), {openId});

@@ -47,6 +47,10 @@ public:
     ServiceAnswer loginByPhone(const QString& companyCode, const QString& phone, const QString& code,
                                const QString& loginType);
     ServiceAnswer loginByUserId(const QString& companyCode, const QString& userId);
+    // A meeting link may sign a person in only with a credential the platform issued for
+    // that link: one use, ten minutes, bound to the company and user it names.
+    QString issueLinkTicket(const QString& companyCode, const QString& userId);
+    ServiceAnswer loginByLinkTicket(const QString& companyCode, const QString& userId, const QString& ticket);
     ServiceAnswer loginByOpenId(const QString& openId, const QString& uid, const QString& unionId);
     ServiceAnswer loginByUuid(const QString& uuid);
 

@@ -32,6 +32,14 @@ void ControlRoutes::install(PlatformServer& server)
         return ServiceAnswer::ok(code);
     });
 
+    // What the platform's web pages do when they build a sign-in link for a user.
+    server.json("POST", "/_control/linkTicket", [&svc](const RequestInput& in) {
+        if (in.value("companyCode").isEmpty() || in.value("userId").isEmpty())
+            return Failures::missing(QStringLiteral("companyCode, userId"));
+        return ServiceAnswer::ok(QJsonObject{
+            {QStringLiteral("ticket"), svc.accounts.issueLinkTicket(in.value("companyCode"), in.value("userId"))}});
+    });
+
     server.json("POST", "/_control/scanQr", [&svc](const RequestInput& in) {
         QString uuid = in.value("uuid");
         if (uuid.isEmpty())

@@ -52,6 +52,9 @@ void IdentityRoutes::install(PlatformServer& server)
         ServiceAnswer failure;
         if (!present(in, {"companyCode", "userId"}, &failure))
             return failure;
+        // A link's sign-in carries the credential issued for it, and only that counts.
+        if (in.has("ticket"))
+            return accounts.loginByLinkTicket(in.value("companyCode"), in.value("userId"), in.value("ticket"));
         return accounts.loginByUserId(in.value("companyCode"), in.value("userId"));
     });
 

@@ -91,9 +91,26 @@ int AccountLogin::editionFromForm() const
     return SignInForm::NoEdition;
 }
 
-void AccountLogin::ssoLogin(QString companyCode, QString userId)
+void AccountLogin::ssoLogin(QString companyCode, QString userId, QString ticket)
 {
-    loginHttp->sendSimulateLogin(companyCode, userId);
+    // Another person than the remembered one signs in on this computer: the remembered
+    // automatic sign-in must not bring the earlier person back at the next start.
+    const bool sameAccount = companyCode == baseValues->loginCompanyCode && userId == baseValues->loginUserName;
+    if (!sameAccount) {
+        ui->chkBoxAutoLogin->setChecked(false);
+        baseValues->autoLogin.clear();
+        ui->lEditCompanyCode->setText(companyCode);
+        ui->lEditAccount->setText(userId);
+        ui->lEditPassword->clear();
+    }
+    // Anyone can hand the client a link: without the credential the platform issued for it
+    // the link only fills in the account, and the person signs in themselves.
+    if (ticket.isEmpty()) {
+        qDebug().noquote() << "sign-in link without a credential: the account is filled in";
+        ui->lEditPassword->setFocus();
+        return;
+    }
+    loginHttp->sendSimulateLogin(companyCode, userId, ticket);
     spinner->setTips(QStringLiteral("正在登录帐号..."));
     spinner->start();
 }
@@ -202,9 +219,11 @@ void AccountLogin::uiLoadedFinishSlot()
         // (after a sign-out, say) must not sign that user in again.
         const QString companyCode = baseValues->linkCompanyCode;
         const QString userId = baseValues->linkUserName;
+        const QString ticket = baseValues->linkTicket;
         baseValues->linkCompanyCode.clear();
         baseValues->linkUserName.clear();
-        ssoLogin(companyCode, userId);
+        baseValues->linkTicket.clear();
+        ssoLogin(companyCode, userId, ticket);
     } else if (baseValues->autoLogin == QLatin1String("1")) {
         onAccountLoginBtnClicked();
     }

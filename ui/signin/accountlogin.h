@@ -23,7 +23,7 @@ public:
     ~AccountLogin() override;
 
     // Single sign-on for a user another application of the platform has signed in.
-    void ssoLogin(QString companyCode, QString userId);
+    void ssoLogin(QString companyCode, QString userId, QString ticket = QString());
 
 signals:
     void uiLoadedFinishSignal();

@@ -393,6 +393,9 @@ QVector<RequestCase> cases()
     c.goodReply = good(QJsonObject{{"sdkId", "sdk1"}, {"loginStatus", 1}});
     c.successText = "";
     c.wrongTypeReply = good("sdk1");
+    // The screens waiting on the token must hear that its answer was unusable.
+    c.wrongTypeText = QStringLiteral("服务返回的数据无法识别，请稍后再试");
+    c.notJsonText = c.wrongTypeText;
     all << c;
 
     c.name = "TmTokenHttp.guest";
@@ -430,9 +433,10 @@ QVector<RequestCase> cases()
     c.json = R"({"meetingId":"m1","telephone":"13800000000","mobileCountryCode":"+86"})";
     c.contentType = jsonType;
     c.authorization = serviceToken.toUtf8();
-    c.goodReply = good(QJsonValue::Null);
+    // Admission is a success without any code, as the platform sends it.
+    c.goodReply = envelope(true, QJsonValue::Null, "", "");
     c.successText = "";
-    c.wrongTypeReply = good("anything");
+    c.wrongTypeReply = envelope(true, "anything", "", "");
     c.wrongTypeText = "";
     c.failure = RequestCase::Failure::Code;
     c.networkPrefixed = true;

@@ -37,6 +37,7 @@ struct RequestCase {
     QString successText;
     QByteArray wrongTypeReply; // "success" true with a "result" of the wrong type
     QString wrongTypeText;     // null: nothing is emitted
+    QString notJsonText;       // a 200 reply that is no JSON; null: nothing is emitted
     enum class Failure { Message, PrefixedMessage, Code } failure = Failure::Message;
     bool networkPrefixed = false;  // "error:" + NetworkError name instead of the bare name
 };

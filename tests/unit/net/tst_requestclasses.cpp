@@ -133,12 +133,14 @@ void RequestClassesTest::results_data()
         // What a refusal with code "E1" and message "failed" gives, and what a reply
         // without "success" (so neither code nor message) gives.
         QString failure = "failed";
-        QString emptyFailure = "";
+        // A refusal without message or code still reads as a refusal, never as "".
+        QString emptyFailure = QStringLiteral("操作未成功，请稍后再试");
         if (c.failure == RequestCase::Failure::PrefixedMessage) {
             failure = "error:failed";
-            emptyFailure = "error:";
+            emptyFailure = "error:" + emptyFailure;
         } else if (c.failure == RequestCase::Failure::Code) {
             failure = "E1";
+            emptyFailure = QStringLiteral("error:入会认证未通过");
         }
         const QString prefix = c.networkPrefixed ? "error:" : "";
 
@@ -150,7 +152,8 @@ void RequestClassesTest::results_data()
         QTest::addRow("%s 404 page", n) << c << "notFound" << true << prefix + "ContentNotFoundError";
         QTest::addRow("%s 500", n) << c << "serverError" << true << prefix + "InternalServerError";
         QTest::addRow("%s 201 without error", n) << c << "created" << true << prefix + "NoError";
-        QTest::addRow("%s 200 not JSON", n) << c << "notJson" << false << TimedOut;
+        QTest::addRow("%s 200 not JSON", n) << c << "notJson" << !c.notJsonText.isNull()
+                                             << (c.notJsonText.isNull() ? TimedOut : c.notJsonText);
         QTest::addRow("%s time-out then late reply", n) << c << "late" << true << c.successText;
         QTest::addRow("%s refused", n) << c << "refused" << true << prefix + "ConnectionRefusedError";
     }

@@ -245,7 +245,7 @@ void RequestRulesTest::serviceTokenFields_data()
     QTest::newRow("lifetime as text") << QByteArray(R"({"success":true,"access_token":"fresh","expires_in":"7200"})")
                                       << "" << "fresh" << 0;
     QTest::newRow("no success key: failure, token kept")
-        << QByteArray(R"({"access_token":"fresh","expires_in":7200})") << "" << "old" << 60;
+        << QByteArray(R"({"access_token":"fresh","expires_in":7200})") << "操作未成功，请稍后再试" << "old" << 60;
     QTest::newRow("refused: token kept")
         << catalog::envelope(false, QJsonValue(), "invalid_client", "客户端无效") << "客户端无效" << "old" << 60;
 }
@@ -385,8 +385,9 @@ void RequestRulesTest::clearingRules_data()
     QTest::newRow("approval refused: the refusal's addresses")
         << "ActivityApproveHttp" << "failure" << approval << "NEED_SIGN"
         << QStringList{"http://short", "http://sign", "sig-1"};
+    // A code the client cannot read as text is still a refusal, never an admission.
     QTest::newRow("approval refused with a numeric code")
-        << "ActivityApproveHttp" << "numericCode" << approval << "" << QStringList{"http://short", "", ""};
+        << "ActivityApproveHttp" << "numericCode" << approval << "403" << QStringList{"http://short", "", ""};
     QTest::newRow("approval time-out") << "ActivityApproveHttp" << "timeout" << approval << "error:请求超时" << empty;
     QTest::newRow("approval refused connection")
         << "ActivityApproveHttp" << "refused" << approval << "error:ConnectionRefusedError" << empty;

@@ -354,6 +354,7 @@ private slots:
         routeAllSuccess(server);
         baseValues->linkCompanyCode = "600002";
         baseValues->linkUserName = "lisi";
+        baseValues->linkTicket = "ticket-1";
         QPointer<AccountLogin> screen = open("1");
         QTRY_COMPARE(homeOpenCount(), 1);
         QVERIFY(requestsTo(server, kCheckPath).isEmpty());
@@ -361,20 +362,73 @@ private slots:
         const RecordedRequest sso = requestsTo(server, kSsoPath).value(0);
         QCOMPARE(sso.formValue("companyCode"), QString("600002"));
         QCOMPARE(sso.formValue("userId"), QString("lisi"));
+        QCOMPARE(sso.formValue("ticket"), QString("ticket-1"));
+        // A shared computer: lisi signed in, so zhangsan's automatic sign-in is off and
+        // the next start does not bring zhangsan back.
+        QCOMPARE(userDat("LOGININFO/AUTOLOGIN").toString(), QString());
+        QCOMPARE(userDat("LOGININFO/USERNAME").toString(), QString("lisi"));
 
         // The link asked for one sign-on, not for one per sign-in screen.
         server.clearRequests();
         QPointer<AccountLogin> again = open("1");
-        QTRY_COMPARE(requestsTo(server, kCheckPath).size(), 1);
+        QCoreApplication::processEvents();
+        QVERIFY(!again->busyOverlay()->isSpinning());
+        QVERIFY(server.requests().isEmpty());
+        QCOMPARE(homeOpenCount(), 1);
+    }
+
+    // The same account by link keeps its automatic sign-in.
+    void linkSingleSignOnSameAccountKeepsAutoSignIn()
+    {
+        rememberAccount(1, true, "1");
+        routeAllSuccess(server);
+        baseValues->linkCompanyCode = "600001";
+        baseValues->linkUserName = "zhangsan";
+        baseValues->linkTicket = "ticket-2";
+        QPointer<AccountLogin> screen = open("1");
+        QTRY_COMPARE(homeOpenCount(), 1);
+        QCOMPARE(requestsTo(server, kSsoPath).size(), 1);
+        QCOMPARE(userDat("LOGININFO/AUTOLOGIN").toString(), QString("1"));
+    }
+
+    // Any web page can hand the client a link: without the credential the platform issued
+    // for it, a link only fills in the account.
+    void linkWithoutCredentialSignsNobodyIn_data()
+    {
+        QTest::addColumn<bool>("byFile");
+        QTest::newRow("link-info file") << true;
+        QTest::newRow("meeting link") << false;
+    }
+
+    void linkWithoutCredentialSignsNobodyIn()
+    {
+        QFETCH(bool, byFile);
+        rememberAccount(1, true, "1");
+        routeAllSuccess(server);
+        QPointer<AccountLogin> screen;
+        if (byFile) {
+            baseValues->linkCompanyCode = "600002";
+            baseValues->linkUserName = "lisi";
+            screen = open("1");
+            QCoreApplication::processEvents();
+        } else {
+            screen = open("1");
+            screen->ssoLogin("600002", "lisi");
+        }
+        QVERIFY(!screen->busyOverlay()->isSpinning());
         QVERIFY(requestsTo(server, kSsoPath).isEmpty());
-        QTRY_COMPARE(homeOpenCount(), 2);
+        QCOMPARE(w<QLineEdit*>(screen, "lEditCompanyCode")->text(), QString("600002"));
+        QCOMPARE(w<QLineEdit*>(screen, "lEditAccount")->text(), QString("lisi"));
+        QVERIFY(w<QLineEdit*>(screen, "lEditPassword")->text().isEmpty());
+        QVERIFY(!w<QCheckBox*>(screen, "chkBoxAutoLogin")->isChecked());
+        QCOMPARE(homeOpenCount(), 0);
     }
 
     void ssoByStartScreen()
     {
         routeAllSuccess(server);
         QPointer<AccountLogin> screen = open("1");
-        screen->ssoLogin("600003", "wangwu");
+        screen->ssoLogin("600003", "wangwu", "ticket-3");
         QVERIFY(screen->busyOverlay()->isSpinning());
         QCOMPARE(screen->busyOverlay()->tips(), QString("正在登录帐号..."));
         QTRY_COMPARE(homeOpenCount(), 1);

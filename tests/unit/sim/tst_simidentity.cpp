@@ -23,6 +23,8 @@ private slots:
     void smsNeedsServiceToken();
     void otherSignIns_data();
     void otherSignIns();
+    void linkCredential_data();
+    void linkCredential();
     void wechatQrSignIn();
     void wechatQrExpires();
     void wechatUnboundIdentity();
@@ -259,6 +261,48 @@ void TestSimIdentity::otherSignIns()
         QVERIFY(!r.errorMsg().isEmpty());
     else
         QVERIFY(!r.object().value("gateway_access_token").toString().isEmpty());
+}
+
+// A sign-in link counts only with the credential the platform issued for it: once, for the
+// company and user it was issued for.
+void TestSimIdentity::linkCredential_data()
+{
+    QTest::addColumn<QByteArray>("companyCode");
+    QTest::addColumn<QByteArray>("userId");
+    QTest::addColumn<QString>("use");  // "issued", "forged", "empty", "twice"
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("issued") << QByteArray("600001") << QByteArray("lina") << "issued" << true;
+    QTest::newRow("other user") << QByteArray("600001") << QByteArray("zhangwei") << "issued" << false;
+    QTest::newRow("other company") << QByteArray("JG0001") << QByteArray("lina") << "issued" << false;
+    QTest::newRow("forged") << QByteArray("600001") << QByteArray("lina") << "forged" << false;
+    QTest::newRow("empty") << QByteArray("600001") << QByteArray("lina") << "empty" << false;
+    QTest::newRow("used twice") << QByteArray("600001") << QByteArray("lina") << "twice" << false;
+}
+
+void TestSimIdentity::linkCredential()
+{
+    QFETCH(QByteArray, companyCode);
+    QFETCH(QByteArray, userId);
+    QFETCH(QString, use);
+    QFETCH(bool, signedIn);
+    const PlatformProcess::Reply issued =
+        sim.postForm(QStringLiteral("_control/linkTicket"), "companyCode=600001&userId=lina");
+    QVERIFY(issued.success());
+    QByteArray ticket = issued.object().value("ticket").toString().toUtf8();
+    QVERIFY(ticket.size() >= 32);
+    if (use == "forged")
+        ticket = QByteArray(ticket.size(), 'a');
+    else if (use == "empty")
+        ticket.clear();
+    const QByteArray body = "appId=video_meeting&companyCode=" + companyCode + "&userId=" + userId + "&ticket=" + ticket;
+    if (use == "twice")
+        QVERIFY(sim.postForm(QStringLiteral("capital-idm/api/user/simulateLogin"), body).success());
+    const PlatformProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/simulateLogin"), body);
+    QCOMPARE(r.success(), signedIn);
+    if (signedIn)
+        QCOMPARE(r.object().value("userName").toString(), QStringLiteral("lina"));
+    else
+        QCOMPARE(r.errorCode(), QStringLiteral("1008"));
 }
 
 void TestSimIdentity::wechatQrSignIn()
