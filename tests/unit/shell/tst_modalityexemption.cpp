@@ -1,0 +1,142 @@
+// The meeting engine's windows stay usable while the client shows application-modal
+// screens: with plain widgets and a modal exec() first, then with the engine's real
+// waiting room under the real join dialog.
+
+#include "basefunctions.h"
+#include "enginecontrol.h"
+#include "joinmeeting.h"
+#include "modalityexemption.h"
+#include "toplevelwidgets.h"
+#include "wemeetmanager.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <QtTest>
+
+namespace Engine = MeetingEngineControl;
+
+namespace {
+
+// A click as the window system delivers it: through the window, where Qt drops the input
+// of windows that a modal window blocks.
+void systemClick(QPushButton* button) {
+    QWindow* window = button->window()->windowHandle();
+    QVERIFY(window);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      button->mapTo(button->window(), button->rect().center()));
+}
+
+// A top-level window with one button, standing in for an engine window.
+struct ButtonWindow {
+    QWidget window;
+    QPushButton* button = new QPushButton(QStringLiteral("离开"), &window);
+    int clicks = 0;
+    ButtonWindow() {
+        window.resize(200, 100);
+        button->setGeometry(20, 20, 120, 40);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+    }
+};
+
+} // namespace
+
+class TestModalityExemption : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { baseValues = new BaseValues; }
+
+    void plainWindowsUnderAModalExec_data() {
+        QTest::addColumn<bool>("exempt");
+        QTest::addColumn<bool>("fromChild"); // the click goes to a dialog parented to the window
+        QTest::addColumn<int>("clicks");
+        // Without the mark the click is lost, as the engine's buttons were.
+        QTest::newRow("ordinary window") << false << false << 0;
+        QTest::newRow("exempt window") << true << false << 1;
+        QTest::newRow("dialog of an exempt window") << true << true << 1;
+    }
+    void plainWindowsUnderAModalExec() {
+        QFETCH(bool, exempt);
+        QFETCH(bool, fromChild);
+        QFETCH(int, clicks);
+        ButtonWindow engine;
+        if (exempt)
+            exemptFromApplicationModality(&engine.window);
+        QCOMPARE(isExemptFromApplicationModality(&engine.window), exempt);
+        engine.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&engine.window));
+        // The engine's own prompt, parented to its window.
+        QDialog prompt(&engine.window);
+        auto* promptButton = new QPushButton(QStringLiteral("确定"), &prompt);
+        promptButton->setGeometry(10, 10, 100, 30);
+        int promptClicks = 0;
+        connect(promptButton, &QPushButton::clicked, [&] { ++promptClicks; });
+        if (fromChild) {
+            prompt.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+        }
+
+        QDialog clientScreen;
+        clientScreen.setWindowModality(Qt::ApplicationModal);
+        QTimer::singleShot(0, &clientScreen, [&] {
+            QVERIFY(clientScreen.isVisible());
+            systemClick(fromChild ? promptButton : engine.button);
+            clientScreen.accept();
+        });
+        QCOMPARE(clientScreen.exec(), int(QDialog::Accepted));
+        QCOMPARE(fromChild ? promptClicks : engine.clicks, clicks);
+    }
+
+    // Today's engine window: its waiting room under the join dialog. The test marks the
+    // window as the engine is to do when it makes it.
+    void waitingRoomCanBeLeftUnderTheJoinDialog_data() {
+        QTest::addColumn<bool>("exempt");
+        QTest::newRow("not marked") << false;
+        QTest::newRow("marked") << true;
+    }
+    void waitingRoomCanBeLeftUnderTheJoinDialog() {
+        QFETCH(bool, exempt);
+        Engine::reset();
+        Engine::setHeadless(false);
+        WeMeetManager* bridge = WeMeetManager::instance();
+        QSignalSpy initialized(bridge, &WeMeetManager::OnSDKInitializeFinishSignal);
+        bridge->initialize(QStringLiteral("sdk"), QStringLiteral("token"), QDir::tempPath(),
+                           QStringLiteral("澄屿云会议"));
+        QVERIFY(initialized.wait(5000));
+        Engine::setWaitingRoom(QStringLiteral("800100300"), true);
+        bridge->joinMeeting(QStringLiteral("800100300"), QStringLiteral("访客"), false, false, QString());
+        QTRY_COMPARE(Engine::engineState(), QStringLiteral("waitingRoom"));
+        QTRY_VERIFY(Engine::meetingWindow() && Engine::meetingWindow()->isVisible());
+        QWidget* room = Engine::meetingWindow();
+        if (exempt)
+            exemptFromApplicationModality(room);
+        auto* leave = room->findChild<QPushButton*>(QStringLiteral("pBtnLeaveWaitingRoom"));
+        QVERIFY(leave);
+
+        QSignalSpy left(bridge, &WeMeetManager::OnLeaveWaitingRoomFinishSignal);
+        QPointer<JoinMeeting> dialog = new JoinMeeting(QString(), QString(), nullptr);
+        dialog->show();
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        systemClick(leave);
+        if (exempt) {
+            QTRY_COMPARE(left.count(), 1);
+            QCOMPARE(Engine::engineState(), QStringLiteral("initialized"));
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(left.count(), 0);
+            QCOMPARE(Engine::engineState(), QStringLiteral("waitingRoom"));
+            Engine::leaveWaitingRoom();
+        }
+        delete dialog;
+        bridge->uninitialize();
+    }
+};
+
+QTEST_MAIN(TestModalityExemption)
+#include "tst_modalityexemption.moc"
