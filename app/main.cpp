@@ -3,6 +3,7 @@
 #include "diagnostics.h"
 #include "displayscale.h"
 #include "mainwindow.h"
+#include "sessionplatform.h"
 #include "singleinstance.h"
 #include "startup.h"
 #include "startupchecks.h"
@@ -27,6 +28,8 @@ int main(int argc, char* argv[])
     prepareApplicationIdentity();
     // Fixed-geometry screens keep their size and stay sharp at 125 %, 150 % and 200 %.
     prepareDisplayScale();
+    // On a Wayland desktop: XWayland (see sessionplatform.h for why).
+    const QString sessionPlatform = prepareSessionPlatform(argc, argv);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
@@ -39,6 +42,8 @@ int main(int argc, char* argv[])
     applyLookAndLanguage(app);
     logVersion();
     qDebug().noquote() << "Display scale:" << lastDisplayScale().reason;
+    if (!sessionPlatform.isEmpty())
+        qDebug().noquote() << sessionPlatform;
 
     // A second copy hands its argument to the running one and ends here.
     if (!acquireSingleInstanceGuard())

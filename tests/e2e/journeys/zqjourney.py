@@ -84,7 +84,11 @@ class Desktop:
         self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
         os.environ["DISPLAY"] = self.display
+        self.start_session()
 
+    def start_session(self):
+        """The session bus and the accessibility bus on self.display (another display
+        server than Xvfb, e.g. a Wayland compositor's Xwayland, starts them this way)."""
         runtime = os.environ.get("XDG_RUNTIME_DIR") or os.path.join(self.workdir, "run")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         self.env["XDG_RUNTIME_DIR"] = runtime
