@@ -3,6 +3,8 @@
 #include "ui_activityapprove.h"
 
 #include "activityapprovehttp.h"
+#include "admissioncheck.h"
+#include "joinfailure.h"
 #include "showqrcode.h"
 #include "signinform.h"
 #include "snackbar.h"
@@ -88,5 +90,30 @@ void ActivityApprove::checkActivityApproveResultSlot(QString result)
         return;
     }
     qDebug() << "ActivityApprove: check not passed:" << result;
+    const AdmissionCheck::Outcome outcome = AdmissionCheck::outcome(result);
+    const QString page = AdmissionCheck::approvalPage(outcome);
+    if (!page.isEmpty() && page != m_url) {
+        // The step on the phone is done and the platform asks for the next one (the
+        // commitment after the registration): it is shown here, the person stays on this
+        // screen and is not sent back to start over (for a guest, another SMS).
+        m_url = page;
+        showQrCode(ui->lblQRCode, m_url);
+        Snackbar::showToast(outcome == AdmissionCheck::Outcome::Signature
+                                ? QStringLiteral("报名已完成，请扫码签署承诺函后加入会议")
+                                : QStringLiteral("请扫码完成活动报名后加入会议"),
+                            this, 2000);
+        return;
+    }
+    if (outcome == AdmissionCheck::Outcome::NotOnList || outcome == AdmissionCheck::Outcome::Expired) {
+        // No scan can mend that: the person is told so and goes back.
+        AdmissionCheck::showNotice(outcome, result, this);
+        close();
+        return;
+    }
+    if (outcome == AdmissionCheck::Outcome::Failed) {
+        // The check itself failed (no answer, a server error): the step may well be done.
+        Snackbar::showToast(joinFailureForUser(result, QStringLiteral("入会认证失败，请稍后重试")), this, 2000);
+        return;
+    }
     Snackbar::showToast(QStringLiteral("请先扫码完成所有入会验证！"), this, 2000);
 }

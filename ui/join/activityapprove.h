@@ -14,7 +14,9 @@ class WaitingSpinnerWidget;
 
 // "实名认证": the registration page or the commitment letter of an activity meeting as a
 // QR code. The step is done on the phone; "加入会议" repeats the approval check and, when
-// it passes, hands the join back to the opener through sendWmSdkInitSignal().
+// it passes, hands the join back to the opener through sendWmSdkInitSignal(). When the
+// check asks for another step (the commitment once the registration is done), its page
+// takes the QR code's place; a refusal no scan can mend is told in a notice.
 class ActivityApprove : public BorderDialog {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 #include "activityapprove.h"
 #include "basefunctions.h"
 #include "jointestkit.h"
+#include "modalanswer.h"
 #include "showqrcode.h"
 #include "waitingspinnerwidget.h"
 #include "wemeetmanager.h"
@@ -88,8 +89,42 @@ private slots:
         QPointer<ActivityApprove> screen = open();
         baseValues->serviceUrl = HttpTestServer::closedBaseUrl();
         formWidget<QPushButton*>(screen, "pBtnJoinMeeting")->click();
-        QTRY_COMPARE(toastTexts(screen), QStringList{QStringLiteral("请先扫码完成所有入会验证！")});
+        // The check failed, not the person: said in plain words, and the screen stays.
+        QTRY_COMPARE(toastTexts(screen), QStringList{QStringLiteral("无法连接服务器，请检查网络后重试")});
         QVERIFY(screen->isEnabled());
+    }
+
+    // Registration done on the phone, the commitment still to sign: the screen moves on to
+    // the commitment's code instead of asking to start over.
+    void registrationDoneMovesOnToCommitment()
+    {
+        QPointer<ActivityApprove> screen = open(registrationPage());
+        QSignalSpy passed(screen.data(), &ActivityApprove::sendWmSdkInitSignal);
+        routeApproval(server, QStringLiteral("006"));
+        auto* join = formWidget<QPushButton*>(screen, "pBtnJoinMeeting");
+        join->click();
+        QTRY_COMPARE(toastTexts(screen), QStringList{QStringLiteral("报名已完成，请扫码签署承诺函后加入会议")});
+        QVERIFY(screen->isVisible());
+        QCOMPARE(screen->pageUrl(), commitmentPage());
+        auto* code = formWidget<QLabel*>(screen, "lblQRCode");
+        QCOMPARE(code->pixmap(Qt::ReturnByValue).toImage(), qrCodeImageScaled(commitmentPage(), code->size()));
+        // Once signed, the same press joins.
+        routeApproval(server, QString());
+        join->click();
+        QTRY_COMPARE(passed.count(), 1);
+        QTRY_VERIFY(screen.isNull());
+        QCOMPARE(requestsTo(server, kApprovePath).size(), 2);
+    }
+
+    void refusalNoScanMendsEndsTheScreen()
+    {
+        QPointer<ActivityApprove> screen = open();
+        routeApproval(server, QStringLiteral("010"));
+        auto answer = answerNextModal([](QWidget* w) { clickModalButton(w, "defaultQPushButton"); });
+        formWidget<QPushButton*>(screen, "pBtnJoinMeeting")->click();
+        QTRY_VERIFY(answer->answered);
+        QCOMPARE(answer->message, QStringLiteral("当前手机号/账号未在参会名单，无法加入会议！"));
+        QTRY_VERIFY(screen.isNull());
     }
 
     void meetingLinkClosesIt()
