@@ -26,6 +26,7 @@
 #include "meetinginfobox.h"
 #include "meetingroom.h"
 #include "meetingwindow.h"
+#include "modalityexemption.h"
 #include "passwordprompt.h"
 #include "providercall.h"
 #include "screencastview.h"
@@ -545,8 +546,10 @@ int MeetingEngine::showScreenCastView()
                   m_initialized ? now(0, QString()) : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
                   [this](int code, const QString& msg) {
                       if (code == 0 && !EngineSettings::get().headless) {
-                          if (!m_castView)
+                          if (!m_castView) {
                               m_castView = new ScreenCastView(m_appName);
+                              exemptFromApplicationModality(m_castView);
+                          }
                           m_castView->show();
                           m_castView->raise();
                           m_castView->activateWindow();
@@ -608,6 +611,9 @@ void MeetingEngine::enterMeeting()
     if (!m_window) {
         m_window = new MeetingWindow(m_appName, m_iconPath, m_meeting.meetingCode, m_meeting.nickname,
                                      m_meeting.micOn, m_meeting.cameraOn);
+        // The engine's windows are the SDK's, not the client's: its modal screens must not
+        // block them.
+        exemptFromApplicationModality(m_window);
         QObject::connect(m_window, &MeetingWindow::leaveRequested, m_window, [this] { leaveFromUi(); });
         QObject::connect(m_window, &MeetingWindow::inviteRequested, m_window, [this] { invite(); });
         QObject::connect(m_window, &MeetingWindow::meetingInfoRequested, m_window, [this] { showMeetingInfo(); });
@@ -921,6 +927,7 @@ void MeetingEngine::askPassword(bool wrong, const QString& msg)
     }
     if (!m_passwordPrompt) {
         m_passwordPrompt = new PasswordPrompt(EngineSettings::get().joinRecord.meetingCode);
+        exemptFromApplicationModality(m_passwordPrompt);
         QObject::connect(m_passwordPrompt, &PasswordPrompt::accepted, m_passwordPrompt, [this](const QString& password) {
             if (m_room)
                 m_room->join(password);
@@ -1119,6 +1126,7 @@ void MeetingEngine::showDeviceSettings()
         const MediaJoin remembered = mediaTemplate();
         auto* dialog = new DeviceSettingsDialog(list, remembered.cameraId, remembered.microphoneId, remembered.speakerId);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        exemptFromApplicationModality(dialog);
         const QString path = deviceSettingsPath(m_dataPath);
         QObject::connect(dialog, &DeviceSettingsDialog::chosen, dialog,
                          [path](const QString& camera, const QString& microphone, const QString& speaker) {
