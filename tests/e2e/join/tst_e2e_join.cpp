@@ -229,6 +229,39 @@ private slots:
         QCOMPARE(Engine::lastJoinRecord().nickname, QStringLiteral("张伟"));
         leaveMeeting();
     }
+
+    // A guest at the meeting that needs both steps: once the registration is done, the
+    // approval screen moves on to the commitment by itself; nothing is asked again (one
+    // SMS for the whole road).
+    void guestActivityRegistrationThenCommitment()
+    {
+        const int smsBefore = platform.output().count(QStringLiteral("SMS to "));
+        QPointer<JoinMeeting> dialog = openJoinDialog();
+        QVERIFY(dialog);
+        fillAndJoin(dialog, QStringLiteral("800200100"), QStringLiteral("访客乙"));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<PhoneNumberVerify>(), 10000);
+        verifyPhone(visibleTopLevel<PhoneNumberVerify>(), QStringLiteral("86"), QStringLiteral("13700000001"));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<ActivityApprove>(), 10000);
+        QPointer<ActivityApprove> approve = visibleTopLevel<ActivityApprove>();
+        const QString registration = approve->pageUrl();
+        QCOMPARE(openPage(registration), 200);
+
+        auto* join = formWidget<QPushButton*>(approve, "pBtnJoinMeeting");
+        join->click();
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(approve).contains(QStringLiteral("报名已完成，请扫码签署承诺函后加入会议")),
+                                 10000);
+        QVERIFY(approve);
+        QVERIFY(approve->pageUrl() != registration);
+        QCOMPARE(openPage(approve->pageUrl()), 200);
+
+        join->click();
+        QTRY_VERIFY_WITH_TIMEOUT(approve.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 20000);
+        QCOMPARE(Engine::engineState(), QStringLiteral("inMeeting"));
+        QCOMPARE(Engine::lastJoinRecord().meetingCode, QStringLiteral("800200100"));
+        QCOMPARE(platform.output().count(QStringLiteral("SMS to ")), smsBefore + 1);
+        leaveMeeting();
+    }
 };
 
 int main(int argc, char** argv)
