@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -115,6 +116,26 @@ private:
     bool m_writing = false;
 };
 
+// A first run's User.dat holds only the serial number. It is written whole with one flush to
+// disk; QSettings would add a lock file with a flush of its own. Only where there is no file
+// yet, or an empty regular one: anything else (content to merge, a link, a device) goes the
+// QSettings way with its checks.
+bool writeFirstUserData(const QByteArray& content)
+{
+    const QString path = userDataFilePath();
+    const QFileInfo existing(path);
+    if (existing.isSymLink() || (existing.exists() && (!existing.isFile() || existing.size() > 0)))
+        return false;
+    ensurePrivateDir(appDataFolder());
+    ensurePrivateFile(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return false;
+    const bool written = file.commit();
+    ensurePrivateFile(path);
+    return written;
+}
+
 bool isTrueText(const QString& text)
 {
     return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
@@ -214,6 +235,8 @@ void ensureSerialNumber()
     if (!baseValues->serialNo.isEmpty())
         return;
     baseValues->serialNo = makeSerialNumber();
+    if (writeFirstUserData(QStringLiteral("[SOFTINFO]\nSERIALNO=%1\n").arg(baseValues->serialNo).toUtf8()))
+        return;
     UserSettings settings(true);
     settings->setValue(QStringLiteral("/SOFTINFO/SERIALNO"), baseValues->serialNo);
 }

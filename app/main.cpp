@@ -26,6 +26,7 @@ int main(int argc, char* argv[])
         return runCrashReport(argc, argv);
 
     prepareApplicationIdentity();
+    prepareProcessEnvironment();
     // Fixed-geometry screens keep their size and stay sharp at 125 %, 150 % and 200 %.
     prepareDisplayScale();
     // On a Wayland desktop: XWayland (see sessionplatform.h for why).
@@ -51,16 +52,16 @@ int main(int argc, char* argv[])
     auto* localServer = new ZQMeetingServer;
     localServer->startServer();
 
-    // Service token, TLS library report and version check, with a stand-in of the start
+    // Service token and version check, with a stand-in of the start
     // screen on view meanwhile (an unreachable platform takes up to a minute); an end
     // request or closing that window cuts the waits short. An offered update opens the
     // update dialog, and start-up goes on when it has closed.
     QPointer<StartupSplash> startupSplash = new StartupSplash(nullptr);
     startupSplash->show();
+    waitForFirstPaint(startupSplash, 1000);
     StartupWaits startupWaits;
     startupWaits.stopRequested = terminationRequested;
     fetchServiceTokenAtStartup(startupWaits);
-    logSslSupport();
     offerUpdateAtStartup(startupWaits);
     if (terminationRequested()) {
         delete startupSplash;

@@ -8,15 +8,75 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QTextCodec>
+#include <QTimeZone>
+#include <QTimer>
+#include <QWidget>
 
 void prepareApplicationIdentity()
 {
     // No organisation: the data folder is <data home>/ZQMeeting.
     QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
     QCoreApplication::setOrganizationName(QString());
+}
+
+void prepareProcessEnvironment()
+{
+    // Without this Qt loads GLX and the driver stack at start-up: tens of milliseconds and
+    // megabytes for nothing the program draws.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // With TZ unset glibc stats /etc/localtime on every conversion; a long meeting list makes
+    // that tens of thousands of calls. Only a zone glibc can find is named, since an unknown
+    // one would silently mean UTC.
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        const QByteArray zone = QTimeZone::systemTimeZoneId();
+        const QByteArray zoneDir = qEnvironmentVariableIsEmpty("TZDIR") ? QByteArray("/usr/share/zoneinfo")
+                                                                        : qgetenv("TZDIR");
+        if (!zone.isEmpty() && !zone.contains("..")
+            && QFileInfo(QString::fromLocal8Bit(zoneDir + '/' + zone)).isFile())
+            qputenv("TZ", ':' + zone);
+    }
+}
+
+namespace {
+
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(QEventLoop* loop) : m_loop(loop) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Quit after this turn, so that the backing store is flushed to the screen too.
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, m_loop, &QEventLoop::quit);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop* m_loop;
+};
+
+} // namespace
+
+void waitForFirstPaint(QWidget* window, int maxMs)
+{
+    if (!window || !window->isVisible())
+        return;
+    QEventLoop loop;
+    FirstPaintWatch watch(&loop);
+    QPointer<QWidget> guarded(window);
+    window->installEventFilter(&watch);
+    QTimer::singleShot(maxMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (guarded)
+        guarded->removeEventFilter(&watch);
 }
 
 void setUtf8LocaleCodec()

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QApplication;
+class QWidget;
 struct StartupWaits;
 
 // The start-up stages the entry function runs, in this order. Each stage is one call so
@@ -10,6 +11,16 @@ struct StartupWaits;
 
 // Before the application object: the identity that names the data folder.
 void prepareApplicationIdentity();
+
+// Before the application object: what Qt's X11 plugin and the C library read once from the
+// environment. The program draws no GL (video arrives as QImages), so the GL integration is
+// left out, and the time zone is named so that local-time conversions do not re-read
+// /etc/localtime each time. A value the user has set is kept.
+void prepareProcessEnvironment();
+
+// Runs the event loop until `window` has been painted once, at most maxMs. Start-up work
+// that costs before the first frame (the network manager and its plugins) waits for it.
+void waitForFirstPaint(QWidget* window, int maxMs);
 
 // Locale text is UTF-8 whatever the environment says.
 void setUtf8LocaleCodec();

@@ -3,7 +3,7 @@
 // the application style sheet and pictures linked in the same way (the static resource
 // library), the same font with its Chinese stand-ins, and the start screen's visible texts
 // under their style roles, so that the same fonts and pictures get loaded. No settings, no
-// network, no meeting SDK.
+// network, no meeting SDK, and no GL integration, as the client has none either.
 
 #include "zqresources.h"
 
@@ -20,6 +20,9 @@
 
 int main(int argc, char* argv[])
 {
+    // As the client does for itself: no GL integration unless the user asks for one.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     initZqResources();
     QFile sheet(QStringLiteral(":/qss/style/style.qss"));

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSslSocket>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
@@ -53,21 +54,28 @@ bool fetchServiceTokenAtStartup(const StartupWaits& waits)
     // still fill the token before the next check.
     std::vector<std::unique_ptr<ServiceTokenHttp>> requests;
     int attempts = 0;
+    // The log tells where start-up stood when the token stage ended, never the token itself.
+    const auto ended = [&attempts](bool got) {
+        qDebug().noquote() << QStringLiteral("服务令牌获取结束：%1，失败 %2 次")
+                                  .arg(got ? QStringLiteral("成功") : QStringLiteral("未获取"))
+                                  .arg(attempts);
+        return got;
+    };
     for (;;) {
         requests.push_back(std::make_unique<ServiceTokenHttp>());
         ServiceTokenHttp* request = requests.back().get();
         request->sendServiceToken();
         waitForResult(request, &ServiceTokenHttp::sendServiceTokenResultSignal, waits.answerWaitMs);
         if (!baseValues->serviceAccessToken.isEmpty())
-            return true;
+            return ended(true);
         if (stopping(waits))
-            return false;
+            return ended(false);
         ++attempts;
         pause(waits.pauseMs);
         if (stopping(waits))
-            return false;
+            return ended(false);
         if (attempts >= waits.attempts)
-            return false;
+            return ended(false);
     }
 }
 
@@ -76,6 +84,16 @@ void logSslSupport()
     qDebug().noquote() << QStringLiteral("QSslSocket=") + QSslSocket::sslLibraryBuildVersionString();
     qDebug().noquote() << QStringLiteral("OpenSSL支持情况:")
             + (QSslSocket::supportsSsl() ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void logSslSupportBeforeFirstTls(const QUrl& url)
+{
+    // Asking whether TLS works loads OpenSSL; a run that never speaks TLS need not pay.
+    static bool logged = false;
+    if (logged || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return;
+    logged = true;
+    logSslSupport();
 }
 
 bool checkVersionAtStartup(const StartupWaits& waits)

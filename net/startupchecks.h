@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QUrl;
+
 // The network stages of start-up, run while only the start-up window is shown. Each waits
 // in a local event loop that takes every event, so that window stays usable and replies,
 // timers and a second launch's hand-over still arrive; nothing sleeps.
@@ -23,6 +25,10 @@ bool fetchServiceTokenAtStartup(const StartupWaits& waits = StartupWaits());
 
 // Logs which TLS library Qt was built against and whether TLS works at all.
 void logSslSupport();
+
+// logSslSupport() once per run, before the first request to an https address; other
+// addresses leave it for later.
+void logSslSupportBeforeFirstTls(const QUrl& url);
 
 // Asks once for the newest version and waits at most answerWaitMs. Returns whether an
 // update is offered (baseValues->newVersion non-empty); newVersion and updateContent are

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QStandardPaths>
@@ -53,6 +54,42 @@ private slots:
         QVERIFY2(metrics.inFontUcs4(0x6F84) && metrics.inFontUcs4(0x4F1A),
                  qPrintable(QFontInfo(QApplication::font()).family()));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Back"), QStringLiteral("后退"));
+    }
+
+    // What the program sets for itself before Qt reads it, and what the user set stays.
+    void processEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("userValue");
+        QTest::newRow("GL integration chosen by the user") << QByteArray("QT_XCB_GL_INTEGRATION") << QByteArray("xcb_egl");
+        QTest::newRow("time zone chosen by the user") << QByteArray("TZ") << QByteArray("Europe/Paris");
+    }
+    void processEnvironment()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, userValue);
+        const QByteArray glBefore = qgetenv("QT_XCB_GL_INTEGRATION");
+        const QByteArray tzBefore = qgetenv("TZ");
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+        qunsetenv("TZ");
+        prepareProcessEnvironment();
+        QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), QByteArray("none"));
+        const QByteArray zone = qgetenv("TZ");
+        // Named only when the zone's file is there, and then as glibc's file form.
+        if (!zone.isEmpty()) {
+            QVERIFY(zone.startsWith(':'));
+            QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone.mid(1))),
+                     zone.constData());
+        }
+        qputenv(variable.constData(), userValue);
+        prepareProcessEnvironment();
+        QCOMPARE(qgetenv(variable.constData()), userValue);
+        qputenv("QT_XCB_GL_INTEGRATION", glBefore);
+        qputenv("TZ", tzBefore);
+        if (glBefore.isEmpty())
+            qunsetenv("QT_XCB_GL_INTEGRATION");
+        if (tzBefore.isEmpty())
+            qunsetenv("TZ");
     }
 
     void appParameter_data()

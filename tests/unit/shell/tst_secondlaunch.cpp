@@ -188,15 +188,15 @@ private slots:
     // second launch raises it and ends instead of saying that the program runs.
     void windowDuringStartUpIsRaised()
     {
-        QVERIFY(!logText().contains(QStringLiteral("QSslSocket=")));  // the token stage runs
+        QVERIFY(!logText().contains(QStringLiteral("服务令牌获取结束")));  // the token stage runs
         QWidget cover;
         coverRunningCopy(cover);
         QTRY_VERIFY(stackingOrder().indexOf(cover.winId()) > stackingOrder().indexOf(frontWindow()));
         QCOMPARE(secondLaunch({}), 1);
         QTRY_VERIFY(stackingOrder().indexOf(frontWindow()) > stackingOrder().indexOf(cover.winId()));
-        QVERIFY(!logText().contains(QStringLiteral("QSslSocket=")));
+        QVERIFY(!logText().contains(QStringLiteral("服务令牌获取结束")));
         // Start-up then goes on to the start screen as usual.
-        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("QSslSocket=")), kSlowTokenMs + 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("服务令牌获取结束")), kSlowTokenMs + 5000);
         QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("autoLoginSlot()")), 15000);
     }
 
