@@ -48,6 +48,17 @@ struct ButtonWindow {
 
 class TestModalityExemption : public QObject {
     Q_OBJECT
+
+    static void startEngineWithWindows()
+    {
+        Engine::reset();
+        Engine::setHeadless(false);
+        QSignalSpy initialized(WeMeetManager::instance(), &WeMeetManager::OnSDKInitializeFinishSignal);
+        WeMeetManager::instance()->initialize(QStringLiteral("sdk"), QStringLiteral("token"), QDir::tempPath(),
+                                              QStringLiteral("澄屿云会议"));
+        QVERIFY(initialized.wait(5000));
+    }
+
 private slots:
     void initTestCase() { baseValues = new BaseValues; }
 
@@ -133,6 +144,26 @@ private slots:
             QCOMPARE(Engine::engineState(), QStringLiteral("waitingRoom"));
             Engine::leaveWaitingRoom();
         }
+        delete dialog;
+        bridge->uninitialize();
+    }
+
+    // Today's screen-cast view under an application-modal client screen: its 「关闭」.
+    void screenCastViewClosesUnderAModalScreen()
+    {
+        WeMeetManager* bridge = WeMeetManager::instance();
+        startEngineWithWindows();
+        bridge->showScreenCastView();
+        QTRY_VERIFY(Engine::screenCastView() && Engine::screenCastView()->isVisible());
+        QPointer<QWidget> cast = Engine::screenCastView();
+        exemptFromApplicationModality(cast);
+        auto* close = cast->findChild<QPushButton*>(QStringLiteral("pBtnCastClose"));
+        QVERIFY(close);
+        QPointer<JoinMeeting> dialog = new JoinMeeting(QString(), QString(), nullptr);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        systemClick(close);
+        QTRY_VERIFY(!cast || !cast->isVisible());
         delete dialog;
         bridge->uninitialize();
     }
