@@ -1,6 +1,6 @@
 // The meeting engine's windows stay usable while the client shows application-modal
-// screens: with plain widgets and a modal exec() first, then with the engine's real
-// waiting room under the real join dialog.
+// screens: with plain widgets and a modal exec() first (unmarked, the click is lost), then
+// with the engine's own waiting room and screen-cast view under the real join dialog.
 
 #include "basefunctions.h"
 #include "enginecontrol.h"
@@ -49,13 +49,12 @@ struct ButtonWindow {
 class TestModalityExemption : public QObject {
     Q_OBJECT
 
-    static void startEngineWithWindows()
-    {
+    static void startEngineWithWindows() {
         Engine::reset();
         Engine::setHeadless(false);
         QSignalSpy initialized(WeMeetManager::instance(), &WeMeetManager::OnSDKInitializeFinishSignal);
-        WeMeetManager::instance()->initialize(QStringLiteral("sdk"), QStringLiteral("token"), QDir::tempPath(),
-                                              QStringLiteral("澄屿云会议"));
+        WeMeetManager::instance()->initialize(QStringLiteral("sdk"), QStringLiteral("token"),
+                                              QDir::tempPath(), QStringLiteral("澄屿云会议"));
         QVERIFY(initialized.wait(5000));
     }
 
@@ -103,29 +102,17 @@ private slots:
         QCOMPARE(fromChild ? promptClicks : engine.clicks, clicks);
     }
 
-    // Today's engine window: its waiting room under the join dialog. The test marks the
-    // window as the engine is to do when it makes it.
-    void waitingRoomCanBeLeftUnderTheJoinDialog_data() {
-        QTest::addColumn<bool>("exempt");
-        QTest::newRow("not marked") << false;
-        QTest::newRow("marked") << true;
-    }
+    // The engine's waiting room under the real join dialog: the engine marks its windows,
+    // so 「离开等候室」 answers.
     void waitingRoomCanBeLeftUnderTheJoinDialog() {
-        QFETCH(bool, exempt);
-        Engine::reset();
-        Engine::setHeadless(false);
         WeMeetManager* bridge = WeMeetManager::instance();
-        QSignalSpy initialized(bridge, &WeMeetManager::OnSDKInitializeFinishSignal);
-        bridge->initialize(QStringLiteral("sdk"), QStringLiteral("token"), QDir::tempPath(),
-                           QStringLiteral("澄屿云会议"));
-        QVERIFY(initialized.wait(5000));
+        startEngineWithWindows();
         Engine::setWaitingRoom(QStringLiteral("800100300"), true);
         bridge->joinMeeting(QStringLiteral("800100300"), QStringLiteral("访客"), false, false, QString());
         QTRY_COMPARE(Engine::engineState(), QStringLiteral("waitingRoom"));
         QTRY_VERIFY(Engine::meetingWindow() && Engine::meetingWindow()->isVisible());
         QWidget* room = Engine::meetingWindow();
-        if (exempt)
-            exemptFromApplicationModality(room);
+        QVERIFY(isExemptFromApplicationModality(room));
         auto* leave = room->findChild<QPushButton*>(QStringLiteral("pBtnLeaveWaitingRoom"));
         QVERIFY(leave);
 
@@ -135,28 +122,20 @@ private slots:
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         systemClick(leave);
-        if (exempt) {
-            QTRY_COMPARE(left.count(), 1);
-            QCOMPARE(Engine::engineState(), QStringLiteral("initialized"));
-        } else {
-            QTest::qWait(300);
-            QCOMPARE(left.count(), 0);
-            QCOMPARE(Engine::engineState(), QStringLiteral("waitingRoom"));
-            Engine::leaveWaitingRoom();
-        }
+        QTRY_COMPARE(left.count(), 1);
+        QCOMPARE(Engine::engineState(), QStringLiteral("initialized"));
         delete dialog;
         bridge->uninitialize();
     }
 
-    // Today's screen-cast view under an application-modal client screen: its 「关闭」.
-    void screenCastViewClosesUnderAModalScreen()
-    {
+    // The engine's screen-cast view under an application-modal client screen: its 「关闭」.
+    void screenCastViewClosesUnderAModalScreen() {
         WeMeetManager* bridge = WeMeetManager::instance();
         startEngineWithWindows();
         bridge->showScreenCastView();
         QTRY_VERIFY(Engine::screenCastView() && Engine::screenCastView()->isVisible());
         QPointer<QWidget> cast = Engine::screenCastView();
-        exemptFromApplicationModality(cast);
+        QVERIFY(isExemptFromApplicationModality(cast));
         auto* close = cast->findChild<QPushButton*>(QStringLiteral("pBtnCastClose"));
         QVERIFY(close);
         QPointer<JoinMeeting> dialog = new JoinMeeting(QString(), QString(), nullptr);
