@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 #include <QTextStream>
 #include <QTranslator>
@@ -89,15 +90,27 @@ int readInt(QSettings& settings, const QString& fullKey)
 
 // Opens User.dat. For writing, the file is made 0600 (and its folder 0700) before QSettings
 // touches it: QSettings keeps an existing file's mode but creates new files world-readable.
+// Anything but a regular file of a sane size (a link, a FIFO, a device, a planted 600 MB
+// history) is a damaged User.dat: set aside, so the client starts afresh and never reads
+// through it, blocks on it or writes into its target.
+constexpr qint64 kMaxUserDataBytes = 4 * 1024 * 1024;
+constexpr int kMaxHistoryChars = 64 * 1024;
+
 class UserSettings {
 public:
     explicit UserSettings(bool forWriting)
     {
-        if (forWriting) {
-            ensurePrivateDir(appDataFolder());
-            ensurePrivateFile(userDataFilePath());
+        QString path = userDataFilePath();
+        if (!setAsideUnlessPrivateFile(path, kMaxUserDataBytes)) {
+            qDebug().noquote() << "User.dat is no regular file and cannot be moved aside; not used";
+            path = m_stand_in.path() + QStringLiteral("/User.dat");
         }
-        m_settings.reset(new QSettings(userDataFilePath(), QSettings::IniFormat));
+        if (forWriting) {
+            ensurePrivateDir(QFileInfo(path).absolutePath());
+            ensurePrivateFile(path);
+        }
+        m_path = path;
+        m_settings.reset(new QSettings(path, QSettings::IniFormat));
         m_settings->setIniCodec("UTF-8");
         m_writing = forWriting;
     }
@@ -106,7 +119,7 @@ public:
         m_settings->sync();
         m_settings.reset();
         if (m_writing)
-            ensurePrivateFile(userDataFilePath());
+            ensurePrivateFile(m_path);
     }
     QSettings& operator*() { return *m_settings; }
     QSettings* operator->() { return m_settings.get(); }
@@ -114,6 +127,8 @@ public:
 private:
     std::unique_ptr<QSettings> m_settings;
     bool m_writing = false;
+    QString m_path;
+    QTemporaryDir m_stand_in;
 };
 
 // A first run's User.dat holds only the serial number. It is written whole with one flush to
@@ -372,6 +387,11 @@ void loadUserInfo()
     UserSettings settings(false);
     baseValues->wmNickname = readText(*settings, QStringLiteral("/USERINFO/NICKNAME"));
     baseValues->meetingHistory = readText(*settings, QStringLiteral("/USERINFO/HISMEETLST"));
+    // A handful of entries is all the join dialog keeps; a huge one is damage, not history.
+    if (baseValues->meetingHistory.size() > kMaxHistoryChars) {
+        qDebug().noquote() << "meeting history of" << baseValues->meetingHistory.size() << "characters ignored";
+        baseValues->meetingHistory.clear();
+    }
 }
 
 void saveUserInfo()

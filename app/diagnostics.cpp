@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMutex>
+
+#include <unistd.h>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
@@ -90,11 +92,14 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
     // Until the data folder exists, lines are lost; the log never creates the folder.
     if (!QFileInfo::exists(path) && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return;
-    if (!QFileInfo::exists(path) && !ensurePrivateFile(path))
+    const int fd = openPrivateFileForAppend(path);
+    if (fd < 0)
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return;
+    }
     QTextStream out(&file);
     out.setCodec("UTF-8");
     out << line << "\r\n";

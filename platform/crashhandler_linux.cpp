@@ -227,7 +227,8 @@ void fatalSignalHandler(int sig, siginfo_t* info, void*)
     buildDumpPath();
     int fd;
     do {
-        fd = ::open(g_state.dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        fd = ::open(g_state.dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                    S_IRUSR | S_IWUSR);
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0) {
         writeDump(fd, sig, info);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -31,11 +32,19 @@ QString privateRuntimeDir()
 
     const QString fallback = QDir::tempPath() + QStringLiteral("/zqmeeting-%1").arg(::getuid());
     const QByteArray native = QFile::encodeName(fallback);
-    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return QString();
     // An existing folder of that name counts only when it is ours and private; another
     // user may have created it first to catch our socket.
-    return isPrivateDir(native) ? fallback : QString();
+    if ((::mkdir(native.constData(), S_IRWXU) == 0 || errno == EEXIST) && isPrivateDir(native))
+        return fallback;
+    // Then a folder of our own in the user's cache, which nobody else can have made: the
+    // single-instance guard must never be left without a place.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString own = cache + QStringLiteral("/zqmeeting-runtime");
+    const QByteArray ownNative = QFile::encodeName(own);
+    QDir().mkpath(cache);
+    if (::mkdir(ownNative.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return QString();
+    return isPrivateDir(ownNative) ? own : QString();
 }
 
 QString privateRuntimePath(const QString& name)

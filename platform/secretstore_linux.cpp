@@ -31,11 +31,8 @@ bool sodiumReady()
 
 QByteArray readKey(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray key = file.read(crypto_secretbox_KEYBYTES + 1);
-    if (key.size() != int(crypto_secretbox_KEYBYTES))
+    QByteArray key;
+    if (!readPrivateFile(path, crypto_secretbox_KEYBYTES, &key) || key.size() != int(crypto_secretbox_KEYBYTES))
         return QByteArray();
     // A key file restored from a backup or copied by hand may have come back readable by
     // others; it is the user's alone again before it is used.
@@ -49,14 +46,10 @@ QByteArray createKey(const QString& path)
         return QByteArray();
     QByteArray key(int(crypto_secretbox_KEYBYTES), '\0');
     randombytes_buf(key.data(), size_t(key.size()));
-    // The file is made 0600 before the key is written into it.
+    // A damaged key (a link, a FIFO, junk) is removed as an entry, never through it; the
+    // new file is 0600 before the key is written into it.
     QFile::remove(path);
-    if (!ensurePrivateFile(path))
-        return QByteArray();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QByteArray();
-    if (file.write(key) != key.size() || !file.flush())
+    if (!writePrivateFile(path, key))
         return QByteArray();
     return key;
 }

@@ -221,6 +221,8 @@ void EngineSettings::writeState(const QString& engineState)
     state["mediaNotices"] = QJsonArray::fromStringList(mediaNotices.mid(qMax(0, mediaNotices.size() - 20)));
     QSaveFile file(m_stateFile);
     if (file.open(QIODevice::WriteOnly)) {
+        // It names the account and the meetings: the user's alone, like every other file.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(QJsonDocument(state).toJson());
         file.commit();
     }

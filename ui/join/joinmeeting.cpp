@@ -230,6 +230,9 @@ void JoinMeeting::buildHistoryDropDown()
     std::stable_sort(m_history.begin(), m_history.end(), [](const QJsonObject& a, const QJsonObject& b) {
         return a.value(QStringLiteral("time")).toString() > b.value(QStringLiteral("time")).toString();
     });
+    // No more rows than a join ever keeps, whatever the file holds.
+    while (m_history.size() > MaxHistory)
+        m_history.removeLast();
 
     // Rows arrive with the combo's signals held: the first row would otherwise become the
     // current one by itself.

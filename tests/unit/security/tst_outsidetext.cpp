@@ -178,6 +178,12 @@ private slots:
         QVERIFY(watch.valid());
 
         QLabel* label = showOn(surface, text);
+        // A history that large is dropped whole as damage: no row to show at all.
+        if (surface == Surface::HistoryRow && text.size() > 64 * 1024) {
+            QVERIFY(!label);
+            QVERIFY(!watch.touched());
+            return;
+        }
         QVERIFY(label);
         QCOMPARE(label->textFormat(), Qt::PlainText);
         // Laid out and painted as the user would see it.

@@ -242,11 +242,13 @@ private slots:
         QFileInfo fi(fallback);
         const bool fallbackPrivate = fi.isDir() && (fi.permissions() & (QFile::ReadGroup | QFile::ReadOther)) == 0;
 
-        // A fallback folder that someone else planted is not used either.
+        // A fallback folder that someone else planted is not used either: the guard moves
+        // to a private folder of the client's own instead of going without one.
         bool plantedRefused = true;
         if (::geteuid() == 0) {
             ::chown(QFile::encodeName(fallback).constData(), 65534, 65534);
-            plantedRefused = privateRuntimeDir().isEmpty() && privateRuntimePath("ZQMeeting").isEmpty();
+            const QString own = privateRuntimeDir();
+            plantedRefused = !own.isEmpty() && own != fallback && privateRuntimePath("ZQMeeting").startsWith(own);
         }
 
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
