@@ -12,8 +12,7 @@ namespace {
 
 // O_NOFOLLOW refuses a link in the last component; O_NONBLOCK keeps a FIFO from holding
 // the open for ever; the fstat afterwards refuses everything that is not a regular file.
-int openRegular(const QString& path, int flags)
-{
+int openRegular(const QString& path, int flags) {
     if (path.isEmpty())
         return -1;
     const QByteArray native = QFile::encodeName(path);
@@ -34,8 +33,7 @@ int openRegular(const QString& path, int flags)
     return fd;
 }
 
-bool writeAll(int fd, const char* data, qint64 size)
-{
+bool writeAll(int fd, const char* data, qint64 size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(size));
         if (n < 0 && errno == EINTR)
@@ -48,10 +46,9 @@ bool writeAll(int fd, const char* data, qint64 size)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-bool ensurePrivateDir(const QString& path)
-{
+bool ensurePrivateDir(const QString& path) {
     if (path.isEmpty())
         return false;
     const QByteArray native = QFile::encodeName(path);
@@ -68,8 +65,7 @@ bool ensurePrivateDir(const QString& path)
     return true;
 }
 
-bool ensurePrivateFile(const QString& path)
-{
+bool ensurePrivateFile(const QString& path) {
     const int fd = openRegular(path, O_WRONLY | O_CREAT);
     if (fd < 0)
         return false;
@@ -77,8 +73,7 @@ bool ensurePrivateFile(const QString& path)
     return true;
 }
 
-bool setAsideUnlessPrivateFile(const QString& path, qint64 maxBytes)
-{
+bool setAsideUnlessPrivateFile(const QString& path, qint64 maxBytes) {
     const QByteArray native = QFile::encodeName(path);
     struct stat st;
     if (::lstat(native.constData(), &st) != 0)
@@ -95,8 +90,7 @@ bool setAsideUnlessPrivateFile(const QString& path, qint64 maxBytes)
     return ::rename(native.constData(), aside.constData()) == 0;
 }
 
-bool readPrivateFile(const QString& path, qint64 maxBytes, QByteArray* data)
-{
+bool readPrivateFile(const QString& path, qint64 maxBytes, QByteArray* data) {
     data->clear();
     const int fd = openRegular(path, O_RDONLY);
     if (fd < 0)
@@ -125,8 +119,7 @@ bool readPrivateFile(const QString& path, qint64 maxBytes, QByteArray* data)
     return true;
 }
 
-bool writePrivateFile(const QString& path, const QByteArray& data)
-{
+bool writePrivateFile(const QString& path, const QByteArray& data) {
     const int fd = openRegular(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         return false;
@@ -135,7 +128,6 @@ bool writePrivateFile(const QString& path, const QByteArray& data)
     return ok;
 }
 
-int openPrivateFileForAppend(const QString& path)
-{
+int openPrivateFileForAppend(const QString& path) {
     return openRegular(path, O_WRONLY | O_CREAT | O_APPEND);
 }
