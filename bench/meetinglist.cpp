@@ -8,6 +8,7 @@
 #include "homescreen.h"
 #include "mtgitem.h"
 #include "residentmemory.h"
+#include "startup.h"
 #include "zqresources.h"
 
 #include <QApplication>
@@ -60,6 +61,9 @@ void settle(int ms)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The program names TZ before Qt starts; without it every row's local time re-reads
+    // /etc/localtime and the figures would be for another program.
+    prepareProcessEnvironment();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
     initZqResources();
@@ -81,7 +85,7 @@ int main(int argc, char** argv)
     // so readers of the first six are unaffected).
     std::printf("meetings  build_median_ms  build_min_ms  rss_built_kib  scroll_all_ms  rss_scrolled_kib"
                 "  live_rows  live_headers\n");
-    for (int count : {10, 100, 1000, 5000}) {
+    for (int count : {10, 100, 1000, 5000, 20000}) {
         const QJsonArray meetings = makeMeetings(count);
         std::vector<double> times;
         long builtRss = 0;

@@ -19,5 +19,9 @@ void TmMtgQueryHttp::handleReply(QNetworkReply* reply, QByteArray body, int stat
                                          "TmMtgQuery error:", "TmMtgQuery error:");
     if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgQueryResultSignal(text); }))
         return;
-    emit sendTmMtgQueryResultSignal(compactJson(r.result.toArray()));
+    m_lastMeetings = r.result.toArray();
+    m_deliveringMeetings = true;
+    emit sendTmMtgQueryResultSignal(compactJson(m_lastMeetings));
+    m_deliveringMeetings = false;
+    m_lastMeetings = QJsonArray();
 }

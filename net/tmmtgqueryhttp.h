@@ -2,9 +2,13 @@
 
 #include "httphelper.h"
 
+#include <QJsonArray>
+
 // The signed-in user's meetings. Success emits "result" as compact JSON array text ("[]"
 // when "result" is no array). Failure: errorMsg; network error: the bare NetworkError
 // name; time-out: "error:请求超时".
+// The parsed array of the last success stays readable (lastMeetings()) while the result is
+// delivered, so that the home screen need not parse the text back.
 class TmMtgQueryHttp : public HttpHelper
 {
     Q_OBJECT
@@ -15,9 +19,17 @@ public:
     // Authorization gatewayAccessToken.
     void send(const QString& tenantInfo);
 
+    // Set while sendTmMtgQueryResultSignal carries a success, empty otherwise.
+    const QJsonArray& lastMeetings() const { return m_lastMeetings; }
+    bool deliveringMeetings() const { return m_deliveringMeetings; }
+
 signals:
     void sendTmMtgQueryResultSignal(QString result);
 
 protected:
     void handleReply(QNetworkReply* reply, QByteArray body, int status) override;
+
+private:
+    QJsonArray m_lastMeetings;
+    bool m_deliveringMeetings = false;
 };

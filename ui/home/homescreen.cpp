@@ -237,6 +237,11 @@ void HomeScreen::tmMtgUpdatedSlot()
 void HomeScreen::tmMtgQueryResultSlot(QString result)
 {
     stopWaitingSlot();
+    // A long list costs as much again to parse back from its text as the reply did.
+    if (sender() == m_mtgQueryHttp && m_mtgQueryHttp->deliveringMeetings()) {
+        showMeetings(m_mtgQueryHttp->lastMeetings());
+        return;
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(result.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
@@ -248,14 +253,17 @@ void HomeScreen::tmMtgQueryResultSlot(QString result)
         ui->emptyWidget->show();
         return;
     }
-    if (doc.isArray()) {
-        const QJsonArray meetings = doc.array();
-        if (meetings.isEmpty()) {
-            ui->emptyWidget->show();
-        } else {
-            buildMeetingList(meetings);
-            ui->scMtgList->show();
-        }
+    if (doc.isArray())
+        showMeetings(doc.array());
+}
+
+void HomeScreen::showMeetings(const QJsonArray& meetings)
+{
+    if (meetings.isEmpty()) {
+        ui->emptyWidget->show();
+    } else {
+        buildMeetingList(meetings);
+        ui->scMtgList->show();
     }
 }
 

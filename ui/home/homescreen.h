@@ -79,6 +79,7 @@ protected:
 
 private:
     void loadMeetingList();
+    void showMeetings(const QJsonArray& meetings);
     void runLinkCheck();
     void startWaiting(const QString& tips);
     void toast(const QString& text);

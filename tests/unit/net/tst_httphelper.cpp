@@ -78,6 +78,8 @@ private slots:
     void authorizationSticks();
     void guestTokenAfterUserTokenKeepsAuthorization();
     void twoSendsInFlight();
+    void meetingReplyAgreesWithText_data();
+    void meetingReplyAgreesWithText();
     void olderReplyStopsTheTimer();
     void newerSendRestartsTheTimer();
     void unusableReplyLeavesTheTimeOut_data();
@@ -224,6 +226,42 @@ void HttpHelperTest::twoSendsInFlight()
     QCOMPARE(spy.at(1).at(0).toString(), QString("[1]"));
     QTest::qWait(100);
     QCOMPARE(spy.count(), 2);
+}
+
+void HttpHelperTest::meetingReplyAgreesWithText_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("succeeded");
+    QTest::newRow("meetings") << QByteArray(R"({"success":true,"result":[{"meetingCode":"1"},{"meetingCode":"2"}]})") << true;
+    QTest::newRow("result no array") << QByteArray(R"({"success":true,"result":{"a":1}})") << true;
+    QTest::newRow("refusal") << QByteArray(R"({"success":false,"errorCode":"E1","errorMsg":"不行"})") << false;
+}
+
+// The home screen takes the parsed array, everyone else the text: both tell the same, and
+// the array is there only while a success is delivered.
+void HttpHelperTest::meetingReplyAgreesWithText()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, succeeded);
+    server.setRoute("POST", "/tencent-meeting/meeting/queryMeeting", ScriptedResponse::json(body));
+    TmMtgQueryHttp request;
+    QString text;
+    bool delivering = false;
+    QJsonArray seen;
+    connect(&request, &TmMtgQueryHttp::sendTmMtgQueryResultSignal, this, [&](const QString& result) {
+        text = result;
+        delivering = request.deliveringMeetings();
+        seen = request.lastMeetings();
+    });
+    request.send("t");
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isNull(), 5000);
+    QCOMPARE(delivering, succeeded);
+    if (succeeded)
+        QCOMPARE(QJsonDocument::fromJson(text.toUtf8()).array(), seen);
+    else
+        QVERIFY(seen.isEmpty());
+    QVERIFY(!request.deliveringMeetings());
+    QVERIFY(request.lastMeetings().isEmpty());
 }
 
 void HttpHelperTest::olderReplyStopsTheTimer()
