@@ -42,14 +42,27 @@ QString PlatformCrypto::digest(const QString& token)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out), sizeof out).toHex());
 }
 
-QString PlatformCrypto::hashPassword(const QString& password)
+namespace {
+
+QString hashWithCost(const QString& password, unsigned long long opsLimit, size_t memLimit)
 {
     const QByteArray in = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, in.constData(), size_t(in.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(out, in.constData(), size_t(in.size()), opsLimit, memLimit) != 0)
         return QString();
     return QString::fromLatin1(out);
+}
+
+} // namespace
+
+QString PlatformCrypto::hashPassword(const QString& password)
+{
+    return hashWithCost(password, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+}
+
+QString PlatformCrypto::hashDemoPassword(const QString& password)
+{
+    return hashWithCost(password, crypto_pwhash_OPSLIMIT_MIN, 8u * 1024 * 1024);
 }
 
 bool PlatformCrypto::checkPassword(const QString& hash, const QString& password)

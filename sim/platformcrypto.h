@@ -13,5 +13,9 @@ public:
     // Tokens are kept only as digests, so the data file alone signs nobody in.
     static QString digest(const QString& token);
     static QString hashPassword(const QString& password);
+    // The same Argon2id form at a cost that lets a room of demo accounts sign in at once on
+    // a laptop; only for the seeded demo password, which is public anyway. Verification
+    // reads the cost from the stored string, so every other hash keeps its full cost.
+    static QString hashDemoPassword(const QString& password);
     static bool checkPassword(const QString& hash, const QString& password);
 };

@@ -121,9 +121,9 @@ void PlatformSeed::seed(SqliteDb& db)
         db.run(QStringLiteral("INSERT INTO companies(code, name, ipo_flag, tenant_info, capacity) "
                               "VALUES (?, ?, ?, ?, ?)"),
                c);
-    // One hash for all demo accounts: they share the demo password, and hashing is slow
-    // on purpose.
-    const QString hash = PlatformCrypto::hashPassword(QString::fromLatin1(password));
+    // One hash for all demo accounts: they share the demo password. Its cost is the demo's
+    // (see hashDemoPassword), so a crowd of demo sign-ins does not queue on memory.
+    const QString hash = PlatformCrypto::hashDemoPassword(QString::fromLatin1(password));
     for (const DemoUser& u : users) {
         const QString openId = u.openId ? QString::fromLatin1(u.openId) : QString();
         db.run(QStringLiteral("INSERT INTO users(id, company_code, account, password_hash, person_name, "

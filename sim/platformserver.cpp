@@ -39,6 +39,9 @@ PlatformServer::PlatformServer(PlatformStore& store, PlatformContext& context, b
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);
     server.set_keep_alive_timeout(5);
+    // Header and body leave in two writes; with Nagle on, the second waits for the client's
+    // delayed ACK (about 40 ms) on every reused connection.
+    server.set_tcp_nodelay(true);
     server.set_pre_routing_handler(
         [this](const httplib::Request& req, httplib::Response& res) { return beforeRouting(req, res); });
     server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
