@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Journey: an activity meeting that asks for registration and then the commitment letter.
 The user scans each code shown on the approval screen (the journey reads it from the
-screen and opens it as the phone would), comes back, and finally joins. Then a guest on the
+screen and opens it as the phone would); once the registration is done the same screen
+shows the commitment letter's code, and the user joins from there. Then a guest on the
 attendee list does the same from the join dialog, after verifying the phone number."""
 
 import os
@@ -16,6 +17,7 @@ import journeysteps as steps  # noqa: E402
 
 ACTIVITY = "800200100"  # 年度股东大会: 张伟 must register ("001"), then sign ("006")
 GUEST_PHONE = "13700000001"  # a guest on its attendee list
+NEXT_STEP_TEXT = "报名已完成，请扫码签署承诺函后加入会议"
 
 
 def scanned_code(ui, platform, name, kind):
@@ -61,16 +63,11 @@ def journey_activity():
         registration = scanned_code(ui, platform, "registration-code", "a")
         open_on_phone(registration, "报名成功")
 
-        # registered: the check now asks for the commitment letter, which the screen reports
+        # registered: the check now asks for the commitment letter, and the same screen moves on
+        # to its code
         ui.click(ui.widget(approve, role="push button", name="加入会议"))
-        steps.toast(ui, "请先扫码完成所有入会验证！")
-        ui.click(ui.widget(approve, role="push button", description="返回"))
-        ui.no_window("实名认证")
-
-        # joining again shows the commitment letter's code
-        home = steps.home_screen(ui)
-        press_join_on_row(ui, home)
-        approve = approval_screen(ui)
+        steps.toast(ui, NEXT_STEP_TEXT)
+        steps.toast_gone(ui, NEXT_STEP_TEXT)
         commitment = scanned_code(ui, platform, "commitment-code", "c")
         expect(commitment != registration, "the same code is shown for the commitment letter")
         open_on_phone(commitment, "承诺函已签署")
@@ -96,16 +93,15 @@ def journey_activity():
         join = ui.window("加入会议", contains="请输入您的昵称")
         ui.type_into(ui.widget(join, description="请输入会议号"), ACTIVITY, shown="800  200  100")
         ui.type_into(ui.widget(join, description="请输入您的昵称"), "股东访客")
-        for step, kind, page in (("registration", "a", "报名成功"), ("commitment", "c", "承诺函已签署")):
-            ui.click(ui.widget(join, role="push button", name="加入会议"))
-            verify_guest_phone(ui, platform)
-            approve = approval_screen(ui)
-            open_on_phone(scanned_code(ui, platform, f"guest-{step}-code", kind), page)
-            ui.click(ui.widget(approve, role="push button", name="加入会议"))
-            if step == "registration":
-                steps.toast(ui, "请先扫码完成所有入会验证！")
-                ui.click(ui.widget(approve, role="push button", description="返回"))
-                ui.no_window("实名认证")
+        ui.click(ui.widget(join, role="push button", name="加入会议"))
+        verify_guest_phone(ui, platform)
+        approve = approval_screen(ui)
+        open_on_phone(scanned_code(ui, platform, "guest-registration-code", "a"), "报名成功")
+        ui.click(ui.widget(approve, role="push button", name="加入会议"))
+        steps.toast(ui, NEXT_STEP_TEXT)
+        steps.toast_gone(ui, NEXT_STEP_TEXT)
+        open_on_phone(scanned_code(ui, platform, "guest-commitment-code", "c"), "承诺函已签署")
+        ui.click(ui.widget(approve, role="push button", name="加入会议"))
         meeting = ui.window(f"{steps.APP_TITLE} - 会议号 {ACTIVITY}", timeout=30)
         expect(ui.has(meeting, role="label", name="昵称：股东访客"), "the guest's meeting window shows another name")
         ui.shot("guest-activity-meeting-joined")
