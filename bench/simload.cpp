@@ -6,6 +6,9 @@
 //                from N threads, each on its own connection
 //
 //   bench_simload PORT [--requests N] [--signins N]
+//   bench_simload --silent     listens on a free loopback port, prints "port=N" and never
+//                              accepts or answers: a platform that takes connections and
+//                              then says nothing (the start-up benchmark's unreachable case)
 //
 // Prints "keepalive_ms_median=… new_ms_median=…" and "signins=N p50_ms=… p99_ms=… failed=…".
 // Figures for reading; nothing here asserts on them. Exit 1 when the simulator cannot be
@@ -121,10 +124,31 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
+int listenSilently()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 128) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        std::fprintf(stderr, "bench_simload: cannot listen\n");
+        return 1;
+    }
+    std::printf("port=%d\n", int(ntohs(addr.sin_port)));
+    std::fflush(stdout);
+    // Connections complete in the backlog and wait there; nothing is ever read or sent.
+    for (;;)
+        ::pause();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--silent") == 0)
+        return listenSilently();
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_simload PORT [--requests N] [--signins N]\n");
         return 2;
