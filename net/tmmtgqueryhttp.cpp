@@ -21,7 +21,7 @@ void TmMtgQueryHttp::handleReply(QNetworkReply* reply, QByteArray body, int stat
         return;
     m_lastMeetings = r.result.toArray();
     m_deliveringMeetings = true;
-    emit sendTmMtgQueryResultSignal(compactJson(m_lastMeetings));
+    emit sendTmMtgQueryResultSignal(m_textForSuccess ? compactJson(m_lastMeetings) : QStringLiteral(""));
     m_deliveringMeetings = false;
     m_lastMeetings = QJsonArray();
 }

@@ -8,7 +8,9 @@
 // when "result" is no array). Failure: errorMsg; network error: the bare NetworkError
 // name; time-out: "error:请求超时".
 // The parsed array of the last success stays readable (lastMeetings()) while the result is
-// delivered, so that the home screen need not parse the text back.
+// delivered, so that the home screen need not parse the text back; with
+// setTextForSuccess(false) a success then carries an empty text instead of the array's, since
+// a long list's text costs as much time and memory again as the parsed reply.
 class TmMtgQueryHttp : public HttpHelper
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
     // Set while sendTmMtgQueryResultSignal carries a success, empty otherwise.
     const QJsonArray& lastMeetings() const { return m_lastMeetings; }
     bool deliveringMeetings() const { return m_deliveringMeetings; }
+    void setTextForSuccess(bool on) { m_textForSuccess = on; }
 
 signals:
     void sendTmMtgQueryResultSignal(QString result);
@@ -32,4 +35,5 @@ protected:
 private:
     QJsonArray m_lastMeetings;
     bool m_deliveringMeetings = false;
+    bool m_textForSuccess = true;
 };

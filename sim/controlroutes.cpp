@@ -7,6 +7,7 @@
 #include "platformstore.h"
 #include "requestinput.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -136,6 +137,42 @@ void ControlRoutes::install(PlatformServer& server)
         });
         return changed == 1 ? ServiceAnswer::ok(true)
                             : ServiceAnswer::fail(QStringLiteral("404"), QStringLiteral("no such meeting"));
+    });
+
+    // Long meeting lists for the list benchmark: count (0 to 50,000) meetings hosted by host
+    // (a user id, default u1001), three a day from tomorrow on, in place of the ones an earlier
+    // call seeded. They are not demo meetings: a restart leaves them where they are.
+    server.json("POST", "/_control/seedMeetings", [&svc](const RequestInput& in) {
+        bool ok = false;
+        const int count = in.value("count").toInt(&ok);
+        if (!ok || count < 0 || count > 50000)
+            return Failures::missing(QStringLiteral("count (0 to 50000)"));
+        const QString host = in.has("host") ? in.value("host") : QStringLiteral("u1001");
+        const qint64 now = PlatformClock::now();
+        const qint64 tomorrow =
+            QDateTime(QDateTime::fromSecsSinceEpoch(now).date().addDays(1), QTime(9, 0)).toSecsSinceEpoch();
+        const QString done = svc.store.locked([&](SqliteDb& db) {
+            const QString company =
+                db.first(QStringLiteral("SELECT company_code FROM users WHERE id=?"), {host})
+                    .value(QStringLiteral("company_code"))
+                    .toString();
+            if (company.isEmpty())
+                return QStringLiteral("no such user");
+            db.run(QStringLiteral("BEGIN"));
+            db.run(QStringLiteral("DELETE FROM meetings WHERE id LIKE 'seeded-%'"));
+            for (int i = 0; i < count; ++i) {
+                const qint64 start = tomorrow + qint64(i / 3) * 86400 + (i % 3) * 3 * 3600;
+                db.run(QStringLiteral("INSERT INTO meetings(id, code, subject, start_time, end_time, meeting_type, "
+                                      "host_user_id, company_code, settings, live_config, created_at) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '{}', '{}', ?)"),
+                       {QStringLiteral("seeded-%1").arg(i), QString::number(600000000 + i),
+                        QStringLiteral("例会 %1").arg(i), start, start + 1800, (i % 5 == 0) ? 3 : 0, host, company,
+                        now});
+            }
+            db.run(QStringLiteral("COMMIT"));
+            return QString();
+        });
+        return done.isEmpty() ? ServiceAnswer::ok(count) : ServiceAnswer::fail(QStringLiteral("404"), done);
     });
 
     server.json("POST", "/_control/advanceClock", [](const RequestInput& in) {

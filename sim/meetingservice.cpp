@@ -8,6 +8,7 @@
 #include "platformstore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -121,18 +122,22 @@ SqliteDb::Row MeetingService::meeting(const QString& codeOrId, bool byId)
 
 QJsonObject MeetingService::listEntry(const SqliteDb::Row& m) const
 {
-    const QString host = m.value("host_user_id").toString();
-    const QString code = m.value("code").toString();
-    return QJsonObject{{"meetingId", m.value("id").toString()},
+    return listEntry(m, QJsonArray{QJsonObject{{"userId", m.value(QStringLiteral("host_user_id")).toString()}}});
+}
+
+QJsonObject MeetingService::listEntry(const SqliteDb::Row& m, const QJsonArray& hosts) const
+{
+    const QString code = m.value(QStringLiteral("code")).toString();
+    return QJsonObject{{"meetingId", m.value(QStringLiteral("id")).toString()},
                        {"meetingCode", code},
-                       {"subject", m.value("subject").toString()},
+                       {"subject", m.value(QStringLiteral("subject")).toString()},
                        // Seconds since 1970 as digit text, as the meeting provider gives them.
-                       {"startTime", QString::number(m.value("start_time").toLongLong())},
-                       {"endTime", QString::number(m.value("end_time").toLongLong())},
-                       {"meetingType", m.value("meeting_type").toInt()},
-                       {"currentHosts", QJsonArray{QJsonObject{{"userId", host}}}},
-                       {"hosts", QJsonArray{QJsonObject{{"userId", host}}}},
-                       {"needPassword", !m.value("password").isNull()},
+                       {"startTime", QString::number(m.value(QStringLiteral("start_time")).toLongLong())},
+                       {"endTime", QString::number(m.value(QStringLiteral("end_time")).toLongLong())},
+                       {"meetingType", m.value(QStringLiteral("meeting_type")).toInt()},
+                       {"currentHosts", hosts},
+                       {"hosts", hosts},
+                       {"needPassword", !m.value(QStringLiteral("password")).isNull()},
                        {"joinUrl", joinUrl(code)}};
 }
 
@@ -193,15 +198,23 @@ ServiceAnswer MeetingService::list(const PlatformUser& user)
         QJsonArray out;
         const auto rows = db.query(
             QStringLiteral(
-                "SELECT * FROM meetings m WHERE m.end_time >= ? AND (m.host_user_id = ? "
+                // Only what listEntry() reads: a long list is tens of thousands of rows.
+                "SELECT m.id, m.code, m.subject, m.start_time, m.end_time, m.meeting_type, m.host_user_id, "
+                "m.password FROM meetings m WHERE m.end_time >= ? AND (m.host_user_id = ? "
                 "OR EXISTS (SELECT 1 FROM meeting_guests g WHERE g.meeting_id = m.id AND "
                 "(g.user_id = ? OR (g.phone <> '' AND g.phone = ?))) "
                 "OR EXISTS (SELECT 1 FROM activities a JOIN attendees t ON t.activity_id = a.id "
                 "WHERE a.meeting_id = m.id AND t.phone <> '' AND t.phone = ? AND t.country_code = ?)) "
                 "ORDER BY m.start_time, m.code"),
             {from, user.id, user.id, user.phone, user.phone, user.countryCode});
-        for (const SqliteDb::Row& m : rows)
-            out.append(listEntry(m));
+        QHash<QString, QJsonArray> hostLists;
+        for (const SqliteDb::Row& m : rows) {
+            const QString host = m.value(QStringLiteral("host_user_id")).toString();
+            auto hosts = hostLists.find(host);
+            if (hosts == hostLists.end())
+                hosts = hostLists.insert(host, QJsonArray{QJsonObject{{"userId", host}}});
+            out.append(listEntry(m, *hosts));
+        }
         return ServiceAnswer::ok(out);
     });
 }

@@ -36,6 +36,8 @@ public:
 
 private:
     QJsonObject listEntry(const SqliteDb::Row& m) const;
+    // The same with its host list given: a long list shares one per host.
+    QJsonObject listEntry(const SqliteDb::Row& m, const QJsonArray& hosts) const;
     QJsonObject detailEntry(SqliteDb& db, const SqliteDb::Row& m) const;
     bool mayView(SqliteDb& db, const PlatformUser& user, const SqliteDb::Row& m) const;
     // The answer for a meeting row the user may not see (none there, or not theirs to

@@ -89,12 +89,14 @@ MeetingRecord makeRecord(const QJsonObject& m, const QDate& today, const QLocale
     MeetingRecord r;
     const QDateTime start = QDateTime::fromSecsSinceEpoch(epochSeconds(m.value(QLatin1String("startTime"))));
     const QDateTime end = QDateTime::fromSecsSinceEpoch(epochSeconds(m.value(QLatin1String("endTime"))));
-    const QString clock = QStringLiteral("hh:mm");
-    r.startTime = zh.toString(start, clock);
-    r.endTime = zh.toString(end, clock);
+    // What zh.toString(t, "hh:mm") and (t, "ddd") give, without parsing the format for
+    // every row of a long list.
+    const auto clock = [](const QTime& t) { return QString::asprintf("%02d:%02d", t.hour(), t.minute()); };
+    r.startTime = clock(start.time());
+    r.endTime = clock(end.time());
     const QDate startDate = start.date();
     r.date = QStringLiteral("%1月%2日").arg(startDate.month()).arg(startDate.day());
-    r.weekday = zh.toString(start, QStringLiteral("ddd"));
+    r.weekday = zh.dayName(startDate.dayOfWeek(), QLocale::ShortFormat);
     r.mtgCode = jsonText(m.value(QLatin1String("meetingCode")));
     r.mtgId = jsonText(m.value(QLatin1String("meetingId")));
     r.mtgName = jsonText(m.value(QLatin1String("subject")));
@@ -188,6 +190,8 @@ HomeScreen::HomeScreen(QWidget* parent) : BorderDialog(parent), ui(std::make_uni
     connect(m_waitGuard, &QTimer::timeout, this, &HomeScreen::stopWaitingSlot);
 
     m_mtgQueryHttp = new TmMtgQueryHttp(this);
+    // The slot takes the parsed array (lastMeetings()), never the text of a success.
+    m_mtgQueryHttp->setTextForSuccess(false);
     connect(m_mtgQueryHttp, &TmMtgQueryHttp::sendTmMtgQueryResultSignal, this, &HomeScreen::tmMtgQueryResultSlot);
     m_mtgSummaryHttp = new TmMtgSummaryHttp(this);
     connect(m_mtgSummaryHttp, &TmMtgSummaryHttp::sendTmMtgSummaryResultSignal, this,

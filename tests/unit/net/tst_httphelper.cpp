@@ -262,6 +262,22 @@ void HttpHelperTest::meetingReplyAgreesWithText()
         QVERIFY(seen.isEmpty());
     QVERIFY(!request.deliveringMeetings());
     QVERIFY(request.lastMeetings().isEmpty());
+
+    // Without the text of a success (the home screen's way): the array alone, a failure
+    // still with its text.
+    request.setTextForSuccess(false);
+    text = QString();
+    seen = QJsonArray();
+    const QJsonArray expected = QJsonDocument::fromJson(body).object().value("result").toArray();
+    request.send("t");
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isNull(), 5000);
+    QCOMPARE(delivering, succeeded);
+    if (succeeded) {
+        QVERIFY(text.isEmpty());
+        QCOMPARE(seen, expected);
+    } else {
+        QVERIFY(!text.isEmpty());
+    }
 }
 
 void HttpHelperTest::olderReplyStopsTheTimer()

@@ -24,6 +24,8 @@ private slots:
     void userEndpointsCheckToken_data();
     void userEndpointsCheckToken();
     void listInStartOrder();
+    void seededMeetings_data();
+    void seededMeetings();
     void createModifyDelete();
     void createRefused_data();
     void createRefused();
@@ -129,6 +131,43 @@ void TestSimMeetings::listInStartOrder()
                                                  QByteArray(), wang.gatewayToken);
     QVERIFY(empty.success());
     QVERIFY(empty.result().isArray());
+}
+
+void TestSimMeetings::seededMeetings_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("seeded");  // -1: refused
+    QTest::newRow("three") << "count=3" << 3;
+    QTest::newRow("none") << "count=0" << 0;
+    QTest::newRow("negative") << "count=-1" << -1;
+    QTest::newRow("too many") << "count=50001" << -1;
+    QTest::newRow("not a number") << "count=abc" << -1;
+    QTest::newRow("no such host") << "count=2&host=nobody" << -1;
+}
+
+// Long lists for the benchmark: seeded meetings join the host's list, in start order, and a
+// second call replaces the first one's instead of adding to them.
+void TestSimMeetings::seededMeetings()
+{
+    QFETCH(QString, query);
+    QFETCH(int, seeded);
+    const auto listed = [this] {
+        const PlatformProcess::Reply r = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
+        return r.result().toArray();
+    };
+    const int demo = listed().size();
+    QVERIFY(sim.control(QStringLiteral("seedMeetings?count=5")));
+    QCOMPARE(listed().size(), demo + 5);
+    QCOMPARE(sim.control("seedMeetings?" + query), seeded >= 0);
+    const QJsonArray list = listed();
+    QCOMPARE(list.size(), demo + (seeded >= 0 ? seeded : 5));
+    qint64 previous = 0;
+    for (const QJsonValue& v : list) {
+        const qint64 start = v.toObject().value("startTime").toString().toLongLong();
+        QVERIFY(start >= previous);
+        previous = start;
+    }
+    QVERIFY(sim.control(QStringLiteral("seedMeetings?count=0")));
 }
 
 void TestSimMeetings::createModifyDelete()
