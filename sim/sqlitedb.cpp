@@ -1,5 +1,7 @@
 #include "sqlitedb.h"
 
+#include <QVector>
+
 #include "platformlog.h"
 
 #include <sqlite3.h>
@@ -109,6 +111,10 @@ std::vector<SqliteDb::Row> SqliteDb::query(const QString& sql, const QVariantLis
     Statement st;
     if (!prepare(sql, args, st))
         return rows;
+    // Named once per statement, not once per cell: long lists are many rows.
+    QVector<QString> names;
+    for (int c = 0, n = sqlite3_column_count(st.handle); c < n; ++c)
+        names.append(QString::fromUtf8(sqlite3_column_name(st.handle, c)));
     for (;;) {
         const int rc = sqlite3_step(st.handle);
         if (rc == SQLITE_DONE)
@@ -119,9 +125,9 @@ std::vector<SqliteDb::Row> SqliteDb::query(const QString& sql, const QVariantLis
             break;
         }
         Row row;
-        const int columns = sqlite3_column_count(st.handle);
-        for (int c = 0; c < columns; ++c) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(st.handle, c));
+        row.reserve(names.size());
+        for (int c = 0; c < names.size(); ++c) {
+            const QString& name = names.at(c);
             switch (sqlite3_column_type(st.handle, c)) {
             case SQLITE_INTEGER:
                 row.insert(name, qlonglong(sqlite3_column_int64(st.handle, c)));
