@@ -282,6 +282,14 @@ QString HttpHelper::userMessage(const QString& text) {
     }
 }
 
+QString HttpHelper::tellUser(const QString& text, const char* screen)
+{
+    const QString shown = userMessage(text);
+    if (shown != text)
+        qDebug().noquote() << screen << "told" << shown << "for" << text;
+    return shown;
+}
+
 QByteArray HttpHelper::formValue(const QString& value)
 {
     return QUrl::toPercentEncoding(value);

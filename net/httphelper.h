@@ -98,6 +98,8 @@ public:
     // What a user is told for a failed request's text: the time-out and network errors in
     // plain words (the technical name belongs in the log), a service's message unchanged.
     static QString userMessage(const QString& text);
+    // userMessage(text) for a screen about to show it; the technical text goes to the log.
+    static QString tellUser(const QString& text, const char* screen);
 
 protected:
     // application/x-www-form-urlencoded form of one value (UTF-8, everything but the

@@ -18,6 +18,7 @@
 #include "tmmtgcreatehttp.h"
 #include "tmmtgdeletehttp.h"
 #include "tmmtginvitehttp.h"
+#include "httphelper.h"
 #include "tmmtgqueryhttp.h"
 #include "tmmtgsummaryhttp.h"
 #include "twobtndlg.h"
@@ -663,7 +664,8 @@ void HomeScreen::startWaiting(const QString& tips)
 
 void HomeScreen::toast(const QString& text)
 {
-    Snackbar::showToast(text, this, 2000);
+    // Time-outs and network error names are told in plain words; the name goes to the log.
+    Snackbar::showToast(HttpHelper::tellUser(text, "HomeScreen:"), this, 2000);
 }
 
 void HomeScreen::endScreen()

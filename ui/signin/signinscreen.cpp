@@ -1,5 +1,7 @@
 #include "signinscreen.h"
 
+#include "httphelper.h"
+
 #include "basefunctions.h"
 #include "escapeguard.h"
 #include "homescreen.h"
@@ -189,7 +191,8 @@ void SignInScreen::meetingTokenFailed(const QString& result)
 
 void SignInScreen::toast(const QString& text)
 {
-    Snackbar::showToast(text, this, 2000);
+    // Time-outs and network error names are told in plain words; the name goes to the log.
+    Snackbar::showToast(HttpHelper::tellUser(text, "SignInScreen:"), this, 2000);
 }
 
 void SignInScreen::tmTokenResultSlot(QString result)

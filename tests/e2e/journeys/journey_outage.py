@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from zqjourney import Journey, expect, log, run, wait_until  # noqa: E402
 import journeysteps as steps  # noqa: E402
 
-TIMEOUT_TEXT = "error:请求超时"  # what the request layer delivers after its 5 s time-out
+TIMEOUT_TEXT = "请求超时"  # what the screens say after the request layer's 5 s time-out
 
 
 def timed_toast(ui, text, started):
@@ -148,10 +148,12 @@ def journey_outage():
         try:
             started = time.monotonic()
             client.start()
-            # start-up asks for the service token four times (5 s time-out, 5 s pause between),
-            # then for the version, before the start screen shows
-            start = steps.start_screen(ui, timeout=90)
-            timed_toast(ui, "澄屿云会议初始化失败，请稍后再试", started)
+            # a window shows at once; start-up asks for the service token four times (5 s
+            # time-out, 5 s pause between), then for the version, and then says so
+            steps.start_screen(ui, timeout=20)
+            log(f"a window after {time.monotonic() - started:.1f} s")
+            steps.toast(ui, "澄屿云会议初始化失败，请稍后再试", timeout=90)
+            start = steps.start_screen(ui, timeout=20)
             ui.shot("start-without-platform")
             ui.click(ui.widget(start, role="push button", name="加入会议"))
             ui.window("加入会议", contains="请输入您的昵称", timeout=10)

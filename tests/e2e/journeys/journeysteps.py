@@ -31,20 +31,29 @@ def message_dialog(ui, text=None, pid=None, timeout=15):
     return ui.window("温馨提示", pid=pid, contains=text, timeout=timeout)
 
 
+def _shows(ui, window, text):
+    """Whether a widget in window shows text: as its name, or, for a plain-text label
+    whose name the accessibility bus has not caught up with, through its text."""
+    for acc in ui.walk(window):
+        try:
+            if (acc.name or "") == text or ui.text_of(acc) == text:
+                return True
+        except Exception:
+            continue
+    return False
+
+
 def toast(ui, text, timeout=10):
     """A toast is a short-lived label over a screen: wait until some window shows it."""
     def look():
-        for window, _ in ui.windows():
-            if ui.find_in(window, name=text):
-                return True
-        return False
+        return any(_shows(ui, window, text) for window, _ in ui.windows())
     return wait_until(f"toast {text!r}", look, timeout=timeout)
 
 
 def toast_gone(ui, text, timeout=10):
     """Toasts disappear by themselves after two seconds."""
     def gone():
-        return all(not ui.find_in(window, name=text) for window, _ in ui.windows())
+        return all(not _shows(ui, window, text) for window, _ in ui.windows())
     return wait_until(f"toast {text!r} to go", gone, timeout=timeout)
 
 

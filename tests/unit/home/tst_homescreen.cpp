@@ -297,7 +297,7 @@ void HomeScreenTest::listLoad_data()
     QTest::newRow("no meetings") << ScriptedResponse::success(QJsonArray{}) << "empty";
     QTest::newRow("result null") << ScriptedResponse::success(QJsonValue::Null) << "empty";
     QTest::newRow("service message") << ScriptedResponse::failure("E1", "服务繁忙，请稍后再试") << "服务繁忙，请稍后再试";
-    QTest::newRow("server error") << ScriptedResponse::html(500) << "InternalServerError";
+    QTest::newRow("server error") << ScriptedResponse::html(500) << "服务器暂时无法处理请求，请稍后重试";
 }
 
 void HomeScreenTest::listLoad()
@@ -323,22 +323,25 @@ void HomeScreenTest::queryResultForms_data()
 {
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("state");
-    QTest::newRow("empty array") << "[]" << "empty";
-    QTest::newRow("object") << R"({"total":0})" << "nothing";
-    QTest::newRow("time-out text") << "error:请求超时" << "toast";
-    QTest::newRow("network name") << "ConnectionRefusedError" << "toast";
+    QTest::addColumn<QString>("told");
+    QTest::newRow("empty array") << "[]" << "empty" << "";
+    QTest::newRow("object") << R"({"total":0})" << "nothing" << "";
+    QTest::newRow("time-out text") << "error:请求超时" << "toast" << "请求超时";
+    QTest::newRow("network name") << "ConnectionRefusedError" << "toast" << "无法连接服务器，请检查网络后重试";
+    QTest::newRow("service message") << "登录已过期" << "toast" << "登录已过期";
 }
 
 void HomeScreenTest::queryResultForms()
 {
     QFETCH(QString, result);
     QFETCH(QString, state);
+    QFETCH(QString, told);
     openHome();
     home->findChild<QWidget*>("emptyWidget")->hide();
     home->tmMtgQueryResultSlot(result);
     QCOMPARE(home->findChild<QWidget*>("emptyWidget")->isVisible(), state == "empty");
     QVERIFY(!home->findChild<QScrollArea*>("scMtgList")->isVisible());
-    QCOMPARE(toastText(), state == "toast" ? result : QString());
+    QCOMPARE(toastText(), told);
 }
 
 void HomeScreenTest::queryTimesOut()
@@ -351,7 +354,7 @@ void HomeScreenTest::queryTimesOut()
     QVERIFY(spinner()->isSpinning());
     QCOMPARE(spinner()->tips(), QStringLiteral("正在加载会议列表..."));
     QVERIFY(!home->isEnabled());
-    QTRY_COMPARE(toastText(), QStringLiteral("error:请求超时"));
+    QTRY_COMPARE(toastText(), QStringLiteral("请求超时"));
     QVERIFY(!spinner()->isSpinning());
     QVERIFY(home->isEnabled());
     QVERIFY(!home->findChild<QScrollArea*>("scMtgList")->isVisible());
@@ -593,7 +596,7 @@ void HomeScreenTest::quickMeeting_data()
     QJsonDocument::fromJson("abc", &parse);
     QTest::newRow("not JSON") << ScriptedResponse::success(QStringLiteral("abc")) << "" << parse.errorString();
     QTest::newRow("refused") << ScriptedResponse::failure("E", "会议数量已达上限") << "" << "会议数量已达上限";
-    QTest::newRow("server error") << ScriptedResponse::html(500) << "" << "InternalServerError";
+    QTest::newRow("server error") << ScriptedResponse::html(500) << "" << "服务器暂时无法处理请求，请稍后重试";
 }
 
 void HomeScreenTest::quickMeeting()

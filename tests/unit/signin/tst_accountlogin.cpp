@@ -234,9 +234,9 @@ private slots:
         QTest::newRow("financial code, enterprise chosen")
             << "rdoBtnEnterprise" << "8" << 0 << "该公司代码为金融版代码，请选择金融版登录";
         QTest::newRow("refused") << "rdoBtnEnterprise" << "" << 1 << "公司代码不存在";
-        QTest::newRow("server error") << "rdoBtnEnterprise" << "" << 2 << "InternalServerError";
+        QTest::newRow("server error") << "rdoBtnEnterprise" << "" << 2 << "服务器暂时无法处理请求，请稍后重试";
         // A maintenance page gives the check nothing to say: its time-out ends the wait.
-        QTest::newRow("maintenance page") << "rdoBtnEnterprise" << "" << 3 << "error:请求超时";
+        QTest::newRow("maintenance page") << "rdoBtnEnterprise" << "" << 3 << "请求超时";
     }
 
     void companyCheckRouting()

@@ -116,7 +116,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("toast");
         QTest::newRow("refused") << 0 << "用户未开通云会议";
-        QTest::newRow("server error") << 1 << "InternalServerError";
+        QTest::newRow("server error") << 1 << "服务器暂时无法处理请求，请稍后重试";
     }
 
     void tokenFailureKeepsScreen()
