@@ -85,26 +85,47 @@ quint32 epochSeconds(const QJsonValue& v)
     return 0;
 }
 
-MeetingRecord makeRecord(const QJsonObject& m, const QDate& today, const QLocale& zh)
+// A list has a few meetings a day: the texts of a day are made once and shared.
+struct DayTexts {
+    QDate date;
+    QString dateText, weekday, isToday;
+};
+
+QString clockText(const QTime& t)
+{
+    QString text(5, QLatin1Char(':'));
+    text[0] = QLatin1Char(char('0' + t.hour() / 10));
+    text[1] = QLatin1Char(char('0' + t.hour() % 10));
+    text[3] = QLatin1Char(char('0' + t.minute() / 10));
+    text[4] = QLatin1Char(char('0' + t.minute() % 10));
+    return text;
+}
+
+MeetingRecord makeRecord(const QJsonObject& m, const QDate& today, const QLocale& zh, DayTexts& day)
 {
     MeetingRecord r;
     const QDateTime start = QDateTime::fromSecsSinceEpoch(epochSeconds(m.value(QLatin1String("startTime"))));
     const QDateTime end = QDateTime::fromSecsSinceEpoch(epochSeconds(m.value(QLatin1String("endTime"))));
     // What zh.toString(t, "hh:mm") and (t, "ddd") give, without parsing the format for
     // every row of a long list.
-    const auto clock = [](const QTime& t) { return QString::asprintf("%02d:%02d", t.hour(), t.minute()); };
-    r.startTime = clock(start.time());
-    r.endTime = clock(end.time());
+    r.startTime = clockText(start.time());
+    r.endTime = clockText(end.time());
     const QDate startDate = start.date();
-    r.date = QStringLiteral("%1月%2日").arg(startDate.month()).arg(startDate.day());
-    r.weekday = zh.dayName(startDate.dayOfWeek(), QLocale::ShortFormat);
+    if (startDate != day.date || day.dateText.isEmpty()) {
+        day.date = startDate;
+        day.dateText = QStringLiteral("%1月%2日").arg(startDate.month()).arg(startDate.day());
+        day.weekday = zh.dayName(startDate.dayOfWeek(), QLocale::ShortFormat);
+        day.isToday = (startDate == today) ? QStringLiteral("今天") : QString();
+    }
+    r.date = day.dateText;
+    r.weekday = day.weekday;
     r.mtgCode = jsonText(m.value(QLatin1String("meetingCode")));
     r.mtgId = jsonText(m.value(QLatin1String("meetingId")));
     r.mtgName = jsonText(m.value(QLatin1String("subject")));
     const QString type = jsonText(m.value(QLatin1String("meetingType")));
     r.isAct = (type == QLatin1String("3") || type == QLatin1String("4")) ? QStringLiteral("true")
                                                                          : QStringLiteral("false");
-    r.isToday = (startDate == today) ? QStringLiteral("今天") : QString();
+    r.isToday = day.isToday;
     const QJsonArray hosts = m.value(QLatin1String("currentHosts")).toArray();
     if (!hosts.isEmpty())
         r.hostUserId = jsonText(hosts.first().toObject().value(QLatin1String("userId")));
@@ -278,8 +299,9 @@ void HomeScreen::buildMeetingList(QJsonArray meetings)
     const QLocale zh(QLocale::Chinese);
     std::vector<MeetingRecord> records;
     records.reserve(static_cast<size_t>(meetings.size()));
+    DayTexts day;
     for (const QJsonValue& v : meetings)
-        records.push_back(makeRecord(v.toObject(), today, zh));
+        records.push_back(makeRecord(v.toObject(), today, zh, day));
 
     auto* container = new mtgListContent(std::move(records), [this](mtgItem* row) {
         connect(row, &mtgItem::joinMeetingSignal, this, &HomeScreen::joinMeetingSlot);
