@@ -478,7 +478,9 @@ bool WebRtcPeer::subscribe(const SubscribeConfig& c, QString* error) {
     shared_->headless = c.headless;
     shared_->speakerId = c.speakerId;
     shared_->notice = c.notice;
-    if (!startPipeline("webrtcbin name=webrtc bundle-policy=max-bundle", error))
+    // The jitter buffer's default 200 ms is for the open internet; a meeting's first picture
+    // and every later one come that much later. 80 ms still absorbs a busy machine's jitter.
+    if (!startPipeline("webrtcbin name=webrtc bundle-policy=max-bundle latency=80", error))
         return false;
     g_signal_connect_data(webrtc_, "pad-added", G_CALLBACK(onRemotePad), boxed(shared_), unbox,
                           GConnectFlags(0));
