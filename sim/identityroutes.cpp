@@ -29,15 +29,28 @@ void IdentityRoutes::install(PlatformServer& server)
     AccountService& accounts = server.services().accounts;
     const std::string base = "/capital-idm/api/user/";
 
-    server.json("POST", base + "loginByType", [&accounts](const RequestInput& in) {
+    LoginThrottle& throttle = server.services().logins;
+    server.json("POST", base + "loginByType", [&accounts, &throttle](const RequestInput& in) {
         ServiceAnswer failure;
         const QString type = in.value("type");
         if (type == QLatin1String("2")) {
             if (!present(in, {"companyCode", "userName", "password"}, &failure))
                 return failure;
-            return accounts.loginByPassword(in.value("companyCode"), in.value("userName"),
-                                            QString::fromStdString(in.raw().get_param_value("password")),
-                                            in.value("loginType"));
+            // Checked before the hash: a shut-out guesser costs no Argon2 work, and a right
+            // password during the lock-out is refused like a wrong one so it tells nothing.
+            const QString account = in.value("companyCode") + QLatin1Char('/') + in.value("userName");
+            const QString address = QString::fromStdString(in.raw().remote_addr);
+            if (throttle.blocked(account, address))
+                return ServiceAnswer::fail(QStringLiteral("1006"), QStringLiteral("登录失败次数过多，请稍后再试"));
+            const ServiceAnswer answer =
+                accounts.loginByPassword(in.value("companyCode"), in.value("userName"),
+                                         QString::fromStdString(in.raw().get_param_value("password")),
+                                         in.value("loginType"));
+            if (answer.errorCode == QLatin1String("1001"))
+                throttle.failed(account, address);
+            else if (answer.success)
+                throttle.succeeded(account);
+            return answer;
         }
         if (type == QLatin1String("1")) {
             if (!present(in, {"companyCode", "mobile", "verifyCode"}, &failure))

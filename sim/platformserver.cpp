@@ -29,16 +29,75 @@ bool isControlPath(const std::string& path)
 {
     return path.rfind("/_control/", 0) == 0;
 }
+
+void tooLarge(httplib::Response& res)
+{
+    res.status = 413;
+    res.set_header("Connection", "close");
+    res.set_content(HtmlPage::render(QStringLiteral("请求内容过大"), QStringLiteral("<p>HTTP 413</p>")),
+                    "text/html;charset=utf-8");
+}
+
+bool isChunked(const httplib::Request& req)
+{
+    return QByteArray::fromStdString(req.get_header_value("Transfer-Encoding")).toLower().contains("chunked");
+}
+
+// The server's own body reading refuses form bodies over 8 KiB (fixed when the library was
+// built) and sets no limit on chunked ones, so bodies are read here, up to limit, and form
+// values decoded the way the server would have. False when the body is longer.
+bool readBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t limit,
+              httplib::Request* out)
+{
+    *out = req;
+    size_t total = 0;
+    if (req.is_multipart_form_data()) {
+        std::string name;
+        const bool read = reader(
+            [&](const httplib::MultipartFormData& part) {
+                name = part.name;
+                out->files.emplace(part.name, part);
+                return true;
+            },
+            [&](const char* data, size_t length) {
+                total += length;
+                if (total > limit)
+                    return false;
+                auto it = out->files.find(name);
+                while (std::next(it) != out->files.end() && std::next(it)->first == name)
+                    ++it;
+                it->second.content.append(data, length);
+                return true;
+            });
+        return read;
+    }
+    const bool read = reader([&](const char* data, size_t length) {
+        total += length;
+        if (total > limit)
+            return false;
+        out->body.append(data, length);
+        return true;
+    });
+    if (!read)
+        return false;
+    if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+        httplib::detail::parse_query_text(out->body, out->params);
+    return true;
+}
 }
 
 PlatformServer::PlatformServer(PlatformStore& store, PlatformContext& context, bool withControl)
     : svc(store, context)
 {
-    server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    // More workers than a handful of stalled clients can hold; the short read and keep-alive
+    // time-outs free a worker whose client goes quiet (a client on this machine sends a
+    // request without pauses), so clients that send a header line now and then cannot keep
+    // every worker waiting.
+    server.new_task_queue = [] { return new httplib::ThreadPool(maxWorkers); };
     server.set_payload_max_length(maxUploadBody);
-    server.set_read_timeout(5, 0);
+    server.set_read_timeout(2, 0);
     server.set_write_timeout(5, 0);
-    server.set_keep_alive_timeout(5);
+    server.set_keep_alive_timeout(2);
     // Header and body leave in two writes; with Nagle on, the second waits for the client's
     // delayed ACK (about 40 ms) on every reused connection.
     server.set_tcp_nodelay(true);
@@ -69,6 +128,21 @@ PlatformServer::PlatformServer(PlatformStore& store, PlatformContext& context, b
     MediaRoutes::install(*this, withControl);
     if (withControl)
         ControlRoutes::install(*this);
+
+    // Last, so that they only take what no route took: a body sent to an unknown path is read
+    // up to the same limit (never into memory without end) before the 404.
+    auto unknown = [](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        httplib::Request r;
+        if (!readBody(req, reader, maxServiceBody, &r)) {
+            tooLarge(res);
+            return;
+        }
+        res.status = 404;
+    };
+    server.Post(".*", unknown);
+    server.Put(".*", unknown);
+    server.Patch(".*", unknown);
+    server.Delete(".*", unknown);
 }
 
 httplib::Server::HandlerResponse PlatformServer::beforeRouting(const httplib::Request& req, httplib::Response& res)
@@ -78,10 +152,13 @@ httplib::Server::HandlerResponse PlatformServer::beforeRouting(const httplib::Re
     const bool upload = req.path == "/_control/updatePackage";
     const size_t length = size_t(std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10));
     if (!upload && length > maxServiceBody) {
-        res.status = 413;
-        res.set_header("Connection", "close");
-        res.set_content(HtmlPage::render(QStringLiteral("请求内容过大"), QStringLiteral("<p>HTTP 413</p>")),
-                        "text/html;charset=utf-8");
+        tooLarge(res);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    // Methods without a body reader of ours would have a chunked body read without a limit.
+    const bool readHere = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "DELETE";
+    if (!readHere && isChunked(req)) {
+        tooLarge(res);
         return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
@@ -127,7 +204,19 @@ void PlatformServer::json(const char* method, const std::string& pattern, JsonHa
     if (std::string(method) == "GET")
         server.Get(pattern, wrapped);
     else
-        server.Post(pattern, wrapped);
+        server.Post(pattern, withBody(wrapped));
+}
+
+httplib::Server::HandlerWithContentReader PlatformServer::withBody(httplib::Server::Handler handler)
+{
+    return [handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        httplib::Request r;
+        if (!readBody(req, reader, maxServiceBody, &r)) {
+            tooLarge(res);
+            return;
+        }
+        handler(r, res);
+    };
 }
 
 void PlatformServer::page(const char* method, const std::string& pattern, PageHandler handler)
@@ -142,9 +231,9 @@ void PlatformServer::page(const char* method, const std::string& pattern, PageHa
     if (m == "GET")
         server.Get(pattern, wrapped);
     else if (m == "PUT")
-        server.Put(pattern, wrapped);
+        server.Put(pattern, withBody(wrapped));
     else
-        server.Post(pattern, wrapped);
+        server.Post(pattern, withBody(wrapped));
 }
 
 void PlatformServer::upload(const std::string& pattern, UploadHandler handler)
@@ -170,8 +259,7 @@ void PlatformServer::upload(const std::string& pattern, UploadHandler handler)
             read = reader(take);
         }
         if (!read) {
-            res.status = 413;
-            res.set_header("Connection", "close");
+            tooLarge(res);
             return;
         }
         handler(RequestInput(req), body, res);

@@ -42,9 +42,12 @@ public:
 
     static constexpr size_t maxServiceBody = 256 * 1024;
     static constexpr size_t maxUploadBody = 64 * 1024 * 1024;
+    static constexpr size_t maxWorkers = 32;
 
 private:
     httplib::Server::HandlerResponse beforeRouting(const httplib::Request& req, httplib::Response& res);
+    // Reads the body (at most maxServiceBody) before handler runs; 413 when it is longer.
+    static httplib::Server::HandlerWithContentReader withBody(httplib::Server::Handler handler);
     // Applies a scripted fault of the path; true when it gave the answer.
     bool scriptedFault(const httplib::Request& req, httplib::Response& res);
 

@@ -3,6 +3,7 @@
 #include "accountservice.h"
 #include "activityservice.h"
 #include "faultplan.h"
+#include "loginthrottle.h"
 #include "mediarooms.h"
 #include "meetingservice.h"
 #include "sdkservice.h"
@@ -26,4 +27,5 @@ struct PlatformServices {
     SdkService sdk;
     FaultPlan faults;
     MediaRooms media;
+    LoginThrottle logins;
 };

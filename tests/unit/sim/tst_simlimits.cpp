@@ -1,0 +1,226 @@
+// The simulator as a server under hostile clients: bodies that try to get past the size
+// limits, clients that send their request a line at a time, and password guessing.
+#include "platformprocess.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+namespace {
+const QByteArray loginPath = "/capital-idm/api/user/loginByType";
+
+QByteArray loginForm(const QByteArray& account, const QByteArray& password, int padding)
+{
+    QByteArray form = "type=2&companyCode=600001&userName=" + account + "&password=" + password + "&loginType=1";
+    if (padding > 0)
+        form += "&pad=" + QByteArray(padding, 'x');
+    return form;
+}
+
+QByteArray chunked(const QByteArray& body)
+{
+    QByteArray out;
+    for (int at = 0; at < body.size(); at += 16 * 1024) {
+        const QByteArray piece = body.mid(at, 16 * 1024);
+        out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+// Sends a whole request on a new connection; the status line's code and the body, status 0
+// when no answer came. The server may close while a refused body is still being written.
+int exchange(int port, const QByteArray& request, QByteArray* body)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!socket.waitForConnected(5000))
+        return 0;
+    socket.write(request);
+    QByteArray answer;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        const int head = answer.indexOf("\r\n\r\n");
+        if (head > 0) {
+            const QByteArray headers = answer.left(head).toLower();
+            const int cl = headers.indexOf("content-length:");
+            const int length = cl < 0 ? 0 : headers.mid(cl + 15, headers.indexOf("\r\n", cl) - cl - 15).trimmed().toInt();
+            if (answer.size() >= head + 4 + length)
+                break;
+        }
+        if (!socket.waitForReadyRead(1000) && socket.state() != QAbstractSocket::ConnectedState)
+            break;
+        answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    if (!answer.startsWith("HTTP/1.1 "))
+        return 0;
+    *body = answer.mid(answer.indexOf("\r\n\r\n") + 4);
+    return answer.mid(9, 3).toInt();
+}
+}
+
+class TestSimLimits : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void bodies_data();
+    void bodies();
+    void slowSenders();
+    void passwordGuessing_data();
+    void passwordGuessing();
+
+private:
+    PlatformProcess sim;
+};
+
+void TestSimLimits::initTestCase()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    QVERIFY2(sim.start(), qPrintable(sim.output()));
+}
+
+void TestSimLimits::init()
+{
+    QVERIFY(sim.control(QStringLiteral("reset")));
+}
+
+void TestSimLimits::bodies_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("isChunked");
+    QTest::addColumn<int>("status");
+    // For 200: the sign-in went through, so the form's values were read from the whole body.
+    const QByteArray big = loginForm("zhangwei", "Demo%401234", 100 * 1024);
+    const QByteArray nearLimit = loginForm("zhangwei", "Demo%401234", 250 * 1024);
+    const QByteArray over = loginForm("zhangwei", "Demo%401234", 300 * 1024);
+    const QByteArray huge = loginForm("zhangwei", "Demo%401234", 4 * 1024 * 1024);
+    QTest::newRow("form 100 KiB") << QByteArray("POST") << loginPath << big << false << 200;
+    QTest::newRow("form 250 KiB") << QByteArray("POST") << loginPath << nearLimit << false << 200;
+    QTest::newRow("form 300 KiB") << QByteArray("POST") << loginPath << over << false << 413;
+    QTest::newRow("chunked form 100 KiB") << QByteArray("POST") << loginPath << big << true << 200;
+    QTest::newRow("chunked 4 MiB to an endpoint") << QByteArray("POST") << loginPath << huge << true << 413;
+    QTest::newRow("chunked 4 MiB to an unknown path") << QByteArray("POST") << QByteArray("/no/such/path") << huge << true << 413;
+    QTest::newRow("chunked 4 MiB put to an unknown path") << QByteArray("PUT") << QByteArray("/no/such/path") << huge << true << 413;
+    QTest::newRow("chunked 4 MiB with a GET") << QByteArray("GET") << QByteArray("/_control/state") << huge << true << 413;
+    QTest::newRow("small chunked body to an unknown path") << QByteArray("POST") << QByteArray("/no/such/path") << big << true << 404;
+}
+
+void TestSimLimits::bodies()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, isChunked);
+    QFETCH(int, status);
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                         "Content-Type: application/x-www-form-urlencoded\r\n";
+    if (isChunked)
+        request += "Transfer-Encoding: chunked\r\n\r\n" + chunked(body);
+    else
+        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    QByteArray answer;
+    QCOMPARE(exchange(sim.port(), request, &answer), status);
+    if (status == 200) {
+        const QJsonObject json = QJsonDocument::fromJson(answer).object();
+        QVERIFY2(json.value("success").toBool(), answer.left(300).constData());
+    }
+    QVERIFY(sim.get(QStringLiteral("_control/state")).success());
+}
+
+void TestSimLimits::slowSenders()
+{
+    // More stalled clients than the server used to have workers, each sending one header line
+    // every 3 s: never quiet long enough for a plain idle time-out of 5 s.
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 20; ++i) {
+        slow.emplace_back(new QTcpSocket);
+        slow.back()->connectToHost(QHostAddress::LocalHost, quint16(sim.port()));
+        QVERIFY(slow.back()->waitForConnected(5000));
+        slow.back()->write("POST " + loginPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+        slow.back()->flush();
+    }
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&slow] {
+        for (auto& s : slow)
+            if (s->state() == QAbstractSocket::ConnectedState)
+                s->write("X-Slow: 1\r\n");
+    });
+    drip.start(3000);
+    // Let every stalled client reach a worker before the real request comes.
+    QTest::qWait(500);
+
+    QTcpSocket normal;
+    QByteArray answer;
+    QObject::connect(&normal, &QTcpSocket::readyRead, [&] { answer += normal.readAll(); });
+    normal.connectToHost(QHostAddress::LocalHost, quint16(sim.port()));
+    QVERIFY(normal.waitForConnected(5000));
+    const QByteArray form = loginForm("zhangwei", "Demo%401234", 0);
+    normal.write("POST " + loginPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                 QByteArray::number(form.size()) + "\r\n\r\n" + form);
+    QTRY_VERIFY_WITH_TIMEOUT(answer.contains("\"success\":true"), 15000);
+
+    // The stalled clients are dropped although they keep sending now and then.
+    auto connected = [&slow] {
+        int n = 0;
+        for (auto& s : slow)
+            n += s->state() == QAbstractSocket::ConnectedState;
+        return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, 20000);
+}
+
+void TestSimLimits::passwordGuessing_data()
+{
+    QTest::addColumn<QStringList>("wrongTries");  // accounts, one wrong password each
+    QTest::addColumn<bool>("resetBefore");         // _control/reset before the last sign-in
+    QTest::addColumn<QString>("account");          // then signs in with the right password
+    QTest::addColumn<bool>("admitted");
+    auto times = [](int n, const QString& account) {
+        QStringList l;
+        for (int i = 0; i < n; ++i)
+            l << account;
+        return l;
+    };
+    const QStringList five = times(5, QStringLiteral("zhangwei"));
+    QStringList manyAccounts;
+    for (int i = 0; i < 20; ++i)
+        manyAccounts << QStringLiteral("nobody%1").arg(i);
+    QTest::newRow("four wrong, then right") << times(4, QStringLiteral("zhangwei")) << false << "zhangwei" << true;
+    QTest::newRow("five wrong shut the account out") << five << false << "zhangwei" << false;
+    QTest::newRow("another account still signs in") << five << false << "lina" << true;
+    QTest::newRow("many accounts from one address") << manyAccounts << false << "lina" << false;
+    QTest::newRow("reset lifts the account's lock-out") << five << true << "zhangwei" << true;
+    QTest::newRow("reset lifts the address's lock-out") << manyAccounts << true << "lina" << true;
+}
+
+void TestSimLimits::passwordGuessing()
+{
+    QFETCH(QStringList, wrongTries);
+    QFETCH(bool, resetBefore);
+    QFETCH(QString, account);
+    QFETCH(bool, admitted);
+    const QString path = QString::fromLatin1(loginPath.mid(1));
+    for (const QString& a : wrongTries) {
+        const PlatformProcess::Reply r = sim.postForm(path, loginForm(a.toUtf8(), "wrong", 0));
+        QVERIFY(!r.success());
+    }
+    if (resetBefore)
+        QVERIFY(sim.control(QStringLiteral("reset")));
+    const PlatformProcess::Reply r = sim.postForm(path, loginForm(account.toUtf8(), "Demo%401234", 0));
+    QCOMPARE(r.success(), admitted);
+    if (!admitted)
+        QCOMPARE(r.errorMsg(), QStringLiteral("登录失败次数过多，请稍后再试"));
+}
+
+QTEST_GUILESS_MAIN(TestSimLimits)
+#include "tst_simlimits.moc"
