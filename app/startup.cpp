@@ -1,6 +1,8 @@
 #include "startup.h"
 
 #include "basefunctions.h"
+#include "buildinfo.h"
+#include "buildsettings.h"
 #include "checkupdate.h"
 #include "diagnostics.h"
 #include "startupchecks.h"
@@ -143,7 +145,9 @@ void applyLookAndLanguage(QApplication& app)
 
 void logVersion()
 {
-    qDebug().noquote() << QString("澄屿云会议v%1").arg(baseValues->versionNo);
+    qDebug().noquote() << QString("澄屿云会议v%1").arg(BuildInfo::versionText(baseValues->versionNo));
+    if (BuildInfo::isDemoKey(QStringLiteral(ZQ_UPDATE_PUBLIC_KEY)))
+        qDebug().noquote() << QStringLiteral("演示版本：更新安装程序以演示密钥校验，该密钥的私钥随源码公开，请勿用于正式部署");
 }
 
 void offerUpdateAtStartup(const StartupWaits& waits)

@@ -15,8 +15,23 @@ set(ZQ_CLIENT_ID "5a1f3c9e7b2d4086" CACHE STRING "Client id: 16 lowercase hex di
 set(ZQ_CLIENT_SECRET "9c4e2a7f1b6d38e05f7a2c9d4b1e6f30" CACHE STRING "Client secret: 32 lowercase hex digits")
 set(ZQ_SERVICE_PHONE "400-000-0000" CACHE STRING "Customer-service telephone shown when an update fails")
 # Public half of the key that signs update installers (hex, 32 bytes). The default is
-# the simulator's demo key; a real build sets the vendor's key.
-set(ZQ_UPDATE_PUBLIC_KEY "dc7f9f3bef1ab221650b61dffd473c0b18005627621f16196a38412f62768a3a" CACHE STRING "Ed25519 public key (hex) that signs update installers")
+# the simulator's demo key, which makes a demo build: a release sets the publisher's key.
+include(${CMAKE_CURRENT_LIST_DIR}/UpdateKey.cmake)
+set(ZQ_UPDATE_PUBLIC_KEY "${ZQ_DEMO_UPDATE_PUBLIC_KEY}" CACHE STRING "Ed25519 public key (hex) that signs update installers")
+string(TOLOWER "${ZQ_UPDATE_PUBLIC_KEY}" zq_key_lower)
+if(zq_key_lower STREQUAL ZQ_DEMO_UPDATE_PUBLIC_KEY)
+  set(zq_demo_default ON)
+else()
+  set(zq_demo_default OFF)
+endif()
+option(ZQ_DEMO_BUILD "A demo build: may trust the demo update key, and says so in its version" ${zq_demo_default})
+zq_check_update_key("${ZQ_UPDATE_PUBLIC_KEY}" "${ZQ_DEMO_BUILD}")
+if(ZQ_DEMO_BUILD)
+  set(ZQ_DEMO_BUILD_VALUE 1)
+  message(STATUS "Demo build: the version reads \"${PROJECT_VERSION} (demo build)\"")
+else()
+  set(ZQ_DEMO_BUILD_VALUE 0)
+endif()
 
 foreach(v ZQ_CLIENT_ID ZQ_CLIENT_SECRET)
   if(v STREQUAL "ZQ_CLIENT_ID")

@@ -118,6 +118,13 @@ CheckUpdate::~CheckUpdate()
     releaseDownload();
 }
 
+namespace {
+// 0700: the owner's alone.
+const QFileDevice::Permissions privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                               | QFileDevice::WriteUser | QFileDevice::ExeUser;
+}
+
 QString CheckUpdate::updateFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/ZQMeeting Files");
@@ -159,6 +166,9 @@ void CheckUpdate::startDownload()
     m_url = QUrl(baseValues->updateUrl);
     const QString folder = updateFolder();
     QDir().mkpath(folder);
+    // The installer is run from here: nobody else may put anything in or read it.
+    if (!QFileInfo(folder).isSymLink())
+        QFile::setPermissions(folder, privateFolder);
     m_packagePath = packagePath();
     for (const QString& old : {installerPath(), InstallerVerifier::signaturePath(installerPath()), m_packagePath}) {
         const QFileInfo info(old);
@@ -170,7 +180,10 @@ void CheckUpdate::startDownload()
         return;
 
     m_file = new QFile(m_packagePath);
-    if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+    if (m_file->open(QIODevice::ReadWrite | QIODevice::Truncate))
+        m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                               | QFileDevice::WriteUser);
+    if (!m_file->isOpen()) {
         qDebug().noquote() << QStringLiteral("更新文件无法创建:") + m_packagePath + QStringLiteral(" ") + m_file->errorString();
         delete m_file;
         m_file = nullptr;
@@ -269,7 +282,7 @@ void CheckUpdate::installUpdate()
     }
 
     // Only a verified installer may be run.
-    QFile::setPermissions(installer, QFile::permissions(installer) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    QFile::setPermissions(installer, privateFolder);
     const QString program = QDir::toNativeSeparators(installer);
     const QStringList arguments{QStringLiteral(" -upd=true")};
     const bool started = g_starter ? g_starter(program, arguments) : QProcess::startDetached(program, arguments);

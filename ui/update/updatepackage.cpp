@@ -145,8 +145,9 @@ UpdatePackage::Result UpdatePackage::unpackInto(const QString& folder)
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return fail(Result::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(info.name));
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                           | QFileDevice::ReadOther);
+        // What an update brings is the user's alone until it has been checked and run.
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                           | QFileDevice::WriteUser);
 
         const qint64 declared = qint64(info.uncompressedSize);
         qint64 got = 0;

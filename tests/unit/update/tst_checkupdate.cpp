@@ -28,6 +28,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray packageRoute = "/DEViziVodedor/update/DEViziVodedor_Windows_UpdateInstaller.zip";
@@ -114,6 +116,13 @@ private:
         QPointer<CheckUpdate> dialog = new CheckUpdate(QStringLiteral("V2.0.0"), QStringLiteral("V2.0.0\n修复已知问题\n"));
         dialog->show();
         return dialog;
+    }
+
+private:
+    static int modeOf(const QString& path)
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
     }
 
 private slots:
@@ -229,6 +238,11 @@ private slots:
         QCOMPARE(starts.at(0).second, QStringList{QStringLiteral(" -upd=true")});
         QCOMPARE(PackageMaker::readFile(CheckUpdate::packagePath()), package);
         QVERIFY(QFile::permissions(installer()) & QFileDevice::ExeOwner);
+        // The download, what it unpacks and its folder are the user's alone.
+        QCOMPARE(modeOf(CheckUpdate::updateFolder()), 0700);
+        QCOMPARE(modeOf(CheckUpdate::packagePath()), 0600);
+        QCOMPARE(modeOf(installer()), 0700);
+        QCOMPARE(modeOf(InstallerVerifier::signaturePath(installer())), 0600);
         QCOMPARE(bar->value(), bar->maximum());
         QVERIFY(close->isEnabled());
         QVERIFY(notices.isEmpty());
