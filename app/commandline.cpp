@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "buildinfo.h"
+
 #include <buildsettings.h>
 
 #include <cstdio>
@@ -95,7 +97,7 @@ bool commandLineEndsProgram(int argc, char* argv[], int* exitCode) {
     if (help)
         std::fputs(kUsage, stdout);
     else if (version)
-        std::printf("zqmeeting %s\n", ZQ_VERSION);
+        std::printf("zqmeeting %s\n", BuildInfo::versionText(QStringLiteral(ZQ_VERSION)).toUtf8().constData());
     else
         return false;
     std::fflush(stdout);

@@ -28,6 +28,9 @@ void TestCommandLine::commandLine_data()
     QTest::addColumn<QString>("err");
 
     const QString version = QRegularExpression::escape(qEnvironmentVariable("ZQ_PROJECT_VERSION"));
+    // A demo build trusts the demo update key and says so; the simulator has no such key.
+    const QString clientVersion =
+        version + (qEnvironmentVariableIntValue("ZQ_DEMO_BUILD") ? QStringLiteral(" \\(demo build\\)") : QString());
     const QString client = QStringLiteral("zqmeeting");
     const QString platform = QStringLiteral("zqmeeting-platform");
     const QString nothing = QStringLiteral("^$");
@@ -36,13 +39,13 @@ void TestCommandLine::commandLine_data()
     const QString link = QStringLiteral("zqmeet://join?meetingCode=800100200&name=%E5%BC%A0%E4%B8%89");
 
     QTest::newRow("client --version") << client << QStringList{"--version"} << 0
-                                      << QStringLiteral("^zqmeeting %1\\n$").arg(version) << nothing;
+                                      << QStringLiteral("^zqmeeting %1\\n$").arg(clientVersion) << nothing;
     QTest::newRow("client --help") << client << QStringList{"--help"} << 0 << usage << nothing;
     QTest::newRow("client -h") << client << QStringList{"-h"} << 0 << usage << nothing;
     QTest::newRow("client --help wins over --version")
         << client << QStringList{"--version", "--help"} << 0 << usage << nothing;
     QTest::newRow("client --version beside a link")
-        << client << QStringList{link, "--version"} << 0 << QStringLiteral("^zqmeeting %1\\n$").arg(version)
+        << client << QStringList{link, "--version"} << 0 << QStringLiteral("^zqmeeting %1\\n$").arg(clientVersion)
         << nothing;
     QTest::newRow("client unknown option") << client << QStringList{"--frobnicate"} << 2 << nothing
                                            << QStringLiteral("^zqmeeting: unknown option --frobnicate \\(see "
