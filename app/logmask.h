@@ -65,12 +65,23 @@ inline QJsonValue maskedValue(const QJsonValue& value, bool secret)
     return value;
 }
 
+// Text from elsewhere as one log line may carry it: the first limit characters and the
+// whole length, so that a service's 40 MB message costs the log 2 KiB.
+inline QString excerpt(const QString& text, int limit = 2048)
+{
+    if (text.size() <= limit)
+        return text;
+    return text.left(limit) + QStringLiteral("…(%1 characters in all)").arg(text.size());
+}
+
 } // namespace LogMask
 
-// A JSON object as compact text for the log, the values of secret members masked.
+// A JSON object as compact text for the log, the values of secret members masked (masked
+// first, then cut, so a cut never lays a secret open).
 inline QString maskedJson(const QJsonObject& object)
 {
-    return QString::fromUtf8(QJsonDocument(LogMask::maskedObject(object)).toJson(QJsonDocument::Compact));
+    return LogMask::excerpt(
+        QString::fromUtf8(QJsonDocument(LogMask::maskedObject(object)).toJson(QJsonDocument::Compact)));
 }
 
 // JSON text (an SDK callback's payload, say) for the log. Text that is not a JSON object is

@@ -1,5 +1,6 @@
 #include "httphelper.h"
 
+#include "logmask.h"
 #include "startupchecks.h"
 
 #include <QDebug>
@@ -81,7 +82,7 @@ void HttpHelper::get(const QString& url)
     watchResultSignals();
     request.setUrl(QUrl(url, QUrl::TolerantMode));
     logSslSupportBeforeFirstTls(request.url());
-    manager.get(request);
+    limitAnswer(manager.get(request));
     startTimer();
 }
 
@@ -90,7 +91,7 @@ void HttpHelper::post(const QString& url, const QByteArray& body)
     watchResultSignals();
     request.setUrl(QUrl(url, QUrl::TolerantMode));
     logSslSupportBeforeFirstTls(request.url());
-    manager.post(request, body);
+    limitAnswer(manager.post(request, body));
     startTimer();
 }
 
@@ -117,8 +118,28 @@ namespace {
 
 // Set on the replies a reported time-out has answered for.
 const char* const timedOutProperty = "zqTimeOutReported";
+// Set on the replies cut off for being longer than their kind allows.
+const char* const tooLargeProperty = "zqAnswerTooLarge";
 
 } // namespace
+
+void HttpHelper::limitAnswer(QNetworkReply* reply)
+{
+    const qint64 limit = maxAnswerBytes();
+    // The announced length is seen before any of the body; an answer without one (chunked)
+    // is stopped as soon as more has arrived than may.
+    auto check = [reply, limit](qint64 received) {
+        if (reply->property(tooLargeProperty).toBool())
+            return;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > limit || received > limit) {
+            reply->setProperty(tooLargeProperty, true);
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [check] { check(0); });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [check](qint64 received, qint64) { check(received); });
+}
 
 void HttpHelper::serviceRequestFinished(QNetworkReply* reply)
 {
@@ -133,8 +154,13 @@ void HttpHelper::serviceRequestFinished(QNetworkReply* reply)
     // send's time-out must survive.
     const int remainingMs = timer->remainingTime();
     timer->stop();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const bool tooLarge = reply->property(tooLargeProperty).toBool();
+    if (tooLarge)
+        qDebug().noquote() << QStringLiteral("%1: answer longer than %2 bytes refused unread")
+                                  .arg(QString::fromLatin1(metaObject()->className()))
+                                  .arg(maxAnswerBytes());
+    const int status = tooLarge ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->error() == QNetworkReply::NoError && !tooLarge ? reply->readAll() : QByteArray();
     const quint64 resultsBefore = resultCount;
     handleReply(reply, body, status);
     if (resultCount == resultsBefore) {
@@ -206,8 +232,8 @@ HttpHelper::ReplyOutcome HttpHelper::classifyReply(QNetworkReply* reply, const Q
             outcome.errorCode = outcome.object.value(QStringLiteral("errorCode")).toString();
             outcome.errorMsg = outcome.object.value(QStringLiteral("errorMsg")).toString();
             if (errorCodeLogText)
-                qDebug().noquote() << errorCodeLogText << outcome.errorCode << " message:"
-                                   << outcome.errorMsg;
+                qDebug().noquote() << errorCodeLogText << LogMask::excerpt(outcome.errorCode) << " message:"
+                                   << LogMask::excerpt(outcome.errorMsg);
             // "" is the success text of most classes: a refusal without a message must
             // still read as one.
             if (outcome.errorMsg.isEmpty())
@@ -286,7 +312,7 @@ QString HttpHelper::tellUser(const QString& text, const char* screen)
 {
     const QString shown = userMessage(text);
     if (shown != text)
-        qDebug().noquote() << screen << "told" << shown << "for" << text;
+        qDebug().noquote() << screen << "told" << shown << "for" << LogMask::excerpt(text);
     return shown;
 }
 

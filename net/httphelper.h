@@ -29,6 +29,8 @@ class HttpHelper : public QObject
     Q_OBJECT
 public:
     static constexpr int DefaultTimeoutMs = 5000;
+    // Larger answers are refused unread; far above any single object the platform sends.
+    static constexpr qint64 DefaultMaxAnswerBytes = 1024 * 1024;
 
     explicit HttpHelper(QObject* parent = nullptr);
     ~HttpHelper() override;
@@ -121,6 +123,9 @@ protected:
     // reply: the finished reply, or null for the time-out. body: the content, empty on a
     // network error or time-out. status: HTTP status, 0 when none, -1 for the time-out.
     virtual void handleReply(QNetworkReply* reply, QByteArray body, int status) = 0;
+    // The largest answer of this kind; a longer one (announced or received) is cut off and
+    // handled as a network error (status 0, OperationCanceledError).
+    virtual qint64 maxAnswerBytes() const { return DefaultMaxAnswerBytes; }
 
 protected slots:
     void serviceRequestFinished(QNetworkReply* reply);
@@ -131,6 +136,7 @@ private slots:
 
 private:
     void setAuthorization(const QString& authorization);
+    void limitAnswer(QNetworkReply* reply);
     void setJsonContentType();
     void startTimer();
     void watchResultSignals();

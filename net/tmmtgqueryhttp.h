@@ -31,6 +31,8 @@ signals:
 
 protected:
     void handleReply(QNetworkReply* reply, QByteArray body, int status) override;
+    // A company's whole meeting list: tens of thousands of meetings are tens of MB.
+    qint64 maxAnswerBytes() const override { return 64 * 1024 * 1024; }
 
 private:
     QJsonArray m_lastMeetings;

@@ -97,6 +97,9 @@ private slots:
     void badReplies_data();
     void badReplies();
     void hugeReply();
+    void answerSizeLimit_data();
+    void answerSizeLimit();
+    void longMessageIsLoggedAsAnExcerpt();
 
 private:
     HttpTestServer server;
@@ -671,6 +674,55 @@ void HttpHelperTest::hugeReply()
     request.send("t");
     QVERIFY(spy.wait(20000));
     QCOMPARE(QJsonDocument::fromJson(spy.at(0).at(0).toString().toUtf8()).array().size(), 40000);
+}
+
+void HttpHelperTest::answerSizeLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("delivered");
+    const int limit = int(ProbeHttp::DefaultMaxAnswerBytes);
+    QTest::newRow("small") << 100 << true;
+    QTest::newRow("exactly the limit") << limit << true;
+    QTest::newRow("one byte over") << limit + 1 << false;
+    QTest::newRow("20 MiB") << 20 * 1024 * 1024 << false;
+}
+
+void HttpHelperTest::answerSizeLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, delivered);
+    server.setRoute("GET", "/big", ScriptedResponse::raw(200, QByteArray(size, 'x'), "application/json"));
+    captured.clear();
+    previousHandler = qInstallMessageHandler(captureMessage);
+    ProbeHttp probe;
+    QSignalSpy handled(&probe, &ProbeHttp::handled);
+    probe.get(server.baseUrl() + "big");
+    const bool got = handled.wait(10000);
+    qInstallMessageHandler(previousHandler);
+    QVERIFY(got);
+    QCOMPARE(probe.calls.size(), 1);
+    QCOMPARE(probe.calls[0].status, delivered ? 200 : 0);
+    QCOMPARE(probe.calls[0].body.size(), delivered ? size : 0);
+    QCOMPARE(captured.filter("refused unread").size(), delivered ? 0 : 1);
+}
+
+void HttpHelperTest::longMessageIsLoggedAsAnExcerpt()
+{
+    // Within the size limit, yet far longer than a log line should be.
+    const QString message(300000, QChar(0x9519));
+    server.setFallback(ScriptedResponse::failure("1001", message));
+    captured.clear();
+    previousHandler = qInstallMessageHandler(captureMessage);
+    LoginHttp login;
+    QSignalSpy signedIn(&login, &LoginHttp::sendLoginResultSignal);
+    login.sendAccountLogin("600001", "zhangsan", "pw", 1);
+    const bool got = signedIn.wait(10000);
+    qInstallMessageHandler(previousHandler);
+    QVERIFY(got);
+    QVERIFY(!captured.isEmpty());
+    QVERIFY2(captured.join('\n').contains(QChar(0x9519)), "the message's start is logged");
+    for (const QString& line : qAsConst(captured))
+        QVERIFY2(line.size() < 4096, qPrintable(QString::number(line.size())));
 }
 
 QTEST_GUILESS_MAIN(HttpHelperTest)
