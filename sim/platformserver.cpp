@@ -64,6 +64,8 @@ bool readBody(const httplib::Request& req, const httplib::ContentReader& reader,
                 if (total > limit)
                     return false;
                 auto it = out->files.find(name);
+                if (it == out->files.end())
+                    return false;
                 while (std::next(it) != out->files.end() && std::next(it)->first == name)
                     ++it;
                 it->second.content.append(data, length);
