@@ -24,6 +24,12 @@ StartupSplash::StartupSplash(QWidget* parent)
         requestStartupEnd();
     });
 
+}
+
+void StartupSplash::setVisible(bool visible) {
+    BorderDialog::setVisible(visible);
+    if (!visible || m_spinner)
+        return;
     // Only the two buttons wait; the title buttons stay usable.
     m_spinner = new WaitingSpinnerWidget(this, true, false);
     m_spinner->setTips(QStringLiteral("正在连接服务器..."));
@@ -39,6 +45,7 @@ void StartupSplash::handOver() {
             break;
         }
     }
-    m_spinner->stop();
+    if (m_spinner)
+        m_spinner->stop();
     close();
 }

@@ -26,6 +26,10 @@ public:
     // window.
     void handOver();
 
+    // The busy indicator is a window of its own: made and shown once this one is mapped, so
+    // that the start-up window reaches the screen first.
+    void setVisible(bool visible) override;
+
 private:
     std::unique_ptr<Ui::SplashSelect> ui;
     WaitingSpinnerWidget* m_spinner = nullptr;
