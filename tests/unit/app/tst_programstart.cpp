@@ -1,3 +1,4 @@
+#include "buildinfo.h"
 #include "testrecords.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,8 @@ private slots:
         proc.setProcessEnvironment(env);
         proc.start(program, QStringList());
         QVERIFY(proc.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral(" Debug: 澄屿云会议v1.0.0\r\n")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            logText().contains(QStringLiteral(" Debug: 澄屿云会议v%1\r\n").arg(BuildInfo::versionText("1.0.0"))), 20000);
         QVERIFY(logText().contains(QStringLiteral(" Debug: uuid: ")));
 
         QSettings user(dataDir() + QStringLiteral("/User.dat"), QSettings::IniFormat);

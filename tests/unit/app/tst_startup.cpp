@@ -1,6 +1,7 @@
 #include "testrecords.h"
 
 #include "basefunctions.h"
+#include "buildinfo.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -38,7 +39,9 @@ private slots:
     void versionLineFromConfig()
     {
         logVersion();
-        QVERIFY2(logText().contains(QStringLiteral(" Debug: 澄屿云会议v3.2.0\r\n")), qPrintable(logText()));
+        // A demo build says so after the number.
+        QVERIFY2(logText().contains(QStringLiteral(" Debug: 澄屿云会议v%1\r\n").arg(BuildInfo::versionText("3.2.0"))),
+                 qPrintable(logText()));
         // The data folder exists from the start, so even a first run has its log.
         QVERIFY(logText().contains(QStringLiteral(" Debug: uuid: ")));
     }
