@@ -261,12 +261,16 @@ private slots:
             program.start(m_install->launcher(), QStringList());
             QVERIFY2(program.waitForStarted(), row);
 
-            // The start screen is the biggest window of that title.
+            // The start screen is the only window of that title once start-up has settled
+            // (while it waits, the stand-in and its busy indicator are on view too).
             auto startScreenSize = [&]() {
                 QString ids;
                 runTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^澄屿云会议$"}, &ids, 10000, env);
+                const QStringList found = ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                if (found.size() != 1)
+                    return QSize();
                 QSize biggest;
-                for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                for (const QString& id : found) {
                     QString geometry;
                     runTool(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id.trimmed()}, &geometry, 10000, env);
                     QSize s;
@@ -282,7 +286,17 @@ private slots:
                 return biggest;
             };
             QTRY_VERIFY2_WITH_TIMEOUT(startScreenSize().width() > 100, row, 60000);
-            const QSize size = startScreenSize();
+            QSize size = startScreenSize();
+            // Settled: the same size twice in a row.
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                [&] {
+                    QTest::qWait(300);
+                    const QSize again = startScreenSize();
+                    const bool same = again == size && size.width() > 100;
+                    size = again;
+                    return same;
+                }(),
+                row, 20000);
             stop(program);
             xvfb.terminate();
             xvfb.waitForFinished(10000);
