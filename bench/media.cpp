@@ -328,10 +328,14 @@ struct Options {
     int readyTimeoutMs = 20000;
     int firstTimeoutMs = 20000;
     bool warmup = true;
+    bool lateJoin = true;
 };
 
 struct Samples {
     std::vector<double> firstMs, cpuPct, rssKiB, fps, janusRss;
+    // A participant joining a meeting that is already running: its first picture of each
+    // of the others, the usual way into a meeting.
+    std::vector<double> lateFirstMs;
 };
 
 class Coordinator {
@@ -377,6 +381,8 @@ public:
                 complain(QString("%1 participants, run %2/%3").arg(count).arg(r).arg(o_.runs));
                 if (!meeting(count, r, &s, o_.windowS))
                     status = 1;
+                else if (o_.lateJoin && count >= 3 && !meeting(count, r, &s, 0, true))
+                    status = 1;
             }
             if (status != 0)
                 break;
@@ -389,6 +395,11 @@ public:
                     .arg(median(s.rssKiB), 0, 'f', 0)
                     .arg(*std::min_element(s.fps.begin(), s.fps.end()), 0, 'f', 1)
                     .arg(median(s.janusRss), 0, 'f', 0));
+            if (!s.lateFirstMs.empty())
+                out(QString("summary-late count=%1 first_ms_median=%2 first_ms_max=%3")
+                        .arg(count)
+                        .arg(median(s.lateFirstMs), 0, 'f', 1)
+                        .arg(*std::max_element(s.lateFirstMs.begin(), s.lateFirstMs.end()), 0, 'f', 1));
         }
         janus_.stop();
         return status;
@@ -455,7 +466,7 @@ private:
         children_.clear();
     }
 
-    bool meeting(int count, int run, Samples* s, double windowS) {
+    bool meeting(int count, int run, Samples* s, double windowS, bool lateLast = false) {
         QStringList tokens;
         for (int i = 0; i < count; ++i) {
             tokens << QUuid::createUuid().toString(QUuid::Id128);
@@ -465,20 +476,22 @@ private:
         const qint64 room = janus_.createRoom(tokens);
         if (!room)
             return fail("Janus refused to create a room");
-        const bool ok = meetingIn(room, tokens, count, run, s, windowS);
+        const bool ok = lateLast ? lateJoinIn(room, tokens, count, run, s) : meetingIn(room, tokens, count, run, s, windowS);
         endChildren();
         janus_.destroyRoom(room);
         return ok;
     }
 
-    bool meetingIn(qint64 room, const QStringList& tokens, int count, int run, Samples* s, double windowS) {
+    // Starts count participants in room; with lateLast the others do not wait for the last
+    // one's picture (it joins after them).
+    void spawn(qint64 room, const QStringList& tokens, int count, double windowS, bool lateLast) {
         for (int i = 0; i < count; ++i) {
             auto c = std::make_unique<Child>();
             c->who = palette[i];
             c->token = tokens[i];
             QStringList peers;
             for (int j = 0; j < count; ++j)
-                if (j != i)
+                if (j != i && !(lateLast && j == count - 1))
                     peers << QString("%1:%2:%3").arg(palette[j].id).arg(palette[j].colour, 6, 16, QChar('0')).arg(palette[j].tone);
             c->proc = std::make_unique<QProcess>();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -503,6 +516,45 @@ private:
                             QString::number(windowS)});
             children_.push_back(std::move(c));
         }
+    }
+
+    bool lateJoinIn(qint64 room, const QStringList& tokens, int count, int run, Samples* s) {
+        spawn(room, tokens, count, 1, true);
+        if (!waitAll("ready", o_.readyTimeoutMs, "the participants did not load the media library"))
+            return false;
+        Child* late = children_.back().get();
+        for (int i = 0; i + 1 < count; ++i)
+            children_[i]->proc->write("go\n");
+        QString bad;
+        const bool settled = waitFor(
+            [&] {
+                bad = trouble();
+                return !bad.isEmpty() || std::all_of(children_.begin(), children_.end() - 1, [](const std::unique_ptr<Child>& c) {
+                           return c->lines.contains("first");
+                       });
+            },
+            o_.firstTimeoutMs);
+        if (!bad.isEmpty())
+            return fail(bad);
+        if (!settled)
+            return fail("the meeting did not start before the late participant joined");
+        late->proc->write("go\n");
+        if (!waitFor([&] { return !(bad = trouble()).isEmpty() || late->lines.contains("first"); }, o_.firstTimeoutMs))
+            return fail(bad.isEmpty() ? QString("the late participant saw nobody within %1 s").arg(o_.firstTimeoutMs / 1000.0) : bad);
+        if (!bad.isEmpty())
+            return fail(bad);
+        const auto first = late->lines.value("first");
+        for (const QString& part : first.value("first_ms").split(','))
+            s->lateFirstMs.push_back(part.section(':', 1).toDouble());
+        out(QString("late count=%1 run=%2 id=%3 joined_ms=%4 feed_ms=%5 first_ms=%6")
+                .arg(count)
+                .arg(run)
+                .arg(late->who.id, first.value("joined_ms"), first.value("feed_ms"), first.value("first_ms")));
+        return true;
+    }
+
+    bool meetingIn(qint64 room, const QStringList& tokens, int count, int run, Samples* s, double windowS) {
+        spawn(room, tokens, count, windowS, false);
         if (!waitAll("ready", o_.readyTimeoutMs, "the participants did not load the media library"))
             return false;
         sendAll("go");
