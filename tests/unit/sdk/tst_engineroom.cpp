@@ -90,6 +90,8 @@ private:
     };
     QString userIdToken(const QString& account);
     PlatformProcess::Reply media(const char* endpoint, QJsonObject body);
+    // A participant's status call with mic and camera on, as its engine would send it.
+    QJsonObject heartbeat(const QString& ticket);
     Ticket hostJoins(const QString& meetingCode);
     void keepAlive(const QString& ticket);
     MediaSession* peerSession(const Ticket& t);
@@ -134,7 +136,7 @@ void TestEngineRoom::initTestCase() {
     beats->setInterval(1000);
     connect(beats, &QTimer::timeout, this, [this] {
         for (const QString& t : aliveTickets)
-            media("status", {{"ticket", t}, {"mic", true}, {"camera", true}, {"sharing", false}});
+            heartbeat(t);
     });
     beats->start();
 }
@@ -173,6 +175,10 @@ PlatformProcess::Reply TestEngineRoom::media(const char* endpoint, QJsonObject b
     body["sdkId"] = sdkId;
     body["sdkToken"] = sdkToken;
     return sim.postJson(QStringLiteral("provider/media/") + endpoint, body);
+}
+
+QJsonObject TestEngineRoom::heartbeat(const QString& ticket) {
+    return media("status", {{"ticket", ticket}, {"mic", true}, {"camera", true}, {"sharing", false}}).object();
 }
 
 TestEngineRoom::Ticket TestEngineRoom::hostJoins(const QString& meetingCode) {
@@ -252,12 +258,7 @@ void TestEngineRoom::meetingWithAnotherParticipant() {
     mic->click();
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            const QJsonArray list =
-                media("status",
-                      {{"ticket", host.ticket}, {"mic", true}, {"camera", true}, {"sharing", false}})
-                    .object()
-                    .value("participants")
-                    .toArray();
+            const QJsonArray list = heartbeat(host.ticket).value("participants").toArray();
             for (const QJsonValue& p : list) {
                 if (p.toObject().value("participantId").toString() == engineId)
                     return !p.toObject().value("mic").toBool();
@@ -330,12 +331,7 @@ void TestEngineRoom::passwordThenWaitingRoom() {
     QString waiting;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            const QJsonArray list =
-                media("status",
-                      {{"ticket", host.ticket}, {"mic", true}, {"camera", true}, {"sharing", false}})
-                    .object()
-                    .value("waiting")
-                    .toArray();
+            const QJsonArray list = heartbeat(host.ticket).value("waiting").toArray();
             waiting = list.isEmpty() ? QString() : list.first().toObject().value("participantId").toString();
             return !waiting.isEmpty();
         }(),
