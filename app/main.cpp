@@ -57,6 +57,7 @@ int main(int argc, char* argv[])
     // request or closing that window cuts the waits short. An offered update opens the
     // update dialog, and start-up goes on when it has closed.
     QPointer<StartupSplash> startupSplash = new StartupSplash(nullptr);
+    QObject::connect(startupSplash, &StartupSplash::closedByUserSignal, &requestStartupEnd);
     startupSplash->show();
     waitForFirstPaint(startupSplash, 1000);
     StartupWaits startupWaits;

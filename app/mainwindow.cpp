@@ -1,10 +1,10 @@
 #include "mainwindow.h"
 
 #include "basefunctions.h"
-#include "homescreen.h"
 #include "invitetext.h"
 #include "joinfailure.h"
 #include "logmask.h"
+#include "navigator.h"
 #include "processtree.h"
 #include "servicetokenhttp.h"
 #include "sharemeeting.h"
@@ -21,24 +21,11 @@
 
 #include <climits>
 
-namespace {
-MainWindow* g_mainWindow = nullptr;
-}
-
-bool isLinkForAnotherAccount(const QString& companycode, const QString& username, const QString& phone,
-                             const QString& countryCode)
-{
-    if (!companycode.isEmpty() && !username.isEmpty() &&
-        (companycode != baseValues->companyCode || username != baseValues->userName))
-        return true;
-    return !phone.isEmpty() && phone != baseValues->phone && !countryCode.isEmpty() &&
-           countryCode != baseValues->mobileCountryCode;
-}
-
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
-    g_mainWindow = this;
+    m_navigator = new Navigator(this);
+    connect(m_navigator, &Navigator::endRequested, this, &MainWindow::closeSelfSlot);
     setWindowFlags(Qt::SubWindow);
     setAttribute(Qt::WA_TranslucentBackground);
     resize(1, 1);
@@ -56,13 +43,6 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     delete m_refreshTimer;
-    if (g_mainWindow == this)
-        g_mainWindow = nullptr;
-}
-
-MainWindow* MainWindow::instance()
-{
-    return g_mainWindow;
 }
 
 int MainWindow::refreshIntervalMs(int expiresIn)
@@ -75,9 +55,7 @@ int MainWindow::refreshIntervalMs(int expiresIn)
 
 void MainWindow::showSplashSelect()
 {
-    auto* splash = new SplashSelect(nullptr);
-    connect(splash, &SplashSelect::closeSelfSignal, this, &MainWindow::closeSelfSlot, Qt::UniqueConnection);
-    splash->show();
+    m_navigator->startScreen()->show();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -119,8 +97,7 @@ void MainWindow::wmLeaveMeetingCompleteSlot(QString result)
     // However the meeting ended, the user goes on from here; a reason is told on top.
     if (baseValues->isLogin) {
         // Back from the meeting: the home screen closed itself when the meeting was joined.
-        auto* home = new HomeScreen(nullptr);
-        home->show();
+        m_navigator->homeScreen()->show();
     } else {
         WeMeetManager::instance()->logout();
     }
@@ -152,9 +129,8 @@ void MainWindow::tellWhyMeetingEnded(const QString& result)
 
 void MainWindow::wmForcedLogoutCompleteSlot()
 {
-    auto* splash = new SplashSelect(nullptr);
+    auto* splash = static_cast<SplashSelect*>(m_navigator->startScreen());
     connect(this, &MainWindow::forcedLogoutSignal, splash, &SplashSelect::forcedLogoutSlot);
-    connect(splash, &SplashSelect::closeSelfSignal, this, &MainWindow::closeSelfSlot, Qt::UniqueConnection);
     splash->show();
     emit forcedLogoutSignal();
 }

@@ -3,18 +3,13 @@
 #include <QMainWindow>
 #include <QString>
 
+class Navigator;
 class QTimer;
 class TwoBtnDlg;
 class ZQMeetingServer;
 
-// Whether a link for these values belongs to another account than the signed-in one:
-// another company code or user name when the link has both; else a phone and a country
-// code that both differ from the user's (a different phone alone does not count).
-bool isLinkForAnotherAccount(const QString& companycode, const QString& username, const QString& phone,
-                             const QString& countryCode);
-
 // The invisible window that lives for the whole run and owns what belongs to the session:
-// the service-token refresh, the start screens, the reactions to the meeting SDK's
+// the service-token refresh, the navigator that opens the screens, the reactions to the meeting SDK's
 // meeting, waiting-room, sign-out and invitation events, and what a meeting link handed
 // over by a second launch does.
 class MainWindow : public QMainWindow {
@@ -22,10 +17,6 @@ class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
-
-    // The one main window, or null before it exists. Start screens opened by other screens
-    // find it here, so that closing any start screen can end the program.
-    static MainWindow* instance();
 
     // The refresh interval for a token lifetime in seconds: five minutes before expiry;
     // for a lifetime of five minutes or less, half of it, and never under 30 s.
@@ -68,6 +59,7 @@ private:
     int execCentred(TwoBtnDlg& dlg);
 
     QTimer* m_refreshTimer = nullptr;
+    Navigator* m_navigator = nullptr;  // opens every screen of the run
 };
 
 // The process-wide connections of start-up: links handed over by a second launch, and the

@@ -7,6 +7,7 @@
 #include "actmtgdetailhttp.h"
 #include "admissioncheck.h"
 #include "basefunctions.h"
+#include "clock.h"
 #include "invitetext.h"
 #include "joinmeeting.h"
 #include "mtgitem.h"
@@ -295,7 +296,7 @@ void HomeScreen::showMeetings(const QJsonArray& meetings)
 
 void HomeScreen::buildMeetingList(QJsonArray meetings)
 {
-    const QDate today = QDateTime::currentDateTime().date();
+    const QDate today = Clock::today();
     const QLocale zh(QLocale::Chinese);
     std::vector<MeetingRecord> records;
     records.reserve(static_cast<size_t>(meetings.size()));

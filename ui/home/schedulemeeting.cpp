@@ -3,6 +3,7 @@
 #include "ui_schedulemeeting.h"
 
 #include "basevalues.h"
+#include "clock.h"
 #include "httphelper.h"
 #include "snackbar.h"
 #include "tmmtgcreatehttp.h"
@@ -33,11 +34,6 @@ constexpr int defaultAnswerTimeoutMs = 8000;
 
 const char* const passwordPattern = "^\\d{4,6}$";
 
-ScheduleMeeting::Clock& clockFunction()
-{
-    static ScheduleMeeting::Clock clock;
-    return clock;
-}
 
 void setRole(QWidget* widget, const char* role)
 {
@@ -128,17 +124,6 @@ ScheduleMeeting::ScheduleMeeting(QString meetingCode, QWidget* parent)
 }
 
 ScheduleMeeting::~ScheduleMeeting() = default;
-
-void ScheduleMeeting::setClock(Clock clock)
-{
-    clockFunction() = std::move(clock);
-}
-
-QDateTime ScheduleMeeting::currentDateTime()
-{
-    const Clock& clock = clockFunction();
-    return clock ? clock() : QDateTime::currentDateTime();
-}
 
 void ScheduleMeeting::setAnswerTimeout(int ms)
 {
@@ -247,7 +232,7 @@ QList<QDateTime> ScheduleMeeting::endTimeList(const QDateTime& start)
 
 void ScheduleMeeting::setDefaultTimes()
 {
-    const QDateTime now = currentDateTime();
+    const QDateTime now = Clock::now();
     const QDateTime start = defaultStart(now);
 
     ui->IEditMtgStartDate->setMinimumDate(start.date());
@@ -494,7 +479,7 @@ void ScheduleMeeting::onBookMeetingBtnClicked()
     // One press, one booking: a second one while the first is on its way would book twice.
     if (m_pending == Pending::Create)
         return;
-    const QDateTime now = currentDateTime();
+    const QDateTime now = Clock::now();
     const QDateTime start = startDateTime();
     const QDateTime end = endDateTime();
 

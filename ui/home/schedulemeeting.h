@@ -8,7 +8,6 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
 #include <memory>
 
 class QTimer;
@@ -30,15 +29,8 @@ class ScheduleMeeting : public BorderDialog {
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     explicit ScheduleMeeting(QString meetingCode, QWidget* parent = nullptr);
     ~ScheduleMeeting() override;
-
-    // The local time the dialog works from; tests put in a clock of their own. An empty
-    // function restores the system clock. Read when the dialog opens and when it books.
-    static void setClock(Clock clock);
-    static QDateTime currentDateTime();
 
     // How long a request may run without giving any result before the overlay is ended
     // with a toast. Longer than the requests' own time-out, so theirs is seen first.

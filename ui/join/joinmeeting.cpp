@@ -8,6 +8,7 @@
 #include "activityapprovehttp.h"
 #include "admissioncheck.h"
 #include "basefunctions.h"
+#include "clock.h"
 #include "outsidetext.h"
 #include "phonenumberverify.h"
 #include "signinform.h"
@@ -256,7 +257,7 @@ void JoinMeeting::buildHistoryDropDown()
 
     if (m_history.isEmpty())
         return;
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString today = Clock::today().toString(QStringLiteral("yyyyMMdd"));
     if (m_history.first().value(QStringLiteral("time")).toString().left(8) == today)
         combo->setCurrentIndex(0);
 }
@@ -318,7 +319,7 @@ void JoinMeeting::updateHistory()
     const QJsonObject entry{
         {QStringLiteral("code"), code},
         {QStringLiteral("name"), baseValues->meetingName},
-        {QStringLiteral("time"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"))}};
+        {QStringLiteral("time"), Clock::now().toString(QStringLiteral("yyyyMMddhhmmsszzz"))}};
     for (int i = 0; i < m_history.size(); ++i) {
         if (m_history.at(i).value(QStringLiteral("code")).toString() == code) {
             m_history.removeAt(i);

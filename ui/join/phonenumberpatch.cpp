@@ -2,8 +2,8 @@
 
 #include "ui_phonenumberpatch.h"
 
-#include "accountlogin.h"
 #include "basefunctions.h"
+#include "navigator.h"
 #include "outsidetext.h"
 #include "phoneverifyform.h"
 #include "signinform.h"
@@ -77,7 +77,7 @@ void PhoneNumberPatch::onReturnBtnClicked()
 
 void PhoneNumberPatch::backToAccountSignIn()
 {
-    replaceBy(new AccountLogin(QStringLiteral("1"), nullptr));
+    replaceBy(Navigator::instance()->accountLogin(QStringLiteral("1")));
 }
 
 void PhoneNumberPatch::onComfirmBtnClicked()

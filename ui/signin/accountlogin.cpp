@@ -5,8 +5,7 @@
 #include "basefunctions.h"
 #include "logincomverifyhttp.h"
 #include "loginhttp.h"
-#include "phonelogin.h"
-#include "phonenumberpatch.h"
+#include "navigator.h"
 #include "signinform.h"
 #include "waitingspinnerwidget.h"
 
@@ -132,7 +131,7 @@ void AccountLogin::onReturnBtnClicked()
 
 void AccountLogin::onPhoneLoginBtnClicked()
 {
-    replaceBy(new PhoneLogin(QString::number(ui->btnGroupType->checkedId()), nullptr));
+    replaceBy(Navigator::instance()->phoneLogin(QString::number(ui->btnGroupType->checkedId())));
 }
 
 void AccountLogin::onQRCodeBtnClicked()
@@ -160,7 +159,7 @@ void AccountLogin::onRegulatoryRdoBtnToggled(bool checked)
 void AccountLogin::onFinancialRdoBtnToggled(bool checked)
 {
     if (checked)
-        replaceBy(new PhoneLogin(QStringLiteral("3"), nullptr));
+        replaceBy(Navigator::instance()->phoneLogin(QStringLiteral("3")));
 }
 
 void AccountLogin::onAutoLoginChkBoxStateChanged(int arg1)
@@ -244,6 +243,6 @@ bool AccountLogin::phoneNumberMissing(bool autoLogin)
     // The account has no phone number yet: the phone-number screen adds one and completes
     // the sign-in.
     spinner->stop();
-    replaceBy(new PhoneNumberPatch(autoLogin ? 1 : 0, nullptr));
+    replaceBy(Navigator::instance()->phoneNumberPatch(autoLogin ? 1 : 0));
     return true;
 }

@@ -2,11 +2,11 @@
 
 #include "ui_phonelogin.h"
 
-#include "accountlogin.h"
 #include "basefunctions.h"
 #include "logincomverifyhttp.h"
 #include "loginhttp.h"
 #include "loginverifyhttp.h"
+#include "navigator.h"
 #include "signinform.h"
 #include "waitingspinnerwidget.h"
 
@@ -109,7 +109,7 @@ void PhoneLogin::onReturnBtnClicked()
 
 void PhoneLogin::onAccountLoginBtnClicked()
 {
-    replaceBy(new AccountLogin(QString::number(ui->btnGroupType->checkedId()), nullptr));
+    replaceBy(Navigator::instance()->accountLogin(QString::number(ui->btnGroupType->checkedId())));
 }
 
 void PhoneLogin::onQRCodeBtnClicked()

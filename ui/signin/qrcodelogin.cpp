@@ -2,13 +2,11 @@
 
 #include "ui_qrcodelogin.h"
 
-#include "accountlogin.h"
 #include "basefunctions.h"
 #include "loginhttp.h"
 #include "loginwxbindinghttp.h"
 #include "loginwxurlhttp.h"
-#include "phonelogin.h"
-#include "phonenumberpatch.h"
+#include "navigator.h"
 #include "progressindicator.h"
 #include "showqrcode.h"
 #include "signinform.h"
@@ -138,11 +136,11 @@ void QRCodeLogin::backToOrigin()
 {
     stopPolling();
     m_expiryTimer->stop();
-    SignInScreen* next = nullptr;
+    QWidget* next = nullptr;
     if (origin.compare(QLatin1String("PhoneLogin"), Qt::CaseInsensitive) == 0)
-        next = new PhoneLogin(QStringLiteral("1"), nullptr);
+        next = Navigator::instance()->phoneLogin(QStringLiteral("1"));
     else if (origin.isEmpty() || origin.compare(QLatin1String("AccountLogin"), Qt::CaseInsensitive) == 0)
-        next = new AccountLogin(QStringLiteral("1"), nullptr);
+        next = Navigator::instance()->accountLogin(QStringLiteral("1"));
     if (next)
         replaceBy(next);
     else
@@ -281,7 +279,7 @@ bool QRCodeLogin::phoneNumberMissing(bool autoLogin)
     spinner->stop();
     stopPolling();
     m_expiryTimer->stop();
-    auto* patch = new PhoneNumberPatch(autoLogin ? 3 : 0, nullptr);
+    QWidget* patch = Navigator::instance()->phoneNumberPatch(autoLogin ? 3 : 0);
     patch->show();
     close();
     return true;

@@ -4,12 +4,10 @@
 
 #include "basefunctions.h"
 #include "escapeguard.h"
-#include "homescreen.h"
 #include "logincomverifyhttp.h"
+#include "navigator.h"
 #include "processtree.h"
-#include "qrcodelogin.h"
 #include "snackbar.h"
-#include "splashselect.h"
 #include "tmtokenhttp.h"
 #include "twobtndlg.h"
 #include "waitingspinnerwidget.h"
@@ -34,7 +32,7 @@ const char* const kSignInFailed = "登录失败，请重试！";
 // The signed-in user's home screen, at the sign-in screen's place.
 void openHomeScreen(QWidget* signInScreen)
 {
-    auto* home = new HomeScreen(nullptr);
+    QWidget* home = Navigator::instance()->homeScreen();
     home->move(signInScreen->pos());
     home->show();
 }
@@ -143,15 +141,13 @@ void SignInScreen::focusAfterCompanyRefusal(const QString& result, QWidget* comp
 
 void SignInScreen::openQrCodeScreen(const QString& origin)
 {
-    replaceBy(new QRCodeLogin(origin, nullptr));
+    replaceBy(Navigator::instance()->qrCodeLogin(origin));
 }
 
 void SignInScreen::openStartScreen()
 {
-    auto* start = new SplashSelect(nullptr);
     // The user asked for the start screen: it must not lead straight back here.
-    start->setAutoLoginEnabled(false);
-    replaceBy(start);
+    replaceBy(Navigator::instance()->startScreen(false));
 }
 
 void SignInScreen::prepareWindow()

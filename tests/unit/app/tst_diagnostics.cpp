@@ -1,4 +1,5 @@
 #include "diagnostics.h"
+#include "testclock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,13 +42,11 @@ private slots:
     {
         QDir(dataDir()).removeRecursively();
         QVERIFY(QDir().mkpath(dataDir()));
-        setLogClock({});
     }
 
     void cleanup()
     {
         qInstallMessageHandler(nullptr);
-        setLogClock({});
     }
 
     void lineFormat_data()
@@ -73,7 +72,7 @@ private slots:
     void handlerWritesDayFileWithCrLf()
     {
         const QDateTime when(QDate(2024, 3, 5), QTime(23, 59, 59, 999));
-        setLogClock([when] { return when; });
+        TestClock clock(when);
         qInstallMessageHandler(logMessageHandler);
         qDebug().noquote() << "澄屿云会议v1.0.0";
         qInfo().noquote() << "info";
@@ -88,11 +87,10 @@ private slots:
 
     void messageAfterMidnightGoesToNewDay()
     {
-        QDateTime now(QDate(2024, 12, 31), QTime(23, 59, 59, 998));
-        setLogClock([&now] { return now; });
+        TestClock clock(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 998)));
         qInstallMessageHandler(logMessageHandler);
         qDebug().noquote() << "old day";
-        now = now.addMSecs(3);
+        clock.set(clock.now().addMSecs(3));
         qDebug().noquote() << "new day";
         qInstallMessageHandler(nullptr);
         QCOMPARE(readLog(QDate(2024, 12, 31)), QByteArray("2024-12-31 23:59:59 998 Debug: old day\r\n"));
@@ -102,7 +100,7 @@ private slots:
     void linesFromThreadsNeverInterleave()
     {
         const QDateTime when(QDate(2024, 3, 5), QTime(12, 0));
-        setLogClock([when] { return when; });
+        TestClock clock(when);
         qInstallMessageHandler(logMessageHandler);
         const int perThread = 200;
         const QString payload(120, QLatin1Char('#'));

@@ -7,6 +7,7 @@
 #include "httptestserver.h"
 #include "schedulemeeting.h"
 #include "scheduletestkit.h"
+#include "testclock.h"
 #include "waitingspinnerwidget.h"
 #include "zqdatetimecombobox.h"
 
@@ -17,7 +18,8 @@
 struct ScheduleDialogFixture {
     HttpTestServer server;
     QPointer<ScheduleMeeting> dlg;
-    QDateTime clockNow;
+    // The dialog reads the time when it opens and when it books.
+    TestClock clock{QDateTime(QDate(2030, 1, 1), QTime(9, 0))};
 
     // A missing widget means the form changed under the test: stop there.
     template <typename T>

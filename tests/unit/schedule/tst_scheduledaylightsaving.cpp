@@ -26,7 +26,7 @@ class TestScheduleDaylightSaving : public QObject, ScheduleDialogFixture {
 
     bool open(const QDateTime& now)
     {
-        clockNow = now;
+        clock.set(now);
         dlg = new ScheduleMeeting(QString(), nullptr);
         dlg->show();
         QApplication::setActiveWindow(dlg);
@@ -53,7 +53,6 @@ private slots:
         QVERIFY(server.start());
         baseValues->serviceUrl = server.baseUrl();
         baseValues->tmPersonName = QStringLiteral("张三");
-        ScheduleMeeting::setClock([this] { return clockNow; });
     }
 
     void init()

@@ -57,7 +57,7 @@ class TestScheduleMeeting : public QObject, ScheduleDialogFixture {
     // Opens the dialog at the given local time and waits for its loads to end.
     bool open(const QString& meetingCode, const QDateTime& now, int expectedRequests)
     {
-        clockNow = now;
+        clock.set(now);
         dlg = new ScheduleMeeting(meetingCode, nullptr);
         dlg->show();
         QApplication::setActiveWindow(dlg);
@@ -78,7 +78,7 @@ class TestScheduleMeeting : public QObject, ScheduleDialogFixture {
 
     void pickStart(const QTime& time)
     {
-        QVERIFY(pickRow(startPicker(), QDateTime(clockNow.date(), time)));
+        QVERIFY(pickRow(startPicker(), QDateTime(clock.now().date(), time)));
     }
 
 private slots:
@@ -89,7 +89,6 @@ private slots:
         baseValues->gatewayAccessToken = QStringLiteral("gw-token");
         baseValues->gatewayTenantInfo = QStringLiteral("tn600001");
         baseValues->tmPersonName = QStringLiteral("张三");
-        ScheduleMeeting::setClock([this] { return clockNow; });
         previousHandler = qInstallMessageHandler(keepLogLine);
     }
 
@@ -267,7 +266,7 @@ private slots:
         QFETCH(QString, message);
         QVERIFY(open(QString(), QDateTime(today, QTime(14, 10)), 1));
         if (change == QLatin1String("clock")) {
-            clockNow = QDateTime(today, QTime(14, 30, 1));
+            clock.set(QDateTime(today, QTime(14, 30, 1)));
         } else if (change == QLatin1String("endDate")) {
             pickStart(QTime(23, 0));
             QVERIFY(pickRow(endPicker(), QDateTime(today.addDays(1), QTime(0, 0))));
@@ -590,7 +589,7 @@ private slots:
         QFETCH(bool, filled);
         server.setRoute("GET", capacityPath, capacity);
         server.setRoute("POST", detailPath, detail);
-        clockNow = QDateTime(QDate(2030, 6, 8), QTime(9, 10));
+        clock.set(QDateTime(QDate(2030, 6, 8), QTime(9, 10)));
         dlg = new ScheduleMeeting(QStringLiteral("912345678"), nullptr);
         dlg->setAnswerTimeout(300);
         dlg->show();

@@ -1,11 +1,11 @@
 #include "splashselect.h"
 
-#include "accountlogin.h"
 #include "basefunctions.h"
+#include "clock.h"
 #include "escapeguard.h"
 #include "joinmeeting.h"
 #include "logmask.h"
-#include "mainwindow.h"
+#include "navigator.h"
 #include "snackbar.h"
 #include "tmsdkinfohttp.h"
 #include "twobtndlg.h"
@@ -28,6 +28,16 @@
 namespace {
 // The file holds one link; anything much longer is not one.
 constexpr int kMaxLinkInfoLine = 64 * 1024;
+}
+
+bool isLinkForAnotherAccount(const QString& companycode, const QString& username, const QString& phone,
+                             const QString& countryCode)
+{
+    if (!companycode.isEmpty() && !username.isEmpty() &&
+        (companycode != baseValues->companyCode || username != baseValues->userName))
+        return true;
+    return !phone.isEmpty() && phone != baseValues->phone && !countryCode.isEmpty() &&
+           countryCode != baseValues->mobileCountryCode;
 }
 
 QString linkInfoFilePath()
@@ -67,7 +77,7 @@ bool readLinkInfo()
         }
         const QDateTime written = QDateTime::fromString(timeStamp, QStringLiteral("yyyyMMddhhmmss"));
         if (!companyCode.isEmpty() && !userName.isEmpty() && written.isValid() &&
-            written.addSecs(600) >= QDateTime::currentDateTime()) {
+            written.addSecs(600) >= Clock::now()) {
             baseValues->linkCompanyCode = companyCode;
             baseValues->linkUserName = userName;
             baseValues->linkTicket = ticket;
@@ -123,10 +133,6 @@ SplashSelect::SplashSelect(QWidget* parent)
     connect(ui->pBtnLogin, &QPushButton::clicked, this, &SplashSelect::onLoginBtnClicked);
     connect(this, &SplashSelect::uiLoadedFinishSignal, this, &SplashSelect::uiLoadedFinishSlot, Qt::QueuedConnection);
     connect(WeMeetManager::instance(), &WeMeetManager::linkJoinMeetingSignal, this, &SplashSelect::linkJoinMeetingSlot);
-    // Start screens are also opened by other screens' return buttons; closing any of them
-    // must be able to end the program, not only those the main window opened itself.
-    if (MainWindow* mainWindow = MainWindow::instance())
-        connect(this, &SplashSelect::closeSelfSignal, mainWindow, &MainWindow::closeSelfSlot, Qt::UniqueConnection);
 
     m_spinner = new WaitingSpinnerWidget(this, true, true);
     m_sdkInfoHttp = std::make_unique<TmSDKInfoHttp>(nullptr);
@@ -177,9 +183,9 @@ void SplashSelect::hideBehind(QWidget* screen)
     connect(screen, &QObject::destroyed, this, &QWidget::close);
 }
 
-AccountLogin* SplashSelect::openAccountLogin()
+QWidget* SplashSelect::openAccountLogin()
 {
-    auto* login = new AccountLogin(QStringLiteral("1"), nullptr);
+    QWidget* login = Navigator::instance()->accountLogin(QStringLiteral("1"));
     login->move(geometry().topLeft());
     login->show();
     hideBehind(login);
@@ -299,10 +305,10 @@ void SplashSelect::linkJoinMeetingSlot()
                 m_joinMeeting = nullptr;
             }
             qDebug().noquote() << "linkJoinMeeting ssoLogin";
-            auto* login = new AccountLogin(QStringLiteral("1"), nullptr);
+            QWidget* login = Navigator::instance()->accountLogin(QStringLiteral("1"));
             login->move(geometry().topLeft());
             login->show();
-            login->ssoLogin(companycode, username, p.value(QStringLiteral("ticket")));
+            Navigator::instance()->signInByLink(login, companycode, username, p.value(QStringLiteral("ticket")));
             hideBehind(login);
             return;
         }

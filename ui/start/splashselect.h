@@ -7,10 +7,16 @@
 
 #include <memory>
 
+// Whether a link for these values belongs to another account than the signed-in one:
+// another company code or user name when the link has both; else a phone and a country
+// code that both differ from the user's (a different phone alone does not count).
+bool isLinkForAnotherAccount(const QString& companycode, const QString& username, const QString& phone,
+                             const QString& countryCode);
+
+
 namespace Ui {
 class SplashSelect;
 }
-class AccountLogin;
 class JoinMeeting;
 class TmSDKInfoHttp;
 class WaitingSpinnerWidget;
@@ -63,7 +69,7 @@ public slots:
 
 private:
     // The account sign-in screen, at this screen's place; this screen stays hidden behind it.
-    AccountLogin* openAccountLogin();
+    QWidget* openAccountLogin();
     // Hidden while screen is in front, and closed when it goes.
     void hideBehind(QWidget* screen);
 

@@ -1,6 +1,7 @@
 #include "diagnostics.h"
 
 #include "basefunctions.h"
+#include "clock.h"
 #include "crashhandler.h"
 #include "privatefiles.h"
 
@@ -24,26 +25,6 @@ namespace {
 // Files older than this many days (by the date in their name) are removed at start-up.
 constexpr qint64 kKeepDays = 9;
 
-QMutex& clockMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-std::function<QDateTime()>& logClock()
-{
-    static std::function<QDateTime()> clock;
-    return clock;
-}
-
-QDateTime logNow()
-{
-    QMutexLocker lock(&clockMutex());
-    if (logClock())
-        return logClock()();
-    return QDateTime::currentDateTime();
-}
-
 const char* levelWord(QtMsgType type)
 {
     switch (type) {
@@ -61,7 +42,7 @@ bool isOlderThanKept(const QDate& fileDate)
     // A name that holds no date counts as old.
     if (!fileDate.isValid())
         return true;
-    return fileDate.daysTo(QDate::currentDate()) > kKeepDays;
+    return fileDate.daysTo(Clock::today()) > kKeepDays;
 }
 
 } // namespace
@@ -72,19 +53,13 @@ QString formatLogLine(QtMsgType type, const QDateTime& when, const QString& msg)
         .arg(when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss zzz")), QLatin1String(levelWord(type)), msg);
 }
 
-void setLogClock(std::function<QDateTime()> clock)
-{
-    QMutexLocker lock(&clockMutex());
-    logClock() = std::move(clock);
-}
-
 void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
 {
     Q_UNUSED(context);
     static QMutex mutex;
     QMutexLocker lock(&mutex);
 
-    const QDateTime now = logNow();
+    const QDateTime now = Clock::now();
     const QString line = formatLogLine(type, now, msg);
     const QString path = QStringLiteral("%1/%2.log")
                              .arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),

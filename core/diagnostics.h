@@ -4,16 +4,11 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
 
 // The day's log file, the start-up clean-up of old logs and dumps, and the crash report.
 
 // Qt message handler: one line per message into "<app data folder>/<yyyy-MM-dd>.log".
 void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
-
-// The clock the log handler reads; tests replace it to cross midnight. An empty function
-// puts the real clock back.
-void setLogClock(std::function<QDateTime()> clock);
 
 // The formatted line without its "\r\n" (exposed for tests and for the log viewer).
 QString formatLogLine(QtMsgType type, const QDateTime& when, const QString& msg);

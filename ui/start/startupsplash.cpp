@@ -1,7 +1,6 @@
 #include "startupsplash.h"
 
 #include "splashselect.h"
-#include "startup.h"
 #include "ui_splashselect.h"
 #include "waitingspinnerwidget.h"
 
@@ -21,7 +20,7 @@ StartupSplash::StartupSplash(QWidget* parent)
     connect(ui->pBtnClose, &QPushButton::clicked, this, [this] {
         m_closedByUser = true;
         close();
-        requestStartupEnd();
+        emit closedByUserSignal();
     });
 
 }
