@@ -53,9 +53,14 @@ private slots:
 
     void cleanup() { closeAndDeleteTopLevelWidgets(); }
 
-    // Only {"success":true} without a code admits.
+    // Only {"success":true} without a code admits. That row keeps the table honest: a
+    // request class that refused every answer would pass all the others.
     void activityAdmission_data() {
-        bodies({
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("admits");
+        QTest::newRow("success without a code")
+            << QByteArray(R"({"success":true,"errorCode":"","errorMsg":"","result":null})") << true;
+        const QList<QPair<const char*, QByteArray>> refused{
             {"numeric code", R"({"success":false,"errorCode":1,"errorMsg":"x","result":null})"},
             {"empty code", R"({"success":false,"errorCode":"","errorMsg":"","result":null})"},
             {"null code", R"({"success":false,"errorCode":null})"},
@@ -66,26 +71,23 @@ private slots:
             {"success with a code", R"({"success":true,"errorCode":"010","result":null})"},
             {"success with a numeric code", R"({"success":true,"errorCode":0})"},
             {"array", R"([{"success":true}])"},
-        });
+        };
+        for (const auto& r : refused)
+            QTest::newRow(r.first) << r.second << false;
     }
 
     void activityAdmission() {
         QFETCH(QByteArray, body);
+        QFETCH(bool, admits);
         server.enqueue(ScriptedResponse::raw(200, body, "application/json"));
         ActivityApproveHttp request;
         request.setTimeoutInterval(1500);
         const QString result = resultOf(&request, SIGNAL(sendCheckActivityApproveResultSignal(QString)),
                                         [&] { request.send("m1", "13800000001", "+86"); });
-        QVERIFY2(!result.isEmpty(), "a doubtful answer admitted the user");
-    }
-
-    void activityAdmissionStillAdmits() {
-        server.enqueue(ScriptedResponse::raw(
-            200, R"({"success":true,"errorCode":"","errorMsg":"","result":null})", "application/json"));
-        ActivityApproveHttp request;
-        QCOMPARE(resultOf(&request, SIGNAL(sendCheckActivityApproveResultSignal(QString)),
-                          [&] { request.send("m1", "13800000001", "+86"); }),
-                 QString());
+        if (admits)
+            QCOMPARE(result, QString());
+        else
+            QVERIFY2(!result.isEmpty(), "a doubtful answer admitted the user");
     }
 
     void renameRefusal_data() {
