@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 #include <QtTest>
@@ -60,6 +61,47 @@ QPointer<Screen> showAt(Screen* screen, const QPoint& pos)
 
 // The account screen's three fields, set as typed.
 void fillAccountForm(QWidget* screen, const QString& company, const QString& account, const QString& password);
+
+// Where the keyboard focus is on screen, by the name the form gave the widget; a label's
+// focused link adds its text ("lblRight:《隐私政策》"). Empty when the focus is elsewhere.
+QString focusedStop(const QWidget* screen);
+
+// The stops the keyboard visits on the shown screen from the stop first, pressing Tab (or
+// Shift+Tab) until the focus is back on first; first is given the focus as Tab gives it.
+// The screen is made the active window, as a person typing into it has it.
+QStringList tabRound(QWidget* screen, const char* first, bool backward = false);
+
+// Tabs from the stop first to the stop stop (as focusedStop names it) and presses key there.
+// False when Tab never gets there.
+bool pressAt(QWidget* screen, const char* first, const QString& stop, Qt::Key key);
+
+// Rows for the two ways a screen's tab chain is set (column "readingOrderPass"): the form's
+// own order, and after the reading-order pass the running program makes over every window
+// it shows.
+void addTabOrderRows();
+
+// Columns of a table of keys pressed where Tab brought the focus: "stop", "key" and
+// "outcome" (a "screen <class>" outcome: the screen is replaced by one of that class).
+void addKeyColumns();
+
+// Waits until screen has closed and a shown window of className stands in its place, then
+// deletes that window. False when it does not come.
+bool replacedBy(QWidget* screen, const QString& className);
+
+// Whether Tab visited the stops expected; if not, the test log shows both in full.
+bool sameStops(const QStringList& visited, const QStringList& expected);
+
+// Files the program hands to the desktop to open (the agreement documents), caught
+// instead of opened while an instance lives.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+public:
+    OpenedFiles();
+    ~OpenedFiles() override;
+    QStringList names;
+public slots:
+    void open(const QUrl& url);
+};
 
 // The test's main(): the application with the program's identity, an empty record, the test.
 template <typename Test>

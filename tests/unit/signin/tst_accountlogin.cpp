@@ -1,5 +1,6 @@
 // The account sign-in screen through its real widgets, against a scripted platform.
 
+#include "accessiblenames.h"
 #include "accountlogin.h"
 #include "basefunctions.h"
 #include "enginecontrol.h"
@@ -521,6 +522,74 @@ private slots:
         QTRY_VERIFY(second.isNull());
         QCOMPARE(programEndCount(), 1);
         WeMeetManager::instance()->setStatus(WeMeetUninitialized);
+    }
+
+    // Every control the mouse can reach, Tab reaches too, row by row as the screen reads;
+    // both in the order the form lists them and after the reading-order pass the running
+    // program makes over every window it shows.
+    void tabReachesEveryControlInReadingOrder_data()
+    {
+        addTabOrderRows();
+    }
+    void tabReachesEveryControlInReadingOrder()
+    {
+        QFETCH(bool, readingOrderPass);
+        QPointer<AccountLogin> screen = open("1");
+        // Filled in, so that the sign-in button is enabled and on the way too.
+        fillAccountForm(screen, "600001", "zhangsan", "s3cret!");
+        if (readingOrderPass)
+            AccessibleNames::orderTabs(screen);
+        const QStringList forward{
+            "pBtnReturn", "pBtnMin", "pBtnClose", "pBtnQRCode", "rdoBtnEnterprise",
+            "lEditCompanyCode", "lEditAccount", "lEditPassword", "chkBoxAutoLogin", "chkBoxRemberPwd",
+            "pBtnAccountLogin", "pBtnPhoneLogin", "lblRight:《软件许可及服务协议》", "lblRight:《隐私政策》"};
+        QVERIFY(sameStops(tabRound(screen, "pBtnReturn"), forward));
+        QStringList backward{forward.first()};
+        for (int i = forward.size() - 1; i > 0; --i)
+            backward << forward[i];
+        QVERIFY(sameStops(tabRound(screen, "pBtnReturn", true), backward));
+        delete screen;
+    }
+
+    // What a click does, the key does on the control Tab brought the focus to; Enter on a
+    // link opens that document and does not press the screen's default sign-in button.
+    void keysDoWhatClicksDo_data()
+    {
+        // "screen <class>": the screen is replaced by that one; "signs in": the company check
+        // goes out; "opens <file>": the desktop is asked to open that document.
+        addKeyColumns();
+        QTest::newRow("返回, Space") << "pBtnReturn" << int(Qt::Key_Space) << "screen SplashSelect";
+        QTest::newRow("返回, Enter") << "pBtnReturn" << int(Qt::Key_Return) << "screen SplashSelect";
+        QTest::newRow("QR sign-in, Space") << "pBtnQRCode" << int(Qt::Key_Space) << "screen QRCodeLogin";
+        QTest::newRow("phone sign-in, Enter") << "pBtnPhoneLogin" << int(Qt::Key_Return) << "screen PhoneLogin";
+        QTest::newRow("sign in, Space") << "pBtnAccountLogin" << int(Qt::Key_Space) << "signs in";
+        QTest::newRow("sign in, Enter") << "pBtnAccountLogin" << int(Qt::Key_Enter) << "signs in";
+        QTest::newRow("licence link, Enter") << "lblRight:《软件许可及服务协议》" << int(Qt::Key_Return)
+                                             << "opens 软件许可及服务协议.pdf";
+        QTest::newRow("privacy link, Enter") << "lblRight:《隐私政策》" << int(Qt::Key_Return) << "opens 隐私政策.pdf";
+    }
+    void keysDoWhatClicksDo()
+    {
+        QFETCH(QString, stop);
+        QFETCH(int, key);
+        QFETCH(QString, outcome);
+        routeAllSuccess(server);
+        OpenedFiles opened;
+        QPointer<AccountLogin> screen = open("1");
+        fillAccountForm(screen, "600001", "zhangsan", "s3cret!");
+        QVERIFY(pressAt(screen, "pBtnReturn", stop, Qt::Key(key)));
+
+        if (outcome.startsWith("screen ")) {
+            QVERIFY(replacedBy(screen, outcome.mid(7)));
+        } else if (outcome == "signs in") {
+            QTRY_COMPARE(requestsTo(server, kCheckPath).size(), 1);
+        } else {
+            QTRY_COMPARE(opened.names, QStringList{outcome.mid(6)});
+            QVERIFY(screen);
+        }
+        if (outcome != "signs in")
+            QVERIFY(requestsTo(server, kCheckPath).isEmpty());
+        delete screen;
     }
 
     void escapeNeitherClosesNorEnds()

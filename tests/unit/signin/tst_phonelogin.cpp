@@ -1,5 +1,6 @@
 // The phone sign-in screen through its real widgets, against a scripted platform.
 
+#include "accessiblenames.h"
 #include "accountlogin.h"
 #include "basefunctions.h"
 #include "phonelogin.h"
@@ -289,6 +290,57 @@ private slots:
         QCOMPARE(account->pos(), QPoint(60, 40));
         QVERIFY(w<QRadioButton*>(account, "rdoBtnRegulatory")->isChecked());
         delete account;
+    }
+    // Tab reaches the phone form's controls row by row (the hidden automatic sign-in box is
+    // no stop), in the form's order and after the program's reading-order pass alike.
+    void tabReachesEveryControlInReadingOrder_data()
+    {
+        addTabOrderRows();
+    }
+    void tabReachesEveryControlInReadingOrder()
+    {
+        QFETCH(bool, readingOrderPass);
+        QPointer<PhoneLogin> screen = open("1");
+        w<QLineEdit*>(screen, "lEditCompanyCode")->setText("800001");
+        w<QLineEdit*>(screen, "lEditAccount")->setText("13800000001");
+        w<QLineEdit*>(screen, "lEditVerifyCode")->setText("123456");
+        if (readingOrderPass)
+            AccessibleNames::orderTabs(screen);
+        const QStringList forward{
+            "pBtnReturn", "pBtnMin", "pBtnClose", "pBtnQRCode", "rdoBtnEnterprise", "lEditCompanyCode",
+            "lEditAccount", "lEditVerifyCode", "pBtnVerifyCode", "pBtnPhoneLogin", "pBtnAccountLogin",
+            "lblRight:《软件许可及服务协议》", "lblRight:《隐私政策》"};
+        QVERIFY(sameStops(tabRound(screen, "pBtnReturn"), forward));
+        delete screen;
+    }
+
+    // The buttons only the mouse could press before: the code button, the QR corner, 返回.
+    void keysDoWhatClicksDo_data()
+    {
+        // "screen <class>": the screen is replaced by that one; "asks for a code": the SMS
+        // code request goes out.
+        addKeyColumns();
+        QTest::newRow("获取验证码, Space") << "pBtnVerifyCode" << int(Qt::Key_Space) << "asks for a code";
+        QTest::newRow("QR sign-in, Enter") << "pBtnQRCode" << int(Qt::Key_Return) << "screen QRCodeLogin";
+        QTest::newRow("返回, Space") << "pBtnReturn" << int(Qt::Key_Space) << "screen SplashSelect";
+    }
+    void keysDoWhatClicksDo()
+    {
+        QFETCH(QString, stop);
+        QFETCH(int, key);
+        QFETCH(QString, outcome);
+        routeAllSuccess(server);
+        QPointer<PhoneLogin> screen = open("1");
+        w<QLineEdit*>(screen, "lEditCompanyCode")->setText("800001");
+        w<QLineEdit*>(screen, "lEditAccount")->setText("13800000001");
+        QVERIFY(pressAt(screen, "pBtnReturn", stop, Qt::Key(key)));
+        if (outcome.startsWith("screen ")) {
+            QVERIFY(replacedBy(screen, outcome.mid(7)));
+        } else {
+            QTRY_COMPARE(requestsTo(server, kCodePath).size(), 1);
+            QCOMPARE(requestsTo(server, kCodePath).first().formValue("userName"), QString("13800000001"));
+        }
+        delete screen;
     }
 };
 

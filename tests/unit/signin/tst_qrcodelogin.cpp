@@ -1,6 +1,7 @@
 // The WeChat QR sign-in screen through its real widgets, against a scripted platform, with
 // the poll interval and the validity of a code shortened.
 
+#include "accessiblenames.h"
 #include "accountlogin.h"
 #include "basefunctions.h"
 #include "enginecontrol.h"
@@ -323,6 +324,34 @@ private slots:
             QVERIFY(w<QWidget*>(next, "rdoBtnEnterprise")->property("checked").toBool());
             delete next;
         }
+    }
+
+    // The QR screen's stops: 返回 and the window buttons, the switch back to the forms, the
+    // refresh button once the code has expired, and the two agreement links; Enter on the
+    // switch does what its click does.
+    void keyboardReachesEveryControl_data()
+    {
+        QTest::addColumn<bool>("codeExpired");
+        QTest::newRow("code shown") << false;
+        QTest::newRow("code expired") << true;
+    }
+    void keyboardReachesEveryControl()
+    {
+        QFETCH(bool, codeExpired);
+        if (codeExpired)
+            QRCodeLogin::setCodeLifetime(300);
+        QPointer<QRCodeLogin> screen = open();
+        QStringList expected{"pBtnReturn", "pBtnMin", "pBtnClose", "pBtnPCLogin",
+                             "lblRight:《软件许可及服务协议》", "lblRight:《隐私政策》"};
+        if (codeExpired) {
+            QTRY_VERIFY(!expired(screen)->isHidden());
+            expected.insert(4, "pBtnRefreshQRCode");
+        }
+        AccessibleNames::orderTabs(screen);
+        QVERIFY(sameStops(tabRound(screen, "pBtnReturn"), expected));
+
+        QVERIFY(pressAt(screen, "pBtnReturn", "pBtnPCLogin", Qt::Key_Return));
+        QVERIFY(replacedBy(screen, "AccountLogin"));
     }
 
     void openedFromSignInScreens()
