@@ -24,7 +24,10 @@ bool admittedCode(const QJsonValue& code)
 
 }  // namespace
 
-ActivityApproveHttp::ActivityApproveHttp(QObject* parent) : HttpHelper(parent) {}
+ActivityApproveHttp::ActivityApproveHttp(QObject* parent)
+    : HttpHelper(parent, LogLines::named("ActivityApprove"), FailureTexts::ErrorPrefixed)
+{
+}
 
 void ActivityApproveHttp::send(const QString& meetingId, const QString& telephone,
                                const QString& mobileCountryCode)
@@ -36,43 +39,34 @@ void ActivityApproveHttp::send(const QString& meetingId, const QString& telephon
              baseValues->serviceAccessToken, body);
 }
 
+namespace {
+const QVector<HttpHelper::RecordText>& refusalTexts()
+{
+    static const QVector<HttpHelper::RecordText> texts{{&BaseValues::activityShortUrl, "activityShortUrl"},
+                                                       {&BaseValues::signatureUrl, "signatureUrl"},
+                                                       {&BaseValues::signatureId, "signatureId"}};
+    return texts;
+}
+} // namespace
+
 void ActivityApproveHttp::clearFields()
 {
-    baseValues->activityShortUrl.clear();
-    baseValues->signatureUrl.clear();
-    baseValues->signatureId.clear();
+    storeTexts(QJsonObject(), refusalTexts());
 }
 
-void ActivityApproveHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void ActivityApproveHttp::onRefusal(const QJsonObject& reply, const QString&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "ActivityApprove error code:",
-                                         "ActivityApprove error:", "ActivityApprove error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
-        return;
-    case ReplyKind::Failure: {
-        // The refusal says where the user registers or signs the commitment.
-        const QJsonObject refusal = r.result.toObject();
-        baseValues->activityShortUrl = refusal.value(QStringLiteral("activityShortUrl")).toString();
-        baseValues->signatureUrl = refusal.value(QStringLiteral("signatureUrl")).toString();
-        baseValues->signatureId = refusal.value(QStringLiteral("signatureId")).toString();
-        emit sendCheckActivityApproveResultSignal(refusalCode(r.object.value(QStringLiteral("errorCode"))));
-        return;
-    }
-    case ReplyKind::TimedOut:
-        clearFields();
-        emit sendCheckActivityApproveResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        clearFields();
-        emit sendCheckActivityApproveResultSignal(QStringLiteral("error:") + r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
+    // The refusal says where the user registers or signs the commitment; its code, not its
+    // message, tells the caller which.
+    storeTexts(reply.value(QStringLiteral("result")).toObject(), refusalTexts());
+    emit sendCheckActivityApproveResultSignal(refusalCode(reply.value(QStringLiteral("errorCode"))));
+}
+
+void ActivityApproveHttp::onSuccess(const QJsonValue&, const QJsonObject& reply)
+{
     clearFields();
     // A "success" that still carries a code is not an admission.
-    const QJsonValue code = r.object.value(QStringLiteral("errorCode"));
+    const QJsonValue code = reply.value(QStringLiteral("errorCode"));
     if (!admittedCode(code)) {
         emit sendCheckActivityApproveResultSignal(refusalCode(code));
         return;

@@ -22,9 +22,9 @@ public:
 signals:
     void sendCheckActivityApproveResultSignal(QString result);
 
-protected:
-    void handleReply(QNetworkReply* reply, QByteArray body, int status) override;
-
 private:
-    void clearFields();
+    void emitResult(const QString& text) override { emit sendCheckActivityApproveResultSignal(text); }
+    void onSuccess(const QJsonValue& result, const QJsonObject& reply) override;
+    void onRefusal(const QJsonObject& reply, const QString& errorMsg) override;
+    void clearFields() override;
 };

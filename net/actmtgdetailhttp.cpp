@@ -4,7 +4,7 @@
 
 #include "basevalues.h"
 
-ActMtgDetailHttp::ActMtgDetailHttp(QObject* parent) : HttpHelper(parent) {}
+ActMtgDetailHttp::ActMtgDetailHttp(QObject* parent) : HttpHelper(parent, LogLines::named("ActMtgDetail")) {}
 
 void ActMtgDetailHttp::send(const QString& meetingIds)
 {
@@ -12,12 +12,8 @@ void ActMtgDetailHttp::send(const QString& meetingIds)
          baseValues->serviceAccessToken, "meetingIds=" + formValue(meetingIds));
 }
 
-void ActMtgDetailHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void ActMtgDetailHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "ActMtgDetail error code:",
-                                         "ActMtgDetail error:", "ActMtgDetail error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendActMtgDetailResultSignal(text); }))
-        return;
-    const QJsonArray list = r.result.toArray();
+    const QJsonArray list = result.toArray();
     emit sendActMtgDetailResultSignal(compactJson(list.isEmpty() ? QJsonObject() : list.first().toObject()));
 }

@@ -1,5 +1,6 @@
 #include "httphelper.h"
 
+#include "basevalues.h"
 #include "logmask.h"
 #include "startupchecks.h"
 
@@ -13,8 +14,8 @@
 #include <QTimer>
 #include <QUrl>
 
-HttpHelper::HttpHelper(QObject* parent)
-    : QObject(parent), timer(new QTimer())
+HttpHelper::HttpHelper(QObject* parent, LogLines logLines, FailureTexts failureTexts)
+    : QObject(parent), timer(new QTimer()), logLines(std::move(logLines)), failureTexts(failureTexts)
 {
     request.setRawHeader("Accept", "application/json;charset=utf-8;");
     request.setRawHeader("Content-type", "application/x-www-form-urlencoded;charset=utf-8;");
@@ -211,49 +212,88 @@ void HttpHelper::onTimeout()
     handleReply(nullptr, QByteArray(), -1);
 }
 
-HttpHelper::ReplyOutcome HttpHelper::classifyReply(QNetworkReply* reply, const QByteArray& body,
-                                                   int status, const char* errorCodeLogText,
-                                                   const char* timeoutLogText,
-                                                   const char* networkErrorLogText) const
+namespace {
+
+void logOutcome(const QByteArray& line, const QString& what)
 {
-    ReplyOutcome outcome;
-    if (status == 200) {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-        // The envelope is an object; an array or a bare value is no answer at all.
-        if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-            outcome.kind = ReplyKind::NotJson;
-            return outcome;
-        }
-        outcome.object = document.object();
-        outcome.result = outcome.object.value(QStringLiteral("result"));
-        if (!outcome.object.value(QStringLiteral("success")).toBool(false)) {
-            outcome.kind = ReplyKind::Failure;
-            outcome.errorCode = outcome.object.value(QStringLiteral("errorCode")).toString();
-            outcome.errorMsg = outcome.object.value(QStringLiteral("errorMsg")).toString();
-            if (errorCodeLogText)
-                qDebug().noquote() << errorCodeLogText << LogMask::excerpt(outcome.errorCode) << " message:"
-                                   << LogMask::excerpt(outcome.errorMsg);
-            // "" is the success text of most classes: a refusal without a message must
-            // still read as one.
-            if (outcome.errorMsg.isEmpty())
-                outcome.errorMsg = refusalWithoutMessage();
-            return outcome;
-        }
-        outcome.kind = ReplyKind::Success;
-        return outcome;
-    }
+    if (!line.isEmpty())
+        qDebug().noquote() << line.constData() << what;
+}
+
+} // namespace
+
+void HttpHelper::handleReply(QNetworkReply* reply, QByteArray body, int status)
+{
     if (status == -1) {
-        outcome.kind = ReplyKind::TimedOut;
-        if (timeoutLogText)
-            qDebug().noquote() << timeoutLogText << QStringLiteral("请求超时");
-        return outcome;
+        logOutcome(logLines.timeout, QStringLiteral("请求超时"));
+        clearFields();
+        emitResult(timeoutResult());
+        return;
     }
-    outcome.kind = ReplyKind::NetworkError;
-    outcome.errorName = networkErrorName(reply);
-    if (networkErrorLogText)
-        qDebug().noquote() << networkErrorLogText << outcome.errorName;
-    return outcome;
+    if (status != 200) {
+        const QString name = networkErrorName(reply);
+        logOutcome(logLines.networkError, name);
+        clearFields();
+        emitResult(failureText(name));
+        return;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    // The envelope is an object; an array or a bare value is no answer at all.
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        onNotJson();
+        return;
+    }
+    const QJsonObject object = document.object();
+    if (object.value(QStringLiteral("success")).toBool(false)) {
+        const QJsonValue result = object.value(QStringLiteral("result"));
+        storeTexts(result.toObject(), resultTexts);
+        onSuccess(result, object);
+        return;
+    }
+    const QString errorCode = object.value(QStringLiteral("errorCode")).toString();
+    QString errorMsg = object.value(QStringLiteral("errorMsg")).toString();
+    if (!logLines.errorCode.isEmpty())
+        qDebug().noquote() << logLines.errorCode.constData() << LogMask::excerpt(errorCode) << " message:"
+                           << LogMask::excerpt(errorMsg);
+    // "" is the success text of most classes: a refusal without a message must still read
+    // as one.
+    if (errorMsg.isEmpty())
+        errorMsg = refusalWithoutMessage();
+    onRefusal(object, errorMsg);
+}
+
+void HttpHelper::onRefusal(const QJsonObject&, const QString& errorMsg)
+{
+    clearFields();
+    emitResult(failureText(errorMsg));
+}
+
+void HttpHelper::clearFields()
+{
+    storeTexts(QJsonObject(), resultTexts);
+}
+
+void HttpHelper::storeTexts(const QJsonObject& object, const QVector<RecordText>& texts)
+{
+    for (const RecordText& text : texts)
+        baseValues->*text.field = object.value(QLatin1String(text.key)).toString();
+}
+
+void HttpHelper::mirrorResultTexts(QVector<RecordText> texts)
+{
+    resultTexts = std::move(texts);
+}
+
+QString HttpHelper::failureText(const QString& text) const
+{
+    return failureTexts == FailureTexts::ErrorPrefixed ? QStringLiteral("error:") + text : text;
+}
+
+HttpHelper::LogLines HttpHelper::LogLines::named(const char* name)
+{
+    const QByteArray error = QByteArray(name) + " error";
+    return LogLines{error + " code:", error + ':', error + ':'};
 }
 
 QString HttpHelper::timeoutResult()

@@ -10,16 +10,22 @@
 #include <QString>
 #include <QVector>
 
+struct BaseValues;
 class QNetworkReply;
 class QTimer;
 
 // Base of every request class. Owns one request object (its headers stick from one send to
 // the next), one network manager and one time-out timer shared by all sends of the helper.
 //
-// A request class builds its URL and body, calls one of the protected send operations and
-// turns each reply into exactly one result text in handleReply(). Once the time-out has
-// answered for a send, that send's reply is only logged when it comes: the caller has told
-// the user it failed and must not act on it after all.
+// A request class builds its URL and body and calls one of the protected send operations.
+// What every reply has in common is settled here: the time-out, a network or HTTP error, an
+// envelope whose "success" is not true and a body that is no JSON object each get their log
+// line and their result text, so a request class says only what its success means
+// (onSuccess) and how it is named in the log. A class whose callers hear something else on
+// one of those paths overrides that path's hook, not the whole reply.
+//
+// Once the time-out has answered for a send, that send's reply is only logged when it comes:
+// the caller has told the user it failed and must not act on it after all.
 //
 // A reply the class can make nothing of (a maintenance page, a result of the wrong shape)
 // gives no result; the helper then treats it as no answer at all, so the time-out that was
@@ -32,7 +38,27 @@ public:
     // Larger answers are refused unread; far above any single object the platform sends.
     static constexpr qint64 DefaultMaxAnswerBytes = 1024 * 1024;
 
-    explicit HttpHelper(QObject* parent = nullptr);
+    // The log lines of the unsuccessful outcomes; an empty one is not written.
+    struct LogLines {
+        QByteArray errorCode;     // before a refusal's errorCode and errorMsg
+        QByteArray timeout;       // before "请求超时"
+        QByteArray networkError;  // before the network error's name
+        // "<name> error code:", "<name> error:", "<name> error:": the lines most classes write.
+        static LogLines named(const char* name);
+    };
+    // A text member of an answer's object and the record field that holds it.
+    struct RecordText {
+        QString BaseValues::*field;
+        const char* key;
+    };
+    // What a refusal's errorMsg and a network error's name reach the callers as.
+    enum class FailureTexts {
+        Bare,          // "failed", "ConnectionRefusedError"
+        ErrorPrefixed  // "error:failed", "error:ConnectionRefusedError"
+    };
+
+    explicit HttpHelper(QObject* parent = nullptr, LogLines logLines = LogLines(),
+                        FailureTexts failureTexts = FailureTexts::Bare);
     ~HttpHelper() override;
 
     // Only tests change this, to see the time-out without waiting five seconds.
@@ -40,53 +66,27 @@ public:
     int timeoutInterval() const;
 
 protected:
-    // What the reply shared by all request classes turned out to be.
-    enum class ReplyKind {
-        NotJson,      // 200 whose body is no JSON document: the time-out answers instead
-        Failure,      // 200 with "success" false (or missing)
-        Success,      // 200 with "success" true
-        TimedOut,     // the shared timer fired
-        NetworkError  // no status, or any status other than 200
-    };
-    struct ReplyOutcome {
-        ReplyKind kind = ReplyKind::NotJson;
-        QJsonObject object;   // the whole reply object (Failure, Success)
-        QJsonValue result;    // its "result" member (Failure, Success)
-        QString errorCode;    // "errorCode" as text, empty when not a string
-        QString errorMsg;     // "errorMsg" as text; a generic refusal when empty or not a string
-        QString errorName;    // NetworkError enumerator name (NetworkError)
-    };
+    // The one result signal of the class; every outcome is told to the callers through it.
+    virtual void emitResult(const QString& text) = 0;
+    // A 200 whose envelope says "success" true. result: its "result" member; reply: the
+    // whole envelope, for the classes whose answer lives beside "result". Emitting nothing
+    // leaves the time-out running (see above).
+    virtual void onSuccess(const QJsonValue& result, const QJsonObject& reply) = 0;
+    // The record fields an earlier answer left behind that no unsuccessful outcome may keep;
+    // emptied before the failure text goes out. By default the mirrored result texts.
+    virtual void clearFields();
+    // A 200 whose "success" is false or missing. errorMsg is never empty (a refusal without a
+    // message reads as refusalWithoutMessage()). By default: clearFields(), then errorMsg
+    // as the failure texts of the class say.
+    virtual void onRefusal(const QJsonObject& reply, const QString& errorMsg);
+    // A 200 whose body is no JSON object. By default nothing, so the time-out answers.
+    virtual void onNotJson() {}
 
-    // Sorts a reply into ReplyOutcome and writes the log line that goes with a failure, a
-    // time-out or a network error. A null log text suppresses that line (the caller logs).
-    ReplyOutcome classifyReply(QNetworkReply* reply, const QByteArray& body, int status,
-                               const char* errorCodeLogText, const char* timeoutLogText,
-                               const char* networkErrorLogText) const;
-
-    // What every request class answers to a reply that is not a success: the failure's
-    // errorMsg and the network error's name (each after prefix), "error:请求超时" for the
-    // time-out, nothing for a body that is no JSON. True when the reply is settled so; false
-    // for a success, which the class reads itself.
-    template <typename EmitResult>
-    bool settleUnsuccessful(const ReplyOutcome& r, EmitResult emitResult, const QString& prefix = QString()) const
-    {
-        switch (r.kind) {
-        case ReplyKind::NotJson:
-            return true;
-        case ReplyKind::Failure:
-            emitResult(prefix + r.errorMsg);
-            return true;
-        case ReplyKind::TimedOut:
-            emitResult(timeoutResult());
-            return true;
-        case ReplyKind::NetworkError:
-            emitResult(prefix + r.errorName);
-            return true;
-        case ReplyKind::Success:
-            break;
-        }
-        return false;
-    }
+    // Each field takes its key's text from object ("" when missing or no text).
+    static void storeTexts(const QJsonObject& object, const QVector<RecordText>& texts);
+    // Fields that hold text members of the "result" object: a success fills them before
+    // onSuccess(), and clearFields() empties them.
+    void mirrorResultTexts(QVector<RecordText> texts);
 
     static QString timeoutResult();  // "error:请求超时"
     static QString refusalWithoutMessage();  // a refusal whose errorMsg is empty or no text
@@ -120,9 +120,6 @@ protected:
     void postJson(const QString& url, const QByteArray& body);
     void postJson(const QString& url, const QString& authorization, const QByteArray& body);
 
-    // reply: the finished reply, or null for the time-out. body: the content, empty on a
-    // network error or time-out. status: HTTP status, 0 when none, -1 for the time-out.
-    virtual void handleReply(QNetworkReply* reply, QByteArray body, int status) = 0;
     // The largest answer of this kind; a longer one (announced or received) is cut off and
     // handled as a network error (status 0, OperationCanceledError).
     virtual qint64 maxAnswerBytes() const { return DefaultMaxAnswerBytes; }
@@ -135,6 +132,14 @@ private slots:
     void countResult();
 
 private:
+    // reply: the finished reply, or null for the time-out. body: the content, empty on a
+    // network error or time-out. status: HTTP status, 0 when none, -1 for the time-out.
+    // Sorts the reply, writes its log line and calls the hook of its outcome; virtual only
+    // so that the helper's own tests can see what reaches it.
+    virtual void handleReply(QNetworkReply* reply, QByteArray body, int status);
+
+    QString failureText(const QString& text) const;
+
     void setAuthorization(const QString& authorization);
     void limitAnswer(QNetworkReply* reply);
     void setJsonContentType();
@@ -148,5 +153,8 @@ private:
     QNetworkAccessManager manager;
     QTimer* timer;
     int timeoutMs = DefaultTimeoutMs;
+    const LogLines logLines;
+    const FailureTexts failureTexts;
+    QVector<RecordText> resultTexts;
     quint64 resultCount = 0;  // results the request class has emitted so far
 };

@@ -2,7 +2,7 @@
 
 #include "basevalues.h"
 
-LoginComVerifyHttp::LoginComVerifyHttp(QObject* parent) : HttpHelper(parent) {}
+LoginComVerifyHttp::LoginComVerifyHttp(QObject* parent) : HttpHelper(parent, LogLines::named("LoginComVerify")) {}
 
 void LoginComVerifyHttp::sendComVerify(const QString& companyCode)
 {
@@ -10,13 +10,9 @@ void LoginComVerifyHttp::sendComVerify(const QString& companyCode)
          "companyCode=" + formValue(companyCode));
 }
 
-void LoginComVerifyHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void LoginComVerifyHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "LoginComVerify error code:",
-                                         "LoginComVerify error:", "LoginComVerify error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendComVerifyResultSignal(text); }))
-        return;
-    const QString ipoFlag = r.result.toObject().value(QStringLiteral("ipoFlag")).toString();
+    const QString ipoFlag = result.toObject().value(QStringLiteral("ipoFlag")).toString();
     if (ipoFlag == QLatin1String("8"))
         emit sendComVerifyResultSignal(QStringLiteral("3"));
     else if (ipoFlag == QLatin1String("2") || ipoFlag == QLatin1String("4") || ipoFlag == QLatin1String("7"))

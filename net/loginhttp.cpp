@@ -11,23 +11,26 @@ QString withoutApi(QString url)
 }
 } // namespace
 
-LoginHttp::LoginHttp(QObject* parent) : HttpHelper(parent) {}
+LoginHttp::LoginHttp(QObject* parent) : HttpHelper(parent, LogLines::named("Login")) {}
 
 void LoginHttp::sendAccountLogin(const QString& companyCode, const QString& userName,
                                  const QString& password, int loginType)
 {
-    const QByteArray body = "type=2&" + appId + "&companyCode=" + formValue(companyCode)
-        + "&userName=" + formValue(userName) + "&password=" + formValue(password)
-        + "&loginType=" + QByteArray::number(loginType);
-    post(baseValues->idmUrl + QStringLiteral("api/user/loginByType"), body);
+    postLoginByType("2", companyCode, {"userName", userName}, {"password", password}, loginType);
 }
 
 void LoginHttp::sendPhoneLogin(const QString& companyCode, const QString& mobile,
                                const QString& verifyCode, int loginType)
 {
-    const QByteArray body = "type=1&" + appId + "&companyCode=" + formValue(companyCode)
-        + "&mobile=" + formValue(mobile) + "&verifyCode=" + formValue(verifyCode)
-        + "&loginType=" + QByteArray::number(loginType);
+    postLoginByType("1", companyCode, {"mobile", mobile}, {"verifyCode", verifyCode}, loginType);
+}
+
+void LoginHttp::postLoginByType(const char* type, const QString& companyCode, const Credential& who,
+                                const Credential& proof, int loginType)
+{
+    const QByteArray body = "type=" + QByteArray(type) + '&' + appId + "&companyCode="
+        + formValue(companyCode) + '&' + who.first + '=' + formValue(who.second) + '&' + proof.first
+        + '=' + formValue(proof.second) + "&loginType=" + QByteArray::number(loginType);
     post(baseValues->idmUrl + QStringLiteral("api/user/loginByType"), body);
 }
 
@@ -55,15 +58,11 @@ void LoginHttp::sendUuidLogin(const QString& uuid)
          "uuid=" + formValue(uuid));
 }
 
-void LoginHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void LoginHttp::onSuccess(const QJsonValue& answer, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "Login error code:", "Login error:",
-                                         "Login error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendLoginResultSignal(text); }))
+    if (!answer.isObject())
         return;
-    if (!r.result.isObject())
-        return;
-    const QJsonObject result = r.result.toObject();
+    const QJsonObject result = answer.toObject();
     auto text = [&result](const char* key) { return result.value(QLatin1String(key)).toString(); };
 
     baseValues->loginResult = compactJson(result);

@@ -31,6 +31,12 @@ public:
 signals:
     void sendLoginResultSignal(QString result);
 
-protected:
-    void handleReply(QNetworkReply* reply, QByteArray body, int status) override;
+private:
+    // A form key and its value.
+    using Credential = QPair<QByteArray, QString>;
+    // The account and the phone sign-in share one address and differ in type and credentials.
+    void postLoginByType(const char* type, const QString& companyCode, const Credential& who,
+                         const Credential& proof, int loginType);
+    void emitResult(const QString& text) override { emit sendLoginResultSignal(text); }
+    void onSuccess(const QJsonValue& result, const QJsonObject& reply) override;
 };

@@ -2,7 +2,7 @@
 
 #include "basevalues.h"
 
-LoginVerifyHttp::LoginVerifyHttp(QObject* parent) : HttpHelper(parent) {}
+LoginVerifyHttp::LoginVerifyHttp(QObject* parent) : HttpHelper(parent, LogLines::named("LoginVerify")) {}
 
 void LoginVerifyHttp::sendVerifyCode(const QString& companyCode, const QString& userName)
 {
@@ -12,25 +12,8 @@ void LoginVerifyHttp::sendVerifyCode(const QString& companyCode, const QString& 
          baseValues->serviceAccessToken, body);
 }
 
-void LoginVerifyHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void LoginVerifyHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "LoginVerify error code:",
-                                         "LoginVerify error:", "LoginVerify error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
-        return;
-    case ReplyKind::Failure:
-        emit sendLoginVerifyResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendLoginVerifyResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendLoginVerifyResultSignal(r.errorName);
-        return;
-    case ReplyKind::Success:
-        if (r.result.isBool())
-            emit sendLoginVerifyResultSignal(QString());
-        return;
-    }
+    if (result.isBool())
+        emit sendLoginVerifyResultSignal(QString());
 }

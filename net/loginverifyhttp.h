@@ -18,6 +18,7 @@ public:
 signals:
     void sendLoginVerifyResultSignal(QString result);
 
-protected:
-    void handleReply(QNetworkReply* reply, QByteArray body, int status) override;
+private:
+    void emitResult(const QString& text) override { emit sendLoginVerifyResultSignal(text); }
+    void onSuccess(const QJsonValue& result, const QJsonObject& reply) override;
 };

@@ -5,22 +5,18 @@
 #include "basevalues.h"
 #include "logmask.h"
 
-LoginWxBindingHttp::LoginWxBindingHttp(QObject* parent) : HttpHelper(parent) {}
+LoginWxBindingHttp::LoginWxBindingHttp(QObject* parent) : HttpHelper(parent, LogLines::named("LoginWxBinding")) {}
 
 void LoginWxBindingHttp::sendBindingStatus(const QString& uuid)
 {
     post(baseValues->idmUrl + QStringLiteral("api/user/getBindingStatus"), "uuid=" + formValue(uuid));
 }
 
-void LoginWxBindingHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void LoginWxBindingHttp::onSuccess(const QJsonValue& answer, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "LoginWxBinding error code:",
-                                         "LoginWxBinding error:", "LoginWxBinding error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendLoginWxBindingResultSignal(text); }))
+    if (!answer.isObject())
         return;
-    if (!r.result.isObject())
-        return;
-    const QJsonObject result = r.result.toObject();
+    const QJsonObject result = answer.toObject();
     qDebug().noquote() << maskedJson(result);
     emit sendLoginWxBindingResultSignal(result.value(QStringLiteral("bindingStatus")).toString());
 }

@@ -5,7 +5,7 @@
 #include "basevalues.h"
 #include "logmask.h"
 
-LoginWxUrlHttp::LoginWxUrlHttp(QObject* parent) : HttpHelper(parent) {}
+LoginWxUrlHttp::LoginWxUrlHttp(QObject* parent) : HttpHelper(parent, LogLines::named("LoginWxUrl")) {}
 
 void LoginWxUrlHttp::sendWxLoginUrl()
 {
@@ -13,15 +13,11 @@ void LoginWxUrlHttp::sendWxLoginUrl()
          "slightFlag=videoMeeting");
 }
 
-void LoginWxUrlHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void LoginWxUrlHttp::onSuccess(const QJsonValue& answer, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "LoginWxUrl error code:",
-                                         "LoginWxUrl error:", "LoginWxUrl error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendLoginWxUrlResultSignal(text); }))
+    if (!answer.isObject())
         return;
-    if (!r.result.isObject())
-        return;
-    const QJsonObject result = r.result.toObject();
+    const QJsonObject result = answer.toObject();
     // The uuid signs the user in once the code is bound: never in the log in full.
     qDebug().noquote() << maskedJson(result);
     baseValues->wxLoginUrl = result.value(QStringLiteral("weixinLoginUrl")).toString();

@@ -17,6 +17,7 @@ public:
 signals:
     void sendLoginWxUrlResultSignal(QString result);
 
-protected:
-    void handleReply(QNetworkReply* reply, QByteArray body, int status) override;
+private:
+    void emitResult(const QString& text) override { emit sendLoginWxUrlResultSignal(text); }
+    void onSuccess(const QJsonValue& result, const QJsonObject& reply) override;
 };

@@ -1,10 +1,12 @@
 #include "servicetokenhttp.h"
 
-#include <QDebug>
-
 #include "basevalues.h"
 
-ServiceTokenHttp::ServiceTokenHttp(QObject* parent) : HttpHelper(parent) {}
+ServiceTokenHttp::ServiceTokenHttp(QObject* parent)
+    : HttpHelper(parent, LogLines{"ServiceToken error code:", "service token error:",
+                                  "service token fail! error message ="})
+{
+}
 
 void ServiceTokenHttp::sendServiceToken()
 {
@@ -15,28 +17,11 @@ void ServiceTokenHttp::sendServiceToken()
     post(url, QByteArray());
 }
 
-void ServiceTokenHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+// The OAuth answer carries the token beside "success", not in "result".
+void ServiceTokenHttp::onSuccess(const QJsonValue&, const QJsonObject& reply)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "ServiceToken error code:",
-                                         "service token error:", nullptr);
-    switch (r.kind) {
-    case ReplyKind::NotJson:
-        return;
-    case ReplyKind::Failure:
-        emit sendServiceTokenResultSignal(r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        emit sendServiceTokenResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        emit sendServiceTokenResultSignal(r.errorName);
-        qDebug().noquote() << QStringLiteral("service token fail! error message = %1").arg(r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
-    baseValues->serviceAccessToken = r.object.value(QStringLiteral("access_token")).toString();
-    const QJsonValue expiresIn = r.object.value(QStringLiteral("expires_in"));
+    baseValues->serviceAccessToken = reply.value(QStringLiteral("access_token")).toString();
+    const QJsonValue expiresIn = reply.value(QStringLiteral("expires_in"));
     baseValues->serviceExpiresIn = expiresIn.isDouble() ? expiresIn.toInt() : 0;
     emit sendServiceTokenResultSignal(QString());
 }

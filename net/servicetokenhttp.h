@@ -19,6 +19,7 @@ public:
 signals:
     void sendServiceTokenResultSignal(QString result);
 
-protected:
-    void handleReply(QNetworkReply* reply, QByteArray body, int status) override;
+private:
+    void emitResult(const QString& text) override { emit sendServiceTokenResultSignal(text); }
+    void onSuccess(const QJsonValue& result, const QJsonObject& reply) override;
 };

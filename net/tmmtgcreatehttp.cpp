@@ -2,7 +2,7 @@
 
 #include "basevalues.h"
 
-TmMtgCreateHttp::TmMtgCreateHttp(QObject* parent) : HttpHelper(parent) {}
+TmMtgCreateHttp::TmMtgCreateHttp(QObject* parent) : HttpHelper(parent, LogLines::named("TmMtgCreate"), FailureTexts::ErrorPrefixed) {}
 
 void TmMtgCreateHttp::send(const QString& tenantInfo, const QString& body)
 {
@@ -11,14 +11,10 @@ void TmMtgCreateHttp::send(const QString& tenantInfo, const QString& body)
              baseValues->gatewayAccessToken, body.toUtf8());
 }
 
-void TmMtgCreateHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void TmMtgCreateHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgCreate error code:",
-                                         "TmMtgCreate error:", "TmMtgCreate error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgCreateResultSignal(text); }, QStringLiteral("error:")))
-        return;
-    if (r.result.isObject())
-        emit sendTmMtgCreateResultSignal(QStringLiteral("result:") + compactJson(r.result.toObject()));
-    else if (r.result.isString())
-        emit sendTmMtgCreateResultSignal(QStringLiteral("result:") + r.result.toString());
+    if (result.isObject())
+        emit sendTmMtgCreateResultSignal(QStringLiteral("result:") + compactJson(result.toObject()));
+    else if (result.isString())
+        emit sendTmMtgCreateResultSignal(QStringLiteral("result:") + result.toString());
 }

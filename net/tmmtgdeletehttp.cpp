@@ -2,7 +2,7 @@
 
 #include "basevalues.h"
 
-TmMtgDeleteHttp::TmMtgDeleteHttp(QObject* parent) : HttpHelper(parent) {}
+TmMtgDeleteHttp::TmMtgDeleteHttp(QObject* parent) : HttpHelper(parent, LogLines::named("TmMtgDelete")) {}
 
 void TmMtgDeleteHttp::send(const QString& tenantInfo, const QString& meetingCodes)
 {
@@ -11,12 +11,8 @@ void TmMtgDeleteHttp::send(const QString& tenantInfo, const QString& meetingCode
          baseValues->gatewayAccessToken, QByteArray());
 }
 
-void TmMtgDeleteHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void TmMtgDeleteHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgDelete error code:",
-                                         "TmMtgDelete error:", "TmMtgDelete error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgDeleteResultSignal(text); }))
-        return;
-    if (r.result.isBool())
+    if (result.isBool())
         emit sendTmMtgDeleteResultSignal(QString());
 }

@@ -2,7 +2,7 @@
 
 #include "basevalues.h"
 
-TmMtgInviteHttp::TmMtgInviteHttp(QObject* parent) : HttpHelper(parent) {}
+TmMtgInviteHttp::TmMtgInviteHttp(QObject* parent) : HttpHelper(parent, LogLines::named("TmMtgInvite"), FailureTexts::ErrorPrefixed) {}
 
 void TmMtgInviteHttp::send(const QString& tenantInfo, const QString& meetingCode)
 {
@@ -11,11 +11,7 @@ void TmMtgInviteHttp::send(const QString& tenantInfo, const QString& meetingCode
          baseValues->gatewayAccessToken, QByteArray());
 }
 
-void TmMtgInviteHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void TmMtgInviteHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgInvite error code:",
-                                         "TmMtgInvite error:", "TmMtgInvite error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgInviteResultSignal(text); }, QStringLiteral("error:")))
-        return;
-    emit sendTmMtgInviteResultSignal(QStringLiteral("info:") + compactJson(r.result.toObject()));
+    emit sendTmMtgInviteResultSignal(QStringLiteral("info:") + compactJson(result.toObject()));
 }

@@ -2,7 +2,7 @@
 
 #include "basevalues.h"
 
-TmMtgMaxPeopleHttp::TmMtgMaxPeopleHttp(QObject* parent) : HttpHelper(parent) {}
+TmMtgMaxPeopleHttp::TmMtgMaxPeopleHttp(QObject* parent) : HttpHelper(parent, LogLines::named("TmMtgMaxPeople"), FailureTexts::ErrorPrefixed) {}
 
 void TmMtgMaxPeopleHttp::send(const QString& tenantInfo)
 {
@@ -11,13 +11,9 @@ void TmMtgMaxPeopleHttp::send(const QString& tenantInfo)
         + queryValue(tenantInfo));
 }
 
-void TmMtgMaxPeopleHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void TmMtgMaxPeopleHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgMaxPeople error code:",
-                                         "TmMtgMaxPeople error:", "TmMtgMaxPeople error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgMaxPeopleResultSignal(text); }, QStringLiteral("error:")))
-        return;
-    if (r.result.isDouble())
+    if (result.isDouble())
         emit sendTmMtgMaxPeopleResultSignal(QStringLiteral("result:")
-                                            + QString::number(r.result.toDouble(), 'g', 6));
+                                            + QString::number(result.toDouble(), 'g', 6));
 }

@@ -2,7 +2,7 @@
 
 #include "basevalues.h"
 
-TmMtgNickChangeHttp::TmMtgNickChangeHttp(QObject* parent) : HttpHelper(parent) {}
+TmMtgNickChangeHttp::TmMtgNickChangeHttp(QObject* parent) : HttpHelper(parent, LogLines::named("TmMtgNickChange")) {}
 
 void TmMtgNickChangeHttp::send(const QString& tenantInfo, const QString& userName)
 {
@@ -11,12 +11,8 @@ void TmMtgNickChangeHttp::send(const QString& tenantInfo, const QString& userNam
          baseValues->gatewayAccessToken, "userName=" + formValue(userName));
 }
 
-void TmMtgNickChangeHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void TmMtgNickChangeHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgNickChange error code:",
-                                         "TmMtgNickChange error:", "TmMtgNickChange error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgNickChangeResultSignal(text); }))
-        return;
-    if (r.result.isBool())
+    if (result.isBool())
         emit sendTmMtgNickChangeResultSignal(QString());
 }

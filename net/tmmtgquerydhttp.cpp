@@ -4,7 +4,7 @@
 
 #include "basevalues.h"
 
-TmMtgQueryDHttp::TmMtgQueryDHttp(QObject* parent) : HttpHelper(parent) {}
+TmMtgQueryDHttp::TmMtgQueryDHttp(QObject* parent) : HttpHelper(parent, LogLines::named("TmMtgQueryD")) {}
 
 void TmMtgQueryDHttp::send(const QString& tenantInfo, const QString& meetingCode)
 {
@@ -14,12 +14,8 @@ void TmMtgQueryDHttp::send(const QString& tenantInfo, const QString& meetingCode
          baseValues->gatewayAccessToken, QByteArray());
 }
 
-void TmMtgQueryDHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void TmMtgQueryDHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgQueryD error code:",
-                                         "TmMtgQueryD error:", "TmMtgQueryD error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgQueryDResultSignal(text); }))
-        return;
-    const QJsonArray list = r.result.toObject().value(QStringLiteral("meetingInfoList")).toArray();
+    const QJsonArray list = result.toObject().value(QStringLiteral("meetingInfoList")).toArray();
     emit sendTmMtgQueryDResultSignal(compactJson(list));
 }

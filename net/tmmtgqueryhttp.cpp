@@ -4,7 +4,7 @@
 
 #include "basevalues.h"
 
-TmMtgQueryHttp::TmMtgQueryHttp(QObject* parent) : HttpHelper(parent) {}
+TmMtgQueryHttp::TmMtgQueryHttp(QObject* parent) : HttpHelper(parent, LogLines::named("TmMtgQuery")) {}
 
 void TmMtgQueryHttp::send(const QString& tenantInfo)
 {
@@ -13,13 +13,9 @@ void TmMtgQueryHttp::send(const QString& tenantInfo)
          baseValues->gatewayAccessToken, QByteArray());
 }
 
-void TmMtgQueryHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void TmMtgQueryHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgQuery error code:",
-                                         "TmMtgQuery error:", "TmMtgQuery error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmMtgQueryResultSignal(text); }))
-        return;
-    m_lastMeetings = r.result.toArray();
+    m_lastMeetings = result.toArray();
     m_deliveringMeetings = true;
     emit sendTmMtgQueryResultSignal(m_textForSuccess ? compactJson(m_lastMeetings) : QStringLiteral(""));
     m_deliveringMeetings = false;

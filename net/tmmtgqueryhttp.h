@@ -30,7 +30,8 @@ signals:
     void sendTmMtgQueryResultSignal(QString result);
 
 protected:
-    void handleReply(QNetworkReply* reply, QByteArray body, int status) override;
+    void emitResult(const QString& text) override { emit sendTmMtgQueryResultSignal(text); }
+    void onSuccess(const QJsonValue& result, const QJsonObject& reply) override;
     // A company's whole meeting list: tens of thousands of meetings are tens of MB.
     qint64 maxAnswerBytes() const override { return 64 * 1024 * 1024; }
 

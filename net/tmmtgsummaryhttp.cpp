@@ -2,7 +2,13 @@
 
 #include "basevalues.h"
 
-TmMtgSummaryHttp::TmMtgSummaryHttp(QObject* parent) : HttpHelper(parent) {}
+TmMtgSummaryHttp::TmMtgSummaryHttp(QObject* parent)
+    : HttpHelper(parent, LogLines::named("TmMtgSummary"), FailureTexts::ErrorPrefixed)
+{
+    mirrorResultTexts({{&BaseValues::summaryMeetingId, "meetingId"},
+                       {&BaseValues::summaryMeetingType, "meetingType"},
+                       {&BaseValues::summaryJoinUrl, "joinUrl"}});
+}
 
 void TmMtgSummaryHttp::send(const QString& meetingCode)
 {
@@ -11,38 +17,7 @@ void TmMtgSummaryHttp::send(const QString& meetingCode)
         + queryValue(baseValues->serviceAccessToken));
 }
 
-void TmMtgSummaryHttp::clearFields()
+void TmMtgSummaryHttp::onSuccess(const QJsonValue&, const QJsonObject&)
 {
-    baseValues->summaryMeetingId.clear();
-    baseValues->summaryMeetingType.clear();
-    baseValues->summaryJoinUrl.clear();
-}
-
-void TmMtgSummaryHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
-{
-    const ReplyOutcome r = classifyReply(reply, body, status, "TmMtgSummary error code:",
-                                         "TmMtgSummary error:", "TmMtgSummary error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
-        return;
-    case ReplyKind::Failure:
-        clearFields();
-        emit sendTmMtgSummaryResultSignal(QStringLiteral("error:") + r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        clearFields();
-        emit sendTmMtgSummaryResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        clearFields();
-        emit sendTmMtgSummaryResultSignal(QStringLiteral("error:") + r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
-    const QJsonObject result = r.result.toObject();
-    baseValues->summaryMeetingId = result.value(QStringLiteral("meetingId")).toString();
-    baseValues->summaryMeetingType = result.value(QStringLiteral("meetingType")).toString();
-    baseValues->summaryJoinUrl = result.value(QStringLiteral("joinUrl")).toString();
     emit sendTmMtgSummaryResultSignal(QString());
 }

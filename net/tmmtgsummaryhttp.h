@@ -19,9 +19,7 @@ public:
 signals:
     void sendTmMtgSummaryResultSignal(QString result);
 
-protected:
-    void handleReply(QNetworkReply* reply, QByteArray body, int status) override;
-
 private:
-    void clearFields();
+    void emitResult(const QString& text) override { emit sendTmMtgSummaryResultSignal(text); }
+    void onSuccess(const QJsonValue& result, const QJsonObject& reply) override;
 };

@@ -2,7 +2,7 @@
 
 #include "basevalues.h"
 
-TmPhoneVerifyHttp::TmPhoneVerifyHttp(QObject* parent) : HttpHelper(parent) {}
+TmPhoneVerifyHttp::TmPhoneVerifyHttp(QObject* parent) : HttpHelper(parent, LogLines::named("TmPhoneVerify")) {}
 
 void TmPhoneVerifyHttp::send(const QString& telephone, const QString& mobileCountryCode)
 {
@@ -12,12 +12,8 @@ void TmPhoneVerifyHttp::send(const QString& telephone, const QString& mobileCoun
         + queryValue(mobileCountryCode));
 }
 
-void TmPhoneVerifyHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void TmPhoneVerifyHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "TmPhoneVerify error code:",
-                                         "TmPhoneVerify error:", "TmPhoneVerify error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmPhoneVerifyResultSignal(text); }))
-        return;
-    if (r.result.isBool())
+    if (result.isBool())
         emit sendTmPhoneVerifyResultSignal(QString());
 }

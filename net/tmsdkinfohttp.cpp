@@ -2,7 +2,13 @@
 
 #include "basevalues.h"
 
-TmSDKInfoHttp::TmSDKInfoHttp(QObject* parent) : HttpHelper(parent) {}
+TmSDKInfoHttp::TmSDKInfoHttp(QObject* parent)
+    : HttpHelper(parent, LogLines::named("TmSDKInfoHttp"), FailureTexts::ErrorPrefixed)
+{
+    mirrorResultTexts({{&BaseValues::sdkId, "sdkId"},
+                       {&BaseValues::sdkToken, "sdkToken"},
+                       {&BaseValues::ssoUrl, "ssoUrl"}});
+}
 
 void TmSDKInfoHttp::send()
 {
@@ -10,38 +16,7 @@ void TmSDKInfoHttp::send()
         + queryValue(baseValues->serviceAccessToken));
 }
 
-void TmSDKInfoHttp::clearFields()
+void TmSDKInfoHttp::onSuccess(const QJsonValue&, const QJsonObject&)
 {
-    baseValues->sdkId.clear();
-    baseValues->sdkToken.clear();
-    baseValues->ssoUrl.clear();
-}
-
-void TmSDKInfoHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
-{
-    const ReplyOutcome r = classifyReply(reply, body, status, "TmSDKInfoHttp error code:",
-                                         "TmSDKInfoHttp error:", "TmSDKInfoHttp error:");
-    switch (r.kind) {
-    case ReplyKind::NotJson:
-        return;
-    case ReplyKind::Failure:
-        clearFields();
-        emit sendTmSdkInfoResultSignal(QStringLiteral("error:") + r.errorMsg);
-        return;
-    case ReplyKind::TimedOut:
-        clearFields();
-        emit sendTmSdkInfoResultSignal(timeoutResult());
-        return;
-    case ReplyKind::NetworkError:
-        clearFields();
-        emit sendTmSdkInfoResultSignal(QStringLiteral("error:") + r.errorName);
-        return;
-    case ReplyKind::Success:
-        break;
-    }
-    const QJsonObject result = r.result.toObject();
-    baseValues->sdkId = result.value(QStringLiteral("sdkId")).toString();
-    baseValues->sdkToken = result.value(QStringLiteral("sdkToken")).toString();
-    baseValues->ssoUrl = result.value(QStringLiteral("ssoUrl")).toString();
     emit sendTmSdkInfoResultSignal(QString());
 }

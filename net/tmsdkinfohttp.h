@@ -18,9 +18,7 @@ public:
 signals:
     void sendTmSdkInfoResultSignal(QString result);
 
-protected:
-    void handleReply(QNetworkReply* reply, QByteArray body, int status) override;
-
 private:
-    void clearFields();
+    void emitResult(const QString& text) override { emit sendTmSdkInfoResultSignal(text); }
+    void onSuccess(const QJsonValue& result, const QJsonObject& reply) override;
 };

@@ -1,8 +1,10 @@
 #include "tmtokenhttp.h"
 
+#include <QDebug>
+
 #include "basevalues.h"
 
-TmTokenHttp::TmTokenHttp(QObject* parent) : HttpHelper(parent) {}
+TmTokenHttp::TmTokenHttp(QObject* parent) : HttpHelper(parent, LogLines::named("TmToken")) {}
 
 namespace {
 void appendIfSet(QVector<QPair<QString, QString>>& members, const char* key, const QString& value)
@@ -41,20 +43,21 @@ void TmTokenHttp::sendGuestToken(const QString& serialNo, const QString& meeting
              orderedJsonObject(members));
 }
 
-void TmTokenHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+// Every screen waiting on the meeting token must hear an answer it cannot use, or it would
+// stay idle without a word.
+void TmTokenHttp::onNotJson()
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "TmToken error code:",
-                                         "TmToken error:", "TmToken error:");
-    // Every screen waiting on the meeting token must hear an answer it cannot use, or it
-    // would stay idle without a word.
-    if (r.kind == ReplyKind::NotJson || (r.kind == ReplyKind::Success && !r.result.isObject())) {
-        qDebug() << "TmToken error: the answer is not a JSON object";
-        emit sendTmTokenResultSignal(unreadableAnswer());
+    qDebug() << "TmToken error: the answer is not a JSON object";
+    emit sendTmTokenResultSignal(unreadableAnswer());
+}
+
+void TmTokenHttp::onSuccess(const QJsonValue& answer, const QJsonObject&)
+{
+    if (!answer.isObject()) {
+        onNotJson();
         return;
     }
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendTmTokenResultSignal(text); }))
-        return;
-    const QJsonObject result = r.result.toObject();
+    const QJsonObject result = answer.toObject();
     auto text = [&result](const char* key) { return result.value(QLatin1String(key)).toString(); };
 
     baseValues->sdkId = text("sdkId");

@@ -30,6 +30,8 @@ public:
 signals:
     void sendTmTokenResultSignal(QString result);
 
-protected:
-    void handleReply(QNetworkReply* reply, QByteArray body, int status) override;
+private:
+    void emitResult(const QString& text) override { emit sendTmTokenResultSignal(text); }
+    void onSuccess(const QJsonValue& result, const QJsonObject& reply) override;
+    void onNotJson() override;
 };

@@ -16,7 +16,7 @@ QString asText(const QJsonValue& value)
 }
 } // namespace
 
-ZQVersionHttp::ZQVersionHttp(QObject* parent) : HttpHelper(parent) {}
+ZQVersionHttp::ZQVersionHttp(QObject* parent) : HttpHelper(parent, LogLines::named("ZQVersion")) {}
 
 void ZQVersionHttp::sendVersionCheck()
 {
@@ -24,15 +24,11 @@ void ZQVersionHttp::sendVersionCheck()
          "appType=7&version=" + formValue(baseValues->versionNo));
 }
 
-void ZQVersionHttp::handleReply(QNetworkReply* reply, QByteArray body, int status)
+void ZQVersionHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
 {
-    const ReplyOutcome r = classifyReply(reply, body, status, "ZQVersion error code:",
-                                         "ZQVersion error:", "ZQVersion error:");
-    if (settleUnsuccessful(r, [this](const QString& text) { emit sendVersionResultSignal(text); }))
-        return;
     QString version;
     QString content;
-    const QJsonArray entries = r.result.toArray();
+    const QJsonArray entries = result.toArray();
     for (const QJsonValue& item : entries) {
         if (!item.isObject())
             continue;

@@ -51,6 +51,9 @@ protected:
         calls.append({reply, reply != nullptr, body, status});
         emit handled();
     }
+    // Never reached: handleReply() above takes every reply before the outcomes are sorted.
+    void emitResult(const QString&) override {}
+    void onSuccess(const QJsonValue&, const QJsonObject&) override {}
 };
 
 namespace {
