@@ -52,6 +52,14 @@ std::function<HttpHelper*(QObject*)> maker()
     return [](QObject* parent) -> HttpHelper* { return new T(parent); };
 }
 
+// The lines most classes write: "<name> error code: …", "<name> error: …".
+void logNamed(RequestCase& c, const QString& name)
+{
+    c.refusalLog = name + " error code:";
+    c.timeoutLog = name + " error:";
+    c.networkLog = c.timeoutLog;
+}
+
 template <typename T>
 std::function<void(HttpHelper*)> sender(std::function<void(T*)> call)
 {
@@ -93,6 +101,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "LoginComVerifyHttp";
+    logNamed(c, "LoginComVerify");
     c.create = maker<LoginComVerifyHttp>();
     c.send = sender<LoginComVerifyHttp>([](LoginComVerifyHttp* r) { r->sendComVerify("C&D=+%中文"); });
     c.method = "POST";
@@ -108,6 +117,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "LoginHttp";
+    logNamed(c, "Login");
     c.create = maker<LoginHttp>();
     c.send = sender<LoginHttp>([](LoginHttp* r) { r->sendAccountLogin("C1", "user&1", "p&s=+%密 码", 2); });
     c.method = "POST";
@@ -153,6 +163,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "LoginVerifyHttp";
+    logNamed(c, "LoginVerify");
     c.create = maker<LoginVerifyHttp>();
     c.send = sender<LoginVerifyHttp>([](LoginVerifyHttp* r) { r->sendVerifyCode("C1", "138&00"); });
     c.method = "POST";
@@ -168,6 +179,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "LoginWxUrlHttp";
+    logNamed(c, "LoginWxUrl");
     c.create = maker<LoginWxUrlHttp>();
     c.send = sender<LoginWxUrlHttp>([](LoginWxUrlHttp* r) { r->sendWxLoginUrl(); });
     c.method = "POST";
@@ -182,6 +194,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "LoginWxBindingHttp";
+    logNamed(c, "LoginWxBinding");
     c.create = maker<LoginWxBindingHttp>();
     c.send = sender<LoginWxBindingHttp>([](LoginWxBindingHttp* r) { r->sendBindingStatus("uu&1"); });
     c.method = "POST";
@@ -196,6 +209,9 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "ServiceTokenHttp";
+    c.refusalLog = "ServiceToken error code:";
+    c.timeoutLog = "service token error:";
+    c.networkLog = "service token fail! error message =";
     c.create = maker<ServiceTokenHttp>();
     c.send = sender<ServiceTokenHttp>([](ServiceTokenHttp* r) { r->sendServiceToken(); });
     c.method = "POST";
@@ -211,6 +227,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "ZQVersionHttp";
+    logNamed(c, "ZQVersion");
     c.create = maker<ZQVersionHttp>();
     c.send = sender<ZQVersionHttp>([](ZQVersionHttp* r) { r->sendVersionCheck(); });
     c.method = "POST";
@@ -226,6 +243,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "TmMtgQueryHttp";
+    logNamed(c, "TmMtgQuery");
     c.create = maker<TmMtgQueryHttp>();
     c.send = sender<TmMtgQueryHttp>([](TmMtgQueryHttp* r) { r->send(tenant); });
     c.method = "POST";
@@ -241,6 +259,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "TmMtgQueryDHttp";
+    logNamed(c, "TmMtgQueryD");
     c.create = maker<TmMtgQueryDHttp>();
     c.send = sender<TmMtgQueryDHttp>([](TmMtgQueryDHttp* r) { r->send(tenant, "123456789"); });
     c.method = "POST";
@@ -256,6 +275,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "TmMtgCreateHttp";
+    logNamed(c, "TmMtgCreate");
     c.create = maker<TmMtgCreateHttp>();
     c.send = sender<TmMtgCreateHttp>([](TmMtgCreateHttp* r) { r->send(tenant, R"({"subject":"周会&1"})"); });
     c.method = "POST";
@@ -274,6 +294,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "TmMtgDeleteHttp";
+    logNamed(c, "TmMtgDelete");
     c.create = maker<TmMtgDeleteHttp>();
     c.send = sender<TmMtgDeleteHttp>([](TmMtgDeleteHttp* r) { r->send(tenant, "m1,m2"); });
     c.method = "POST";
@@ -288,6 +309,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "TmMtgInviteHttp";
+    logNamed(c, "TmMtgInvite");
     c.create = maker<TmMtgInviteHttp>();
     c.send = sender<TmMtgInviteHttp>([](TmMtgInviteHttp* r) { r->send(tenant, "123456789"); });
     c.method = "POST";
@@ -305,6 +327,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "TmMtgMaxPeopleHttp";
+    logNamed(c, "TmMtgMaxPeople");
     c.create = maker<TmMtgMaxPeopleHttp>();
     c.send = sender<TmMtgMaxPeopleHttp>([](TmMtgMaxPeopleHttp* r) { r->send(tenant); });
     c.method = "GET";
@@ -320,6 +343,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "TmMtgNickChangeHttp";
+    logNamed(c, "TmMtgNickChange");
     c.create = maker<TmMtgNickChangeHttp>();
     c.send = sender<TmMtgNickChangeHttp>([](TmMtgNickChangeHttp* r) { r->send(tenant, "新名字&x=1+%"); });
     c.method = "POST";
@@ -336,6 +360,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "TmMtgSummaryHttp";
+    logNamed(c, "TmMtgSummary");
     c.create = maker<TmMtgSummaryHttp>();
     c.send = sender<TmMtgSummaryHttp>([](TmMtgSummaryHttp* r) { r->send("123456789"); });
     c.method = "GET";
@@ -352,6 +377,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "TmPhoneVerifyHttp";
+    logNamed(c, "TmPhoneVerify");
     c.create = maker<TmPhoneVerifyHttp>();
     c.send = sender<TmPhoneVerifyHttp>([](TmPhoneVerifyHttp* r) { r->send("13800000000", "+86"); });
     c.method = "GET";
@@ -365,6 +391,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "TmSDKInfoHttp";
+    logNamed(c, "TmSDKInfoHttp");
     c.create = maker<TmSDKInfoHttp>();
     c.send = sender<TmSDKInfoHttp>([](TmSDKInfoHttp* r) { r->send(); });
     c.method = "GET";
@@ -381,6 +408,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "TmTokenHttp";
+    logNamed(c, "TmToken");
     c.create = maker<TmTokenHttp>();
     c.send = sender<TmTokenHttp>([](TmTokenHttp* r) { r->sendUserToken(tenant, "13800000000", "+86", ""); });
     c.method = "POST";
@@ -409,6 +437,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "ActMtgDetailHttp";
+    logNamed(c, "ActMtgDetail");
     c.create = maker<ActMtgDetailHttp>();
     c.send = sender<ActMtgDetailHttp>([](ActMtgDetailHttp* r) { r->send("m1,m2"); });
     c.method = "POST";
@@ -425,6 +454,7 @@ QVector<RequestCase> cases()
 
     c = RequestCase();
     c.name = "ActivityApproveHttp";
+    logNamed(c, "ActivityApprove");
     c.create = maker<ActivityApproveHttp>();
     c.send = sender<ActivityApproveHttp>([](ActivityApproveHttp* r) { r->send("m1", "13800000000", "+86"); });
     c.method = "POST";

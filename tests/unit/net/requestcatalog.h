@@ -40,6 +40,12 @@ struct RequestCase {
     QString notJsonText;       // a 200 reply that is no JSON; null: nothing is emitted
     enum class Failure { Message, PrefixedMessage, Code } failure = Failure::Message;
     bool networkPrefixed = false;  // "error:" + NetworkError name instead of the bare name
+
+    // Log: what precedes the refusal's code and message, "请求超时" and the network error's
+    // name in the lines of the unsuccessful outcomes.
+    QString refusalLog;
+    QString timeoutLog;
+    QString networkLog;
 };
 
 // Values the catalogue sends, and the record's tokens and addresses it expects.

@@ -21,8 +21,10 @@ const int LateReplyMs = 300;
 const int QuietMs = 150;  // how long "nothing more is emitted" is watched
 
 int lateReplies = 0;
+QStringList logged;
 
-void countLateReplies(QtMsgType, const QMessageLogContext&, const QString& message) {
+void watchLog(QtMsgType, const QMessageLogContext&, const QString& message) {
+    logged << message;
     if (message.contains(QLatin1String("reply after its time-out was reported, not used")))
         ++lateReplies;
 }
@@ -124,6 +126,8 @@ void RequestClassesTest::results_data()
     // false: the reply gives the class nothing to say, so its time-out speaks instead.
     QTest::addColumn<bool>("answers");
     QTest::addColumn<QString>("expected");
+    // The line the outcome writes, exactly once; empty: not looked at.
+    QTest::addColumn<QString>("log");
 
     for (const RequestCase& c : catalog::cases()) {
         if (c.name.contains('.'))
@@ -144,18 +148,24 @@ void RequestClassesTest::results_data()
         }
         const QString prefix = c.networkPrefixed ? "error:" : "";
 
-        QTest::addRow("%s success", n) << c << "success" << true << c.successText;
-        QTest::addRow("%s success false", n) << c << "failure" << true << failure;
-        QTest::addRow("%s success missing", n) << c << "noSuccessKey" << true << emptyFailure;
+        const QString none;
+        QTest::addRow("%s success", n) << c << "success" << true << c.successText << none;
+        QTest::addRow("%s success false", n) << c << "failure" << true << failure
+                                              << c.refusalLog + " E1  message: failed";
+        QTest::addRow("%s success missing", n) << c << "noSuccessKey" << true << emptyFailure << none;
         QTest::addRow("%s wrong result type", n) << c << "wrongType" << !c.wrongTypeText.isNull()
-                                                  << (c.wrongTypeText.isNull() ? TimedOut : c.wrongTypeText);
-        QTest::addRow("%s 404 page", n) << c << "notFound" << true << prefix + "ContentNotFoundError";
-        QTest::addRow("%s 500", n) << c << "serverError" << true << prefix + "InternalServerError";
-        QTest::addRow("%s 201 without error", n) << c << "created" << true << prefix + "NoError";
+                                                  << (c.wrongTypeText.isNull() ? TimedOut : c.wrongTypeText) << none;
+        QTest::addRow("%s 404 page", n) << c << "notFound" << true << prefix + "ContentNotFoundError"
+                                        << c.networkLog + " ContentNotFoundError";
+        QTest::addRow("%s 500", n) << c << "serverError" << true << prefix + "InternalServerError" << none;
+        QTest::addRow("%s 201 without error", n) << c << "created" << true << prefix + "NoError"
+                                                 << c.networkLog + " NoError";
         QTest::addRow("%s 200 not JSON", n) << c << "notJson" << !c.notJsonText.isNull()
-                                             << (c.notJsonText.isNull() ? TimedOut : c.notJsonText);
-        QTest::addRow("%s time-out then late reply", n) << c << "late" << true << c.successText;
-        QTest::addRow("%s refused", n) << c << "refused" << true << prefix + "ConnectionRefusedError";
+                                             << (c.notJsonText.isNull() ? TimedOut : c.notJsonText) << none;
+        QTest::addRow("%s time-out then late reply", n) << c << "late" << true << c.successText
+                                                        << c.timeoutLog + " 请求超时";
+        QTest::addRow("%s refused", n) << c << "refused" << true << prefix + "ConnectionRefusedError"
+                                       << c.networkLog + " ConnectionRefusedError";
     }
 }
 
@@ -165,6 +175,12 @@ void RequestClassesTest::results()
     QFETCH(QString, scenario);
     QFETCH(bool, answers);
     QFETCH(QString, expected);
+    QFETCH(QString, log);
+    // Checked after every way out of the row below.
+    const auto checkLog = qScopeGuard([&log] {
+        if (!log.isEmpty())
+            QVERIFY2(logged.count(log) == 1, qPrintable(log + "\n--- logged:\n" + logged.join('\n')));
+    });
 
     if (scenario == "success" || scenario == "late")
         server.enqueue(ScriptedResponse::raw(200, c.goodReply, "application/json")
@@ -187,7 +203,8 @@ void RequestClassesTest::results()
         catalog::prepareRecord(HttpTestServer::closedBaseUrl());
 
     lateReplies = 0;
-    const QtMessageHandler previous = qInstallMessageHandler(countLateReplies);
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(watchLog);
     const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
     std::unique_ptr<HttpHelper> request(c.create(nullptr));
     if (scenario == "late" || !answers)
