@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -589,6 +590,50 @@ private slots:
         }
         if (outcome != "signs in")
             QVERIFY(requestsTo(server, kCheckPath).isEmpty());
+        delete screen;
+    }
+
+    // With the program's style sheet, a button Tab has reached looks different from the same
+    // button without the focus: at least a ring of pixels around it changes. The sign-in
+    // button keeps its blue fill inside the ring.
+    void focusedButtonsShowAMark_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("登录") << "pBtnAccountLogin";
+        QTest::newRow("手机登录") << "pBtnPhoneLogin";
+        QTest::newRow("QR corner") << "pBtnQRCode";
+        QTest::newRow("返回") << "pBtnReturn";
+    }
+    void focusedButtonsShowAMark()
+    {
+        QFETCH(QString, button);
+        loadStyleSheet(QStringLiteral(":/qss/style/style.qss"));
+        // The other cases here see the screens without it, as they were written for.
+        struct StyleSheetOff {
+            ~StyleSheetOff() { qApp->setStyleSheet(QString()); }
+        } styleSheetOff;
+        QPointer<AccountLogin> screen = open("1");
+        fillAccountForm(screen, "600001", "zhangsan", "s3cret!");
+        auto* target = w<QPushButton*>(screen, qPrintable(button));
+        // The pointer must not hover it in one picture and not in the other.
+        QCursor::setPos(screen->mapToGlobal(QPoint(-50, -50)));
+        QVERIFY(pressAt(screen, "pBtnReturn", "lEditAccount", Qt::Key_Shift));
+        const QImage plain = target->grab().toImage();
+        QVERIFY(pressAt(screen, "pBtnReturn", button, Qt::Key_Shift));
+        QVERIFY(target->hasFocus());
+        const QImage focused = target->grab().toImage();
+
+        QCOMPARE(focused.size(), plain.size());
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                changed += plain.pixel(x, y) != focused.pixel(x, y);
+        const int ring = 2 * (plain.width() + plain.height()) - 4;
+        QVERIFY2(changed >= ring, qPrintable(QStringLiteral("%1 of %2 pixels change").arg(changed).arg(ring)));
+        if (button == "pBtnAccountLogin") {
+            const QPoint middle(8, focused.height() / 2);
+            QCOMPARE(QColor(focused.pixel(middle)), QColor(plain.pixel(middle)));
+        }
         delete screen;
     }
 
