@@ -7,6 +7,7 @@
 #include "navigator.h"
 #include "processtree.h"
 #include "servicetokenhttp.h"
+#include "sessiondialogs.h"
 #include "sharemeeting.h"
 #include "splashselect.h"
 #include "twobtndlg.h"
@@ -121,6 +122,7 @@ void MainWindow::tellWhyMeetingEnded(const QString& result)
         this,
         [this, text] {
             TwoBtnDlg dlg(QStringLiteral("知道了"), this);
+            closeNoticeWithSession(dlg);
             dlg.setShowMsg(text);
             execCentred(dlg);
         },
@@ -203,6 +205,7 @@ void MainWindow::showDifferentAccountLoginMsgSlot()
     baseValues->appParameters.clear();
     emit WeMeetManager::instance()->avoidShowSameDialogSignal();
     TwoBtnDlg dlg(QStringLiteral("知道了"), this);
+    closeNoticeWithSession(dlg);
     dlg.setShowMsg(QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"));
     execCentred(dlg);
 }
@@ -211,6 +214,7 @@ void MainWindow::showJoinNewMeetingMsgSlot()
 {
     emit WeMeetManager::instance()->avoidShowSameDialogSignal();
     TwoBtnDlg dlg(this);
+    closeQuestionWithSession(dlg);
     dlg.setShowMsg(QStringLiteral("确定离开当前会议，加入新会议？"));
     dlg.setLeftBtnTxt(QStringLiteral("取消"));
     dlg.setRightBtnTxt(QStringLiteral("确定"));
@@ -225,6 +229,7 @@ void MainWindow::showJoiningMeetingMsgSlot()
     baseValues->appParameters.clear();
     emit WeMeetManager::instance()->avoidShowSameDialogSignal();
     TwoBtnDlg dlg(QStringLiteral("知道了"), this);
+    closeNoticeWithSession(dlg);
     dlg.setShowMsg(QStringLiteral("当前正在进入会议，如需进入新会议请先退出当前会议。"));
     execCentred(dlg);
 }

@@ -2,6 +2,7 @@
 
 #include "basevalues.h"
 #include "localchannel.h"
+#include "sessiondialogs.h"
 #include "twobtndlg.h"
 #include "windowfinder.h"
 #include "zqmeetingclient.h"
@@ -46,6 +47,8 @@ int handOverToRunningCopy(int argc, char* argv[])
         return 1;
 
     TwoBtnDlg dlg(QStringLiteral("确定"), nullptr);
+
+    closeNoticeWithSession(dlg);
     dlg.setShowMsg(QStringLiteral("澄屿云会议已经在运行！"));
     dlg.exec();
     return -1;

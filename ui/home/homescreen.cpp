@@ -14,6 +14,7 @@
 #include "mtglistcontent.h"
 #include "pictures.h"
 #include "schedulemeeting.h"
+#include "sessiondialogs.h"
 #include "sharemeeting.h"
 #include "snackbar.h"
 #include "tmmtgcreatehttp.h"
@@ -455,6 +456,7 @@ void HomeScreen::showDifferentAccountLoginMsgSlot()
 {
     baseValues->appParameters.clear();
     TwoBtnDlg dlg(QStringLiteral("知道了"), this);
+    closeNoticeWithSession(dlg);
     dlg.setShowMsg(QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"));
     dlg.exec();
 }
@@ -513,6 +515,7 @@ void HomeScreen::tmMtgCreateResultSlot(QString result)
 void HomeScreen::mtgCloseSlot(QString meetingId)
 {
     TwoBtnDlg dlg(this);
+    closeQuestionWithSession(dlg);
     dlg.setShowMsg(QStringLiteral("关闭会议后不可恢复，是否确定继续该操作？"));
     dlg.setLeftBtnTxt(QStringLiteral("取消"));
     dlg.setRightBtnTxt(QStringLiteral("确定"));

@@ -2,6 +2,7 @@
 
 #include "activityapprovehttp.h"
 #include "basevalues.h"
+#include "sessiondialogs.h"
 #include "twobtndlg.h"
 
 #include <QDebug>
@@ -83,6 +84,7 @@ bool AdmissionCheck::showNotice(Outcome outcome, const QString& approvalResult, 
     if (outcome == Outcome::Failed)
         qDebug().noquote() << QStringLiteral("入会认证失败，error：%1").arg(approvalResult);
     TwoBtnDlg dlg(QStringLiteral("确定"), parent);
+    closeNoticeWithSession(dlg);
     dlg.setShowMsg(text);
     dlg.exec();
     return true;

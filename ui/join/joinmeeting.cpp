@@ -11,6 +11,7 @@
 #include "clock.h"
 #include "outsidetext.h"
 #include "phonenumberverify.h"
+#include "sessiondialogs.h"
 #include "signinform.h"
 #include "twobtndlg.h"
 #include "snackbar.h"
@@ -634,6 +635,7 @@ void JoinMeeting::wmJoinMeetingCompleteSlot(QString result)
     discardWaitTimer();
     {
         TwoBtnDlg notice(QStringLiteral("知道了"), this);
+        closeNoticeWithSession(notice);
         notice.setShowMsg(joinFailureForUser(result));
         notice.exec();
     }

@@ -6,6 +6,7 @@
 #include "joinmeeting.h"
 #include "logmask.h"
 #include "navigator.h"
+#include "sessiondialogs.h"
 #include "snackbar.h"
 #include "tmsdkinfohttp.h"
 #include "twobtndlg.h"
@@ -206,6 +207,7 @@ void SplashSelect::forcedLogoutSlot()
     m_autoLoginEnabled = false;
     qDebug().noquote() << "您已经在其他设备登录，当前设备被登出。";
     TwoBtnDlg dlg(QStringLiteral("确定"), this);
+    closeNoticeWithSession(dlg);
     dlg.setShowMsg(QStringLiteral("您已经在其他设备登录，当前设备被登出。"));
     dlg.exec();
 }
@@ -214,6 +216,7 @@ void SplashSelect::showDifferentAccountLoginMsgSlot()
 {
     baseValues->appParameters.clear();
     TwoBtnDlg dlg(QStringLiteral("知道了"), this);
+    closeNoticeWithSession(dlg);
     dlg.setShowMsg(QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"));
     dlg.exec();
 }

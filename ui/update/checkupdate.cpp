@@ -6,6 +6,7 @@
 #include "buildsettings.h"
 #include "installerverifier.h"
 #include "outsidetext.h"
+#include "sessiondialogs.h"
 #include "twobtndlg.h"
 #include "updatepackage.h"
 #include "windowdragger.h"
@@ -297,6 +298,7 @@ void CheckUpdate::installUpdate()
 void CheckUpdate::failAndClose()
 {
     TwoBtnDlg notice(QStringLiteral("确定"), this);
+    closeNoticeWithSession(notice);
     notice.setShowMsg(failureMessage());
     notice.exec();
     releaseDownload();

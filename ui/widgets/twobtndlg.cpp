@@ -2,7 +2,6 @@
 
 #include "outsidetext.h"
 #include "ui_twobtndlg.h"
-#include "wemeetmanager.h"
 #include "windowdragger.h"
 
 TwoBtnDlg::TwoBtnDlg(QWidget* parent)
@@ -10,10 +9,6 @@ TwoBtnDlg::TwoBtnDlg(QWidget* parent)
     , ui(std::make_unique<Ui::TwoBtnDlg>())
 {
     setUpForm();
-    // No question may outlive a handed-over meeting link or the end of the meeting.
-    WeMeetManager* bridge = WeMeetManager::instance();
-    connect(bridge, &WeMeetManager::linkJoinMeetingSignal, this, &TwoBtnDlg::closeBtnDlgSlot);
-    connect(bridge, &WeMeetManager::OnLeaveMeetingFinishSignal, this, &TwoBtnDlg::closeBtnDlgSlot);
 }
 
 TwoBtnDlg::TwoBtnDlg(QString btnText, QWidget* parent)
@@ -23,8 +18,6 @@ TwoBtnDlg::TwoBtnDlg(QString btnText, QWidget* parent)
     setUpForm();
     ui->rightBtn->setText(btnText);
     ui->leftBtn->hide();
-    // The main window announces its own notices so that notices never stack.
-    connect(WeMeetManager::instance(), &WeMeetManager::avoidShowSameDialogSignal, this, &TwoBtnDlg::closeBtnDlgSlot);
 }
 
 TwoBtnDlg::~TwoBtnDlg() = default;

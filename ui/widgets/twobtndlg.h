@@ -19,8 +19,8 @@ class TwoBtnDlg;
 //     if (question.exec() == QDialog::Accepted) ...
 //
 // exec() is Accepted only for the right button. The left button, Escape and the automatic
-// closes are Rejected: a question closes when a meeting link is handed over or the meeting
-// ends; a notice closes when the main window is about to show a notice of its own.
+// closes are Rejected; what closes it by itself (the end of a meeting, a newer notice) is
+// its caller's to tie up (closeBtnDlgSlot).
 class TwoBtnDlg : public BorderDialog {
     Q_OBJECT
 

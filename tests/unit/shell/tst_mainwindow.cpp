@@ -3,6 +3,7 @@
 #include "homescreen.h"
 #include "enginecontrol.h"
 #include "mainwindow.h"
+#include "navigator.h"
 #include "shelltesthelpers.h"
 #include "singleinstance.h"
 #include "windowfinder.h"
@@ -376,8 +377,9 @@ private slots:
         QFETCH(bool, mainWindowCloses);
         MainWindow* w = makeWindow();
         closeTopLevelWindows(w);
-        // Also one opened by another screen, not by the main window itself.
-        auto* other = new SplashSelect(nullptr);
+        // Also one opened by another screen (through the navigator), not by the main window
+        // itself.
+        auto* other = static_cast<SplashSelect*>(Navigator::instance()->startScreen());
         other->show();
         WeMeetManager::instance()->setStatus(status);
         QVERIFY(w->isVisible());

@@ -1,5 +1,6 @@
 #include "borderdialog.h"
 #include "modalanswer.h"
+#include "sessiondialogs.h"
 #include "snackbar.h"
 #include "twobtndlg.h"
 #include "wemeetmanager.h"
@@ -236,6 +237,11 @@ private slots:
         std::unique_ptr<TwoBtnDlg> dlg = oneButton ? std::make_unique<TwoBtnDlg>(QStringLiteral("确定"), &screen)
                                                    : std::make_unique<TwoBtnDlg>(&screen);
         dlg->setShowMsg(QStringLiteral("确定要离开吗？"));
+        // Tied to the session as every caller ties its notices and questions.
+        if (oneButton)
+            closeNoticeWithSession(*dlg);
+        else
+            closeQuestionWithSession(*dlg);
         WeMeetManager* bridge = WeMeetManager::instance();
         bool stillOpenAfterSignal = true;
         auto answer = answerNextModal([&](QWidget* w) {
