@@ -3,6 +3,7 @@
 // "sent", and the activity registration done by opening the page the QR code shows.
 
 #include "activityapprove.h"
+#include "apptestmain.h"
 #include "basefunctions.h"
 #include "e2ekit.h"
 #include "enginecontrol.h"
@@ -266,11 +267,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestE2eJoin test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestE2eJoin>(argc, argv);
 }
 
 #include "tst_e2e_join.moc"

@@ -4,6 +4,7 @@
 // phone-number screen with the simulator's SMS code to the home screen.
 
 #include "accountlogin.h"
+#include "apptestmain.h"
 #include "basefunctions.h"
 #include "e2ekit.h"
 #include "homescreen.h"
@@ -135,11 +136,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestE2eQr test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestE2eQr>(argc, argv);
 }
 
 #include "tst_e2e_qr.moc"

@@ -3,6 +3,7 @@
 // meeting engine, up to the screen that follows a completed sign-in.
 
 #include "accountlogin.h"
+#include "apptestmain.h"
 #include "basefunctions.h"
 #include "e2ekit.h"
 #include "homescreen.h"
@@ -98,11 +99,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestE2eSignIn test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestE2eSignIn>(argc, argv);
 }
 
 #include "tst_e2e_signin.moc"

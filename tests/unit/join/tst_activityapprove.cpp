@@ -2,6 +2,7 @@
 // what ends the screen.
 
 #include "activityapprove.h"
+#include "apptestmain.h"
 #include "basefunctions.h"
 #include "jointestkit.h"
 #include "modalanswer.h"
@@ -153,11 +154,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestActivityApprove test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestActivityApprove>(argc, argv);
 }
 
 #include "tst_activityapprove.moc"

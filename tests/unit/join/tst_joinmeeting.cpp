@@ -3,6 +3,7 @@
 // SDK join, and every end of the dialog.
 
 #include "activityapprove.h"
+#include "apptestmain.h"
 #include "basefunctions.h"
 #include "enginecontrol.h"
 #include "joinmeeting.h"
@@ -12,6 +13,7 @@
 #include "waitingspinnerwidget.h"
 #include "wemeetmanager.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -198,6 +200,24 @@ private slots:
         nicknameEdit(named)->insert(QStringLiteral("！"));
         QTest::keyClicks(nicknameEdit(named), QStringLiteral("1234567890123"));
         QCOMPARE(nicknameEdit(named)->text(), QStringLiteral("abc_张三123456789"));
+    }
+
+    // The captions above the two fields are tied to them: a screen reader reads the field as
+    // labelled by its caption, and the nickname field is named by it.
+    void captionsTiedToTheirFields()
+    {
+        QPointer<JoinMeeting> d = open(QStringLiteral("800100100"), QStringLiteral("访客甲"));
+        const QPair<const char*, QWidget*> captions[] = {{"lblMeetingNo", combo(d)}, {"lblNickname", nicknameEdit(d)}};
+        for (const auto& [label, field] : captions) {
+            auto* caption = formWidget<QLabel*>(d, label);
+            QCOMPARE(caption->buddy(), field);
+            bool labelled = false;
+            for (const auto& relation : QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Labelled))
+                labelled = labelled || relation.first->object() == caption;
+            QVERIFY2(labelled, label);
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(nicknameEdit(d))->text(QAccessible::Name),
+                 QStringLiteral("您的昵称"));
     }
 
     // ---- history ---------------------------------------------------------------------
@@ -784,11 +804,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestJoinMeeting test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestJoinMeeting>(argc, argv);
 }
 
 #include "tst_joinmeeting.moc"

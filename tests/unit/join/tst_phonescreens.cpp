@@ -2,6 +2,7 @@
 // the pre-filled editor, and what each does with the meeting token it asks for again.
 
 #include "accountlogin.h"
+#include "apptestmain.h"
 #include "basefunctions.h"
 #include "enginecontrol.h"
 #include "jointestkit.h"
@@ -503,11 +504,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestPhoneScreens test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestPhoneScreens>(argc, argv);
 }
 
 #include "tst_phonescreens.moc"

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "activityapprovehttp.h"
+#include "apptestmain.h"
 #include "basevalues.h"
 #include "httptestserver.h"
 #include "screenprobe.h"
@@ -144,12 +145,9 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestHostileAnswers test;
-    return QTest::qExec(&test, argc, argv);
+int main(int argc, char** argv)
+{
+    return runAppTest<TestHostileAnswers>(argc, argv);
 }
 
 #include "tst_hostileanswers.moc"

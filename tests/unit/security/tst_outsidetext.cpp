@@ -17,6 +17,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "apptestmain.h"
 #include "basevalues.h"
 #include "joinmeeting.h"
 #include "jointestkit.h"
@@ -235,12 +236,9 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestOutsideText test;
-    return QTest::qExec(&test, argc, argv);
+int main(int argc, char** argv)
+{
+    return runAppTest<TestOutsideText>(argc, argv);
 }
 
 #include "tst_outsidetext.moc"

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "activityapprove.h"
+#include "apptestmain.h"
 #include "basefunctions.h"
 #include "basevalues.h"
 #include "enginecontrol.h"
@@ -301,11 +302,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestScreenFuzz test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestScreenFuzz>(argc, argv);
 }
 
 #include "tst_screenfuzz.moc"

@@ -3,6 +3,7 @@
 // handled may appear in it in full. The log is the real
 // one, written by the program's own message handler.
 #include "accountlogin.h"
+#include "apptestmain.h"
 #include "basefunctions.h"
 #include "diagnostics.h"
 #include "phonelogin.h"
@@ -204,11 +205,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestSecretFlowLog test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestSecretFlowLog>(argc, argv);
 }
 
 #include "tst_secretflowlog.moc"

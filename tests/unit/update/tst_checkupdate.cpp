@@ -1,5 +1,6 @@
 // The update dialog against a scripted local server: the download, the hand-over to the
 // installer, every package that must be refused, and start-up going on afterwards.
+#include "apptestmain.h"
 #include "basevalues.h"
 #include "buildsettings.h"
 #include "checkupdate.h"
@@ -418,10 +419,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestCheckUpdate test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestCheckUpdate>(argc, argv);
 }
 #include "tst_checkupdate.moc"

@@ -2,6 +2,7 @@
 // serves the signed demo package; start-up asks, the dialog downloads, verifies and starts
 // the demo installer, which records how it was started. A package the simulator is given
 // afterwards that was changed after signing is refused.
+#include "apptestmain.h"
 #include "basevalues.h"
 #include "buildsettings.h"
 #include "checkupdate.h"
@@ -146,10 +147,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestUpdateJourney test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestUpdateJourney>(argc, argv);
 }
 #include "tst_updatejourney.moc"
