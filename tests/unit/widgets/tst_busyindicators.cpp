@@ -1,26 +1,13 @@
+#include "basefunctions.h"
 #include "progressindicator.h"
 #include "waitingspinnerwidget.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QMovie>
 #include <QTest>
 
-#include "zqresources.h"
-
 namespace {
-
-// Screens are tested in the program's look: fonts and paddings change the geometry.
-bool loadStyleSheet()
-{
-    initZqResources();
-    QFile qss(QStringLiteral(":/qss/style/style.qss"));
-    if (!qss.open(QIODevice::ReadOnly))
-        return false;
-    qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
-    return true;
-}
 
 QMovie* movieOf(WaitingSpinnerWidget* spinner)
 {
@@ -47,7 +34,12 @@ class TestBusyIndicators : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(loadStyleSheet()); }
+    void initTestCase()
+    {
+        // Screens are tested in the program's look: fonts and paddings change the geometry.
+        loadStyleSheet(QStringLiteral(":/qss/style/style.qss"));
+        QVERIFY(!qApp->styleSheet().isEmpty());
+    }
 
     void spinnerSetUp()
     {

@@ -1,33 +1,20 @@
 #include "areacodes.h"
+#include "basefunctions.h"
 #include "phonenumedit.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
 
-#include "zqresources.h"
-
 namespace {
 
 QString fixture(const QString& name)
 {
     return QDir(qEnvironmentVariable("ZQ_SOURCE_DIR")).filePath(QStringLiteral("tests/fixtures/widgets/") + name);
-}
-
-// Screens are tested in the program's look: fonts and paddings change the geometry.
-bool loadStyleSheet()
-{
-    initZqResources();
-    QFile qss(QStringLiteral(":/qss/style/style.qss"));
-    if (!qss.open(QIODevice::ReadOnly))
-        return false;
-    qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
-    return true;
 }
 
 // A screen-sized window holding the editor the way the phone screens place it.
@@ -89,7 +76,9 @@ class TestPhoneNumEdit : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(loadStyleSheet());
+        // Screens are tested in the program's look: fonts and paddings change the geometry.
+        loadStyleSheet(QStringLiteral(":/qss/style/style.qss"));
+        QVERIFY(!qApp->styleSheet().isEmpty());
         QCOMPARE(smallTable().size(), 4);
     }
 
