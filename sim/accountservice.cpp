@@ -173,30 +173,38 @@ ServiceAnswer AccountService::loginByPhone(const QString& companyCode, const QSt
     return loginAnswer(u);
 }
 
-ServiceAnswer AccountService::loginByUserId(const QString& companyCode, const QString& userId)
+PlatformUser AccountService::linkedUser(const QString& companyCode, const QString& userId)
 {
-    // The platform's companion applications hand over a user by id, account or phone.
-    const PlatformUser u = userWhere(QStringLiteral("company_code=? AND (id=? OR account=? OR (phone<>'' AND phone=?))"),
-                                     {companyCode, userId, userId, normalPhone(userId)});
-    if (!u.valid())
-        return ServiceAnswer::fail(QStringLiteral("1006"), QStringLiteral("用户不存在"));
-    return loginAnswer(u);
+    // The platform's companion applications name a user by id, account or phone.
+    return userWhere(QStringLiteral("company_code=? AND (id=? OR account=? OR (phone<>'' AND phone=?))"),
+                     {companyCode, userId, userId, normalPhone(userId)});
 }
 
 QString AccountService::issueLinkTicket(const QString& companyCode, const QString& userId)
 {
-    return issueToken(QStringLiteral("link"), companyCode + QLatin1Char('\n') + userId, 600);
+    // Resolved now: a phone number bound to another account later does not move the link.
+    const PlatformUser u = linkedUser(companyCode, userId);
+    if (!u.valid())
+        return QString();
+    return issueToken(QStringLiteral("link"), companyCode + QLatin1Char('\n') + userId + QLatin1Char('\n') + u.id, 600);
 }
 
 ServiceAnswer AccountService::loginByLinkTicket(const QString& companyCode, const QString& userId,
                                                 const QString& ticket)
 {
+    const ServiceAnswer refused = ServiceAnswer::fail(QStringLiteral("1008"), QStringLiteral("登录链接已失效，请重新登录"));
+    if (ticket.isEmpty())
+        return refused;
     // Spent whatever the outcome, so a guessed pair cannot be tried against it again.
     const QString subject = tokenSubject(QStringLiteral("link"), ticket);
     expireToken(ticket);
-    if (subject.isEmpty() || subject != companyCode + QLatin1Char('\n') + userId)
-        return ServiceAnswer::fail(QStringLiteral("1008"), QStringLiteral("登录链接已失效，请重新登录"));
-    return loginByUserId(companyCode, userId);
+    const QString named = companyCode + QLatin1Char('\n') + userId + QLatin1Char('\n');
+    if (!subject.startsWith(named))
+        return refused;
+    const PlatformUser u = user(subject.mid(named.size()));
+    if (!u.valid() || u.companyCode != companyCode)
+        return refused;
+    return loginAnswer(u);
 }
 
 ServiceAnswer AccountService::loginByOpenId(const QString& openId, const QString& uid, const QString& unionId)

@@ -46,9 +46,9 @@ public:
                                   const QString& loginType);
     ServiceAnswer loginByPhone(const QString& companyCode, const QString& phone, const QString& code,
                                const QString& loginType);
-    ServiceAnswer loginByUserId(const QString& companyCode, const QString& userId);
     // A meeting link may sign a person in only with a credential the platform issued for
-    // that link: one use, ten minutes, bound to the company and user it names.
+    // that link: one use, ten minutes, bound to the company and user it names (user id,
+    // account or phone, resolved to the person when it is issued). Empty for an unknown user.
     QString issueLinkTicket(const QString& companyCode, const QString& userId);
     ServiceAnswer loginByLinkTicket(const QString& companyCode, const QString& userId, const QString& ticket);
     ServiceAnswer loginByOpenId(const QString& openId, const QString& uid, const QString& unionId);
@@ -83,6 +83,8 @@ public:
 
 private:
     ServiceAnswer loginAnswer(const PlatformUser& u);
+    // The user a link names by id, account or phone; no sign-in of its own.
+    PlatformUser linkedUser(const QString& companyCode, const QString& userId);
     PlatformUser userWhere(const QString& condition, const QVariantList& args);
 
     PlatformStore& store;

@@ -37,8 +37,10 @@ void ControlRoutes::install(PlatformServer& server)
     server.json("POST", "/_control/linkTicket", [&svc](const RequestInput& in) {
         if (in.value("companyCode").isEmpty() || in.value("userId").isEmpty())
             return Failures::missing(QStringLiteral("companyCode, userId"));
-        return ServiceAnswer::ok(QJsonObject{
-            {QStringLiteral("ticket"), svc.accounts.issueLinkTicket(in.value("companyCode"), in.value("userId"))}});
+        const QString ticket = svc.accounts.issueLinkTicket(in.value("companyCode"), in.value("userId"));
+        if (ticket.isEmpty())
+            return ServiceAnswer::fail(QStringLiteral("404"), QStringLiteral("no such user in this company"));
+        return ServiceAnswer::ok(QJsonObject{{QStringLiteral("ticket"), ticket}});
     });
 
     server.json("POST", "/_control/scanQr", [&svc](const RequestInput& in) {

@@ -65,10 +65,9 @@ void IdentityRoutes::install(PlatformServer& server)
         ServiceAnswer failure;
         if (!present(in, {"companyCode", "userId"}, &failure))
             return failure;
-        // A link's sign-in carries the credential issued for it, and only that counts.
-        if (in.has("ticket"))
-            return accounts.loginByLinkTicket(in.value("companyCode"), in.value("userId"), in.value("ticket"));
-        return accounts.loginByUserId(in.value("companyCode"), in.value("userId"));
+        // Anyone can name a user: only the credential the platform issued for this link
+        // signs that user in, and a request without one is refused like a wrong one.
+        return accounts.loginByLinkTicket(in.value("companyCode"), in.value("userId"), in.value("ticket"));
     });
 
     server.json("POST", base + "autoLoginByOpenIdForMobile", [&accounts](const RequestInput& in) {

@@ -86,15 +86,25 @@ bool readBody(const httplib::Request& req, const httplib::ContentReader& reader,
         httplib::detail::parse_query_text(out->body, out->params);
     return true;
 }
+
+BoundedServer::Limits serverLimits()
+{
+    BoundedServer::Limits l;
+    // Half the workers: one address that holds connections open leaves the other half to
+    // everyone else.
+    l.perAddress = PlatformServer::maxWorkers / 2;
+    return l;
+}
 }
 
 PlatformServer::PlatformServer(PlatformStore& store, PlatformContext& context, bool withControl)
-    : svc(store, context)
+    : server(serverLimits()), svc(store, context)
 {
     // More workers than a handful of stalled clients can hold; the short read and keep-alive
     // time-outs free a worker whose client goes quiet (a client on this machine sends a
-    // request without pauses), so clients that send a header line now and then cannot keep
-    // every worker waiting.
+    // request without pauses), the header deadline one whose client sends a line now and
+    // then, and the bound per address leaves workers to others while one address holds
+    // connections in any other way (a body sent a byte at a time, say).
     server.new_task_queue = [] { return new httplib::ThreadPool(maxWorkers); };
     server.set_payload_max_length(maxUploadBody);
     server.set_read_timeout(2, 0);
@@ -270,9 +280,7 @@ void PlatformServer::upload(const std::string& pattern, UploadHandler handler)
 
 int PlatformServer::bind(int port)
 {
-    if (port == 0)
-        return server.bind_to_any_port("127.0.0.1");
-    return server.bind_to_port("127.0.0.1", port) ? port : -1;
+    return server.bindLoopback(port);
 }
 
 bool PlatformServer::run()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boundedserver.h"
 #include "platformservices.h"
 #include "serviceanswer.h"
 
@@ -51,6 +52,6 @@ private:
     // Applies a scripted fault of the path; true when it gave the answer.
     bool scriptedFault(const httplib::Request& req, httplib::Response& res);
 
-    httplib::Server server;
+    BoundedServer server;
     PlatformServices svc;
 };

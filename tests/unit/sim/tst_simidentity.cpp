@@ -25,6 +25,7 @@ private slots:
     void otherSignIns();
     void linkCredential_data();
     void linkCredential();
+    void linkKeepsItsPerson();
     void wechatQrSignIn();
     void wechatQrExpires();
     void wechatUnboundIdentity();
@@ -237,9 +238,6 @@ void TestSimIdentity::otherSignIns_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("account");
-    QTest::newRow("single sign-on by account") << "simulateLogin" << QByteArray("appId=video_meeting&companyCode=600001&userId=lina") << "lina";
-    QTest::newRow("single sign-on by id") << "simulateLogin" << QByteArray("appId=video_meeting&companyCode=600001&userId=u1001") << "zhangwei";
-    QTest::newRow("single sign-on, other company") << "simulateLogin" << QByteArray("appId=video_meeting&companyCode=JG0001&userId=lina") << "";
     QTest::newRow("stored WeChat identity")
         << "autoLoginByOpenIdForMobile"
         << QByteArray("openId=wxo-zhaolei&uid=wxu-u2001&unionid=wxn-u2001&loginImei=pc&appId=video_meeting") << "zhaolei";
@@ -264,29 +262,36 @@ void TestSimIdentity::otherSignIns()
 }
 
 // A sign-in link counts only with the credential the platform issued for it: once, for the
-// company and user it was issued for.
+// company and user it was issued for. Naming a user is never enough.
 void TestSimIdentity::linkCredential_data()
 {
+    QTest::addColumn<QByteArray>("issuedFor");  // the user the ticket is issued for in 600001
     QTest::addColumn<QByteArray>("companyCode");
     QTest::addColumn<QByteArray>("userId");
-    QTest::addColumn<QString>("use");  // "issued", "forged", "empty", "twice"
-    QTest::addColumn<bool>("signedIn");
-    QTest::newRow("issued") << QByteArray("600001") << QByteArray("lina") << "issued" << true;
-    QTest::newRow("other user") << QByteArray("600001") << QByteArray("zhangwei") << "issued" << false;
-    QTest::newRow("other company") << QByteArray("JG0001") << QByteArray("lina") << "issued" << false;
-    QTest::newRow("forged") << QByteArray("600001") << QByteArray("lina") << "forged" << false;
-    QTest::newRow("empty") << QByteArray("600001") << QByteArray("lina") << "empty" << false;
-    QTest::newRow("used twice") << QByteArray("600001") << QByteArray("lina") << "twice" << false;
+    QTest::addColumn<QString>("use");  // "issued", "forged", "empty", "twice", "none" (no ticket value at all)
+    QTest::addColumn<QString>("account");  // signed in, or "" refused
+    QTest::newRow("issued") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "issued" << "lina";
+    QTest::newRow("issued for a user id") << QByteArray("u1001") << QByteArray("600001") << QByteArray("u1001") << "issued" << "zhangwei";
+    QTest::newRow("issued for a phone") << QByteArray("13800000002") << QByteArray("600001") << QByteArray("13800000002") << "issued" << "lina";
+    QTest::newRow("other user") << QByteArray("lina") << QByteArray("600001") << QByteArray("zhangwei") << "issued" << "";
+    QTest::newRow("other company") << QByteArray("lina") << QByteArray("JG0001") << QByteArray("lina") << "issued" << "";
+    QTest::newRow("forged") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "forged" << "";
+    QTest::newRow("empty") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "empty" << "";
+    QTest::newRow("used twice") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "twice" << "";
+    QTest::newRow("no ticket, by account") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "none" << "";
+    QTest::newRow("no ticket, by user id") << QByteArray("u1001") << QByteArray("600001") << QByteArray("u1001") << "none" << "";
+    QTest::newRow("no ticket, by phone") << QByteArray("13800000002") << QByteArray("600001") << QByteArray("13800000002") << "none" << "";
 }
 
 void TestSimIdentity::linkCredential()
 {
+    QFETCH(QByteArray, issuedFor);
     QFETCH(QByteArray, companyCode);
     QFETCH(QByteArray, userId);
     QFETCH(QString, use);
-    QFETCH(bool, signedIn);
+    QFETCH(QString, account);
     const PlatformProcess::Reply issued =
-        sim.postForm(QStringLiteral("_control/linkTicket"), "companyCode=600001&userId=lina");
+        sim.postForm(QStringLiteral("_control/linkTicket"), "companyCode=600001&userId=" + issuedFor);
     QVERIFY(issued.success());
     QByteArray ticket = issued.object().value("ticket").toString().toUtf8();
     QVERIFY(ticket.size() >= 32);
@@ -294,15 +299,47 @@ void TestSimIdentity::linkCredential()
         ticket = QByteArray(ticket.size(), 'a');
     else if (use == "empty")
         ticket.clear();
-    const QByteArray body = "appId=video_meeting&companyCode=" + companyCode + "&userId=" + userId + "&ticket=" + ticket;
+    QByteArray body = "appId=video_meeting&companyCode=" + companyCode + "&userId=" + userId;
+    if (use != "none")
+        body += "&ticket=" + ticket;
     if (use == "twice")
         QVERIFY(sim.postForm(QStringLiteral("capital-idm/api/user/simulateLogin"), body).success());
     const PlatformProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/simulateLogin"), body);
-    QCOMPARE(r.success(), signedIn);
-    if (signedIn)
-        QCOMPARE(r.object().value("userName").toString(), QStringLiteral("lina"));
-    else
+    QCOMPARE(r.success(), !account.isEmpty());
+    QCOMPARE(r.object().value("userName").toString(), account);
+    if (account.isEmpty()) {
         QCOMPARE(r.errorCode(), QStringLiteral("1008"));
+        QVERIFY(r.object().value("gateway_access_token").toString().isEmpty());
+    }
+}
+
+// A link made for a phone number signs in the person who had it then, even when another
+// account verifies the same number afterwards (the meeting service's phone screen).
+void TestSimIdentity::linkKeepsItsPerson()
+{
+    const PlatformProcess::Reply issued =
+        sim.postForm(QStringLiteral("_control/linkTicket"), "companyCode=600001&userId=13800000001");
+    QVERIFY(issued.success());
+    const QByteArray ticket = issued.object().value("ticket").toString().toUtf8();
+
+    const PlatformProcess::Session li = sim.signIn("600001", "lina");
+    QVERIFY(!li.gatewayToken.isEmpty());
+    const QString mtg = QStringLiteral("video-meeting/tencent-meeting/");
+    QVERIFY(sim.get(mtg + "user/getVerifyCode?telephone=13800000001&mobileCountryCode=%2B86&access_token=" +
+                    sim.serviceToken())
+                .success());
+    const QString code = sim.lastSmsCode(QStringLiteral("13800000001"));
+    QVERIFY(!code.isEmpty());
+    const QJsonObject phone{{"accountType", "1"}, {"telephone", "13800000001"}, {"mobileCountryCode", "+86"}, {"verifyCode", code}};
+    const PlatformProcess::Reply bound =
+        sim.postJson(mtg + "user/token?tenant_info=" + li.tenantInfo, phone, li.gatewayToken);
+    QVERIFY2(bound.success(), bound.body.constData());
+    QCOMPARE(bound.object().value("telephone").toString(), QStringLiteral("13800000001"));
+
+    const PlatformProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/simulateLogin"),
+                                                  "appId=video_meeting&companyCode=600001&userId=13800000001&ticket=" + ticket);
+    QVERIFY2(r.success(), r.body.constData());
+    QCOMPARE(r.object().value("userName").toString(), QStringLiteral("zhangwei"));
 }
 
 void TestSimIdentity::wechatQrSignIn()

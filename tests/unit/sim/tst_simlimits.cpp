@@ -1,5 +1,6 @@
 // The simulator as a server under hostile clients: bodies that try to get past the size
-// limits, clients that send their request a line at a time, and password guessing.
+// limits, clients that send their request a line at a time or hold many connections, and
+// password guessing.
 #include "platformprocess.h"
 
 #include <QTcpSocket>
@@ -29,6 +30,73 @@ QByteArray chunked(const QByteArray& body)
         out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
     }
     return out + "0\r\n\r\n";
+}
+
+// Connections that one client address opens and holds, each in the same way; they keep
+// sending a little every 1.5 s, within the server's read time-out.
+class HeldConnections {
+public:
+    enum class Hold { Silent, SlowHeader, SlowBody };
+
+    bool open(int port, const QHostAddress& from, Hold hold, int count)
+    {
+        QByteArray start;
+        if (hold == Hold::SlowHeader) {
+            start = "POST " + loginPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+            drip = "X-Slow: 1\r\n";
+        } else if (hold == Hold::SlowBody) {
+            start = "POST " + loginPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000\r\n\r\ntype=2";
+            drip = "x";
+        }
+        for (int i = 0; i < count; ++i) {
+            sockets.emplace_back(new QTcpSocket);
+            QTcpSocket& s = *sockets.back();
+            if (!s.bind(from))
+                return false;
+            s.connectToHost(QHostAddress::LocalHost, quint16(port));
+            if (!s.waitForConnected(5000))
+                return false;
+            s.write(start);
+        }
+        if (!drip.isEmpty()) {
+            QObject::connect(&timer, &QTimer::timeout, [this] {
+                for (auto& s : sockets)
+                    if (s->state() == QAbstractSocket::ConnectedState)
+                        s->write(drip);
+            });
+            timer.start(1500);
+        }
+        return true;
+    }
+
+    int connected() const
+    {
+        int n = 0;
+        for (auto& s : sockets)
+            n += s->state() == QAbstractSocket::ConnectedState;
+        return n;
+    }
+
+private:
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    QByteArray drip;
+    QTimer timer;
+};
+
+// Starts the demo account's sign-in on socket, from 127.0.0.1; what comes back is gathered
+// into answer while the event loop runs.
+bool startSignIn(QTcpSocket& socket, int port, QByteArray* answer)
+{
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&socket, answer] { *answer += socket.readAll(); });
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!socket.waitForConnected(5000))
+        return false;
+    const QByteArray form = loginForm("zhangwei", "Demo%401234", 0);
+    socket.write("POST " + loginPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                 QByteArray::number(form.size()) + "\r\n\r\n" + form);
+    return true;
 }
 
 // Sends a whole request on a new connection; the status line's code and the body, status 0
@@ -73,6 +141,8 @@ private slots:
     void bodies_data();
     void bodies();
     void slowSenders();
+    void heldConnections_data();
+    void heldConnections();
     void passwordGuessing_data();
     void passwordGuessing();
 
@@ -160,13 +230,7 @@ void TestSimLimits::slowSenders()
 
     QTcpSocket normal;
     QByteArray answer;
-    QObject::connect(&normal, &QTcpSocket::readyRead, [&] { answer += normal.readAll(); });
-    normal.connectToHost(QHostAddress::LocalHost, quint16(sim.port()));
-    QVERIFY(normal.waitForConnected(5000));
-    const QByteArray form = loginForm("zhangwei", "Demo%401234", 0);
-    normal.write("POST " + loginPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                 QByteArray::number(form.size()) + "\r\n\r\n" + form);
+    QVERIFY(startSignIn(normal, sim.port(), &answer));
     QTRY_VERIFY_WITH_TIMEOUT(answer.contains("\"success\":true"), 15000);
 
     // The stalled clients are dropped although they keep sending now and then.
@@ -177,6 +241,47 @@ void TestSimLimits::slowSenders()
         return n;
     };
     QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, 20000);
+}
+
+// One client address (127.0.0.2) holds many connections open; another client is served
+// meanwhile, and the held connections end on the server's own bounds: the idle time-out,
+// the header deadline (5 s, although a line comes every 1.5 s) and, for connections beyond
+// the 16 served and 192 waiting per address, a refusal at once.
+void TestSimLimits::heldConnections_data()
+{
+    QTest::addColumn<int>("hold");         // HeldConnections::Hold
+    QTest::addColumn<int>("connections");
+    QTest::addColumn<bool>("allClosed");   // the server ends every one of them while they still send
+    QTest::addColumn<int>("closedAtOnce"); // at least this many end within a few seconds
+    const int silent = int(HeldConnections::Hold::Silent);
+    const int header = int(HeldConnections::Hold::SlowHeader);
+    const int body = int(HeldConnections::Hold::SlowBody);
+    QTest::newRow("silent connections") << silent << 40 << true << 0;
+    QTest::newRow("a header line every 1.5 s") << header << 20 << true << 0;
+    QTest::newRow("a body byte every 1.5 s") << body << 40 << false << 0;
+    QTest::newRow("more than may wait their turn") << body << 260 << false << 260 - 16 - 192;
+}
+
+void TestSimLimits::heldConnections()
+{
+    QFETCH(int, hold);
+    QFETCH(int, connections);
+    QFETCH(bool, allClosed);
+    QFETCH(int, closedAtOnce);
+    HeldConnections greedy;
+    QVERIFY(greedy.open(sim.port(), QHostAddress(QStringLiteral("127.0.0.2")), HeldConnections::Hold(hold), connections));
+    // Let the held connections reach the server's workers first.
+    QTest::qWait(500);
+
+    QTcpSocket other;
+    QByteArray answer;
+    QVERIFY(startSignIn(other, sim.port(), &answer));
+    QTRY_VERIFY_WITH_TIMEOUT(answer.contains("\"success\":true"), 15000);
+    if (closedAtOnce > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(connections - greedy.connected() >= closedAtOnce, 8000);
+    if (allClosed)
+        QTRY_COMPARE_WITH_TIMEOUT(greedy.connected(), 0, 30000);
+    QVERIFY(sim.get(QStringLiteral("_control/state")).success());
 }
 
 void TestSimLimits::passwordGuessing_data()
