@@ -40,7 +40,13 @@ void mtgItem::setMeetingInfo(QString startTime, QString endTime, QString mtgCode
     m_isAct = isAct;
 
     ui->lblMtgCode->setText(QStringLiteral("会议ID：%1").arg(formatMeetingCode(mtgCode, QStringLiteral("  "))));
-    ui->lblMtgName->setText(OutsideText::cut(mtgName));
+    const QString subject = OutsideText::cut(mtgName);
+    ui->lblMtgName->setText(subject);
+    // Every row's buttons show the same 「加入」 and 「• • •」: a screen reader, or a list of
+    // the window's buttons, tells them apart only by the meeting named in them.
+    const QString meeting = startTime.isEmpty() ? subject : subject + QLatin1Char(' ') + startTime;
+    ui->btnMtgJoin->setAccessibleName(QStringLiteral("加入 %1").arg(meeting));
+    ui->btnMtgSet->setAccessibleName(QStringLiteral("更多操作 %1").arg(meeting));
 
     // A row is filled again when the list reuses it for another meeting: the old entries
     // (and their targets) go, the menu itself stays.

@@ -85,6 +85,14 @@ ScheduleMeeting::ScheduleMeeting(QString meetingCode, QWidget* parent)
 {
     ui->setupUi(this);
     setUpForm();
+    // The two pickers are the same widget twice: their fields say which time each one sets.
+    for (const auto& picker : {std::make_pair(ui->wtStartTime, QStringLiteral("开始时间")),
+                               std::make_pair(ui->wtEndTime, QStringLiteral("结束时间"))}) {
+        if (auto* edit = picker.first->findChild<QTimeEdit*>())
+            edit->setAccessibleName(picker.second);
+        if (auto* button = picker.first->findChild<QPushButton*>())
+            button->setAccessibleName(QStringLiteral("选择") + picker.second);
+    }
     setDefaultTimes();
     if (!m_meetingCode.isEmpty()) {
         setWindowTitle(QStringLiteral("修改会议"));

@@ -79,6 +79,7 @@ private slots:
     void numericMembersReadAsText();
     void rowsMadeWhenScrolledTo();
     void gapsBetweenRowsPaintedWhite();
+    void rowButtonsNameTheirMeeting();
 
 private:
     QList<dateItem*> headers() const { return container()->findChildren<dateItem*>(); }
@@ -458,6 +459,29 @@ void MeetingListTest::gapsBetweenRowsPaintedWhite()
     qApp->setStyleSheet(QString());
     QCOMPARE(QColor(image.pixel(5, 12)), QColor(0xFF, 0xFF, 0xFF));
     QCOMPARE(QColor(image.pixel(355, 12)), QColor(0xFF, 0xFF, 0xFF));
+}
+
+// Every row shows the same 「加入」 and 「• • •」; a screen reader tells the rows' buttons apart
+// by the meeting in their names, down to two meetings of one subject on one day.
+void MeetingListTest::rowButtonsNameTheirMeeting()
+{
+    QJsonArray meetings;
+    meetings << meetingJson(localTime(2022, 1, 24, 9), 60, "111111111", "a", "周例会", "x")
+             << meetingJson(localTime(2022, 1, 24, 11), 60, "222222222", "b", "评审", "x")
+             << meetingJson(localTime(2022, 1, 24, 14), 60, "333333333", "c", "周例会", "x");
+    home->buildMeetingList(meetings);
+    QStringList names;
+    for (mtgItem* row : rows()) {
+        const auto buttons = row->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 2);
+        for (QPushButton* button : buttons) {
+            QVERIFY(button->text() == QStringLiteral("加入") || button->text() == QStringLiteral("• • •"));
+            names << button->accessibleName();
+        }
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{"加入 周例会 09:00", "加入 周例会 14:00", "加入 评审 11:00", "更多操作 周例会 09:00",
+                                 "更多操作 周例会 14:00", "更多操作 评审 11:00"}));
 }
 
 QTEST_MAIN(MeetingListTest)

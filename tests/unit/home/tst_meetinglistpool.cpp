@@ -330,6 +330,10 @@ void MeetingListPoolTest::refilledRow()
     QCOMPARE(tip->toolTip(), isAct == "true" ? QStringLiteral("活动系统创建") : QString());
     QCOMPARE(!tip->pixmap(Qt::ReturnByValue).isNull(), isAct == "true");
     QCOMPARE(tip->accessibleName(), isAct == "true" ? QStringLiteral("活动系统创建") : QString());
+    // Its buttons now name the meeting they act on, not the one the row showed before.
+    QCOMPARE(row.findChild<QPushButton*>("defaultSmallQPushButton")->accessibleName(), QStringLiteral("加入 新会 10:00"));
+    QCOMPARE(row.findChild<QPushButton*>("noBorderSmallQPushButton")->accessibleName(),
+             QStringLiteral("更多操作 新会 10:00"));
 
     // Placed under the button as on the first fill.
     const QPoint at(300, 200);

@@ -212,7 +212,7 @@ private slots:
             auto* caption = formWidget<QLabel*>(d, label);
             QCOMPARE(caption->buddy(), field);
             bool labelled = false;
-            for (const auto& relation : QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Labelled))
+            for (const auto& relation : QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label))
                 labelled = labelled || relation.first->object() == caption;
             QVERIFY2(labelled, label);
         }

@@ -8,6 +8,7 @@
 #include "tmmtgcreatehttp.h"
 #include "wemeetmanager.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -20,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimeEdit>
 #include <QtTest>
 
 using namespace ScheduleKit;
@@ -187,6 +189,38 @@ private slots:
         QVERIFY(startPicker()->geometry().contains(overEndTime));
         QWidget* hit = content->childAt(overEndTime);
         QVERIFY(hit && startPicker()->isAncestorOf(hit));
+    }
+
+    // The two time pickers are one widget twice: their fields and list buttons say which
+    // time each one sets, apart from the date fields beside them; each caption is tied to
+    // its field, which a screen reader then reports as labelled by it.
+    void fieldsSayWhichIsWhich()
+    {
+        QVERIFY(open(QString(), QDateTime(today, QTime(14, 10)), 1));
+        auto nameOf = [](QWidget* widget) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+            return iface ? iface->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(nameOf(find<QTimeEdit*>(startPicker(), "tEditTime")), QStringLiteral("开始时间"));
+        QCOMPARE(nameOf(find<QTimeEdit*>(endPicker(), "tEditTime")), QStringLiteral("结束时间"));
+        QCOMPARE(nameOf(find<QPushButton*>(startPicker(), "pBtnShowList")), QStringLiteral("选择开始时间"));
+        QCOMPARE(nameOf(find<QPushButton*>(endPicker(), "pBtnShowList")), QStringLiteral("选择结束时间"));
+        QCOMPARE(nameOf(w<QWidget*>("IEditMtgStartDate")), QStringLiteral("开始日期"));
+        QCOMPARE(nameOf(w<QWidget*>("IEditMtgEndDate")), QStringLiteral("结束日期"));
+
+        const QPair<const char*, const char*> captions[] = {{"lblMtgName", "lEditMtgName"},
+                                                            {"lblMtgStartTime", "IEditMtgStartDate"},
+                                                            {"lblMtgEndTime", "IEditMtgEndDate"},
+                                                            {"lblMtgPassword", "IEditMtgPassword"}};
+        for (const auto& [label, field] : captions) {
+            QCOMPARE(w<QLabel*>(label)->buddy(), w<QWidget*>(field));
+            bool labelled = false;
+            const auto relations =
+                QAccessible::queryAccessibleInterface(w<QWidget*>(field))->relations(QAccessible::Label);
+            for (const auto& relation : relations)
+                labelled = labelled || relation.first->object() == w<QLabel*>(label);
+            QVERIFY2(labelled, field);
+        }
     }
 
     void startAt23OffersEndsToTheNextDay()
