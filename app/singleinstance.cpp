@@ -9,6 +9,9 @@
 
 #include <QDebug>
 #include <QLockFile>
+#include <QTimer>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -24,6 +27,22 @@ bool acquireSingleInstanceGuard()
         return true;
     guard.setStaleLockTime(0);
     return guard.tryLock(0);
+}
+
+namespace {
+
+// The second copy ends without a window: what it could not do goes to the log and to
+// stderr, where whoever started it (a browser, a script) can see it.
+void reportAndEnd(const QString& text)
+{
+    qWarning().noquote() << text;
+    std::fprintf(stderr, "zqmeeting: %s\n", text.toLocal8Bit().constData());
+}
+
+// Long enough to be read, short enough that a burst of launches never piles up copies
+// that wait for somebody to press a button.
+constexpr int runningNoticeMs = 3000;
+
 }
 
 int handOverToRunningCopy(int argc, char* argv[])
@@ -46,10 +65,20 @@ int handOverToRunningCopy(int argc, char* argv[])
     if (window || linkTaken)
         return 1;
 
-    TwoBtnDlg dlg(QStringLiteral("确定"), nullptr);
+    // A link that did not get through: the running copy is busy or not answering. A notice
+    // here would only keep this copy alive until someone closes it, one copy per click.
+    if (argc == 2) {
+        reportAndEnd(QStringLiteral("澄屿云会议已经在运行，链接未能转交给它"));
+        return -1;
+    }
 
+    // A plain launch with nothing of the running copy on view: the user learns that it runs,
+    // and the notice goes by itself.
+    reportAndEnd(QStringLiteral("澄屿云会议已经在运行！"));
+    TwoBtnDlg dlg(QStringLiteral("确定"), nullptr);
     closeNoticeWithSession(dlg);
     dlg.setShowMsg(QStringLiteral("澄屿云会议已经在运行！"));
+    QTimer::singleShot(runningNoticeMs, &dlg, &TwoBtnDlg::closeBtnDlgSlot);
     dlg.exec();
     return -1;
 }

@@ -1,12 +1,17 @@
 #include "zqmeetingclient.h"
 
 #include "localchannel.h"
+#include "logmask.h"
 
 #include <QDebug>
 #include <QDir>
 
 namespace {
-int g_waitTimeout = 30000;
+// A running copy that is free answers within milliseconds. One that is busy gets the link
+// anyway (it waits in the socket), so nothing is gained by keeping this copy alive for it.
+int g_waitTimeout = 2000;
+// "Hello Client" and some room; a longer answer is not the running copy's.
+constexpr qint64 maxReplyBytes = 64;
 }
 
 ZQMeetingClient::ZQMeetingClient(QObject* parent)
@@ -55,14 +60,19 @@ void ZQMeetingClient::connectToServer(const QString& name)
 
 QString ZQMeetingClient::sendAppParameter(const QString& text)
 {
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > maxLocalChannelTextBytes) {
+        qWarning().noquote() << QStringLiteral("local channel: a text of %1 bytes is no link, not sent").arg(bytes.size());
+        return QString();
+    }
     if (isConnected()) {
-        m_socket->write(text.toUtf8());
+        m_socket->write(bytes);
         m_socket->flush();
         if (m_socket->bytesAvailable() <= 0)
             m_socket->waitForReadyRead(g_waitTimeout);
     }
-    const QString reply = m_socket->isOpen() ? QString::fromUtf8(m_socket->readAll()) : QString();
-    qDebug().noquote() << "Read Data From Server:" + reply;
+    const QString reply = m_socket->isOpen() ? QString::fromUtf8(m_socket->read(maxReplyBytes)) : QString();
+    qDebug().noquote() << "Read Data From Server:" + LogMask::excerpt(reply, int(maxReplyBytes));
     return reply;
 }
 

@@ -16,12 +16,12 @@ public:
     // is used as it is. Waits up to waitTimeout() for the connection.
     void connectToServer(const QString& name);
     // Sends text and waits up to waitTimeout() for the answer, which it returns (empty
-    // when none came).
+    // when none came). A text over maxLocalChannelTextBytes is not sent at all.
     QString sendAppParameter(const QString& text);
 
     bool isConnected() const;
 
-    // 30 000 ms unless a test shortens it.
+    // 2 000 ms unless a test changes it: the second copy never waits long for a busy one.
     static int waitTimeout();
     static void setWaitTimeout(int msec);
 

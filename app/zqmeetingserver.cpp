@@ -8,12 +8,19 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMetaMethod>
+#include <QPointer>
 
 namespace {
 QString resolveChannel(const QString& name)
 {
     return QDir::isAbsolutePath(name) ? name : privateRuntimePath(name);
 }
+
+// Enough for a link and the ones that replace it; a storm before the main window is up
+// costs no more than this.
+constexpr int maxPendingTexts = 8;
+// A link in the log: long enough to recognise it, never a whole flood.
+constexpr int loggedTextChars = 512;
 }
 
 ZQMeetingServer::ZQMeetingServer(QObject* parent)
@@ -61,9 +68,21 @@ void ZQMeetingServer::serverNewConnectionSlot()
             socket->deleteLater();
             continue;
         }
+        // The socket's own buffer must not grow past what a link can be either.
+        socket->setReadBufferSize(maxLocalChannelTextBytes + 1);
         connect(socket, &QLocalSocket::readyRead, this, &ZQMeetingServer::socketReadyReadSlot);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_answered.remove(socket); });
     }
+}
+
+void ZQMeetingServer::refuse(QLocalSocket* socket, const QString& why)
+{
+    qWarning().noquote() << "local channel:" << why << "- connection closed";
+    m_answered.remove(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void ZQMeetingServer::socketReadyReadSlot()
@@ -71,12 +90,32 @@ void ZQMeetingServer::socketReadyReadSlot()
     auto* socket = qobject_cast<QLocalSocket*>(sender());
     if (!socket)
         return;
-    const QString text = QString::fromUtf8(socket->readAll());
-    qDebug().noquote() << "Read Data From Client:" + maskedLink(text);
-    if (isSignalConnected(QMetaMethod::fromSignal(&ZQMeetingServer::sendAppParamterSignal)))
+    if (m_answered.contains(socket)) {
+        refuse(socket, QStringLiteral("more text after the answer"));
+        return;
+    }
+    // One byte over the limit tells a text that is too long; the rest stays unread.
+    const QByteArray bytes = socket->read(maxLocalChannelTextBytes + 1);
+    if (bytes.size() > maxLocalChannelTextBytes) {
+        refuse(socket, QStringLiteral("refused a text over %1 bytes").arg(maxLocalChannelTextBytes));
+        return;
+    }
+    if (bytes.isEmpty())
+        return;
+    const QString text = QString::fromUtf8(bytes);
+    qDebug().noquote() << "Read Data From Client:" + LogMask::excerpt(maskedLink(text), loggedTextChars);
+    m_answered.insert(socket);
+    // What the text sets off may run an event loop of its own, in which the socket can go.
+    QPointer<QLocalSocket> guarded(socket);
+    if (isSignalConnected(QMetaMethod::fromSignal(&ZQMeetingServer::sendAppParamterSignal))) {
         emit sendAppParamterSignal(text);
-    else
+    } else {
         m_pending.append(text);
+        while (m_pending.size() > maxPendingTexts)
+            m_pending.removeFirst();
+    }
+    if (!guarded)
+        return;
     socket->write(QStringLiteral("Hello Client").toUtf8());
     socket->flush();
 }

@@ -1,15 +1,22 @@
 #pragma once
 
+#include <QByteArray>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class QLocalServer;
+class QLocalSocket;
 class QMetaMethod;
 
 // The running copy's end of the single-instance channel: a second launch connects, sends
 // its command-line argument (a meeting link) and gets "Hello Client" back; the text goes
 // on to the main window through sendAppParamterSignal.
+//
+// One text per connection, of at most maxLocalChannelTextBytes: a connection that sends
+// more, or sends again after its answer, is closed without reading the rest. The log gets
+// a short excerpt of the text with its secrets masked.
 class ZQMeetingServer : public QObject {
     Q_OBJECT
 public:
@@ -38,8 +45,13 @@ private slots:
     void deliverPendingSlot();
 
 private:
+    void refuse(QLocalSocket* socket, const QString& why);
+
     QLocalServer* m_server = nullptr;
     // Links that arrived while nobody listened to sendAppParamterSignal yet: the server
-    // runs from before the token fetch, the main window is connected only after it.
+    // runs from before the token fetch, the main window is connected only after it. Each
+    // one replaces the last on the receiving side, so only the newest few are kept.
     QStringList m_pending;
+    // The connections that have delivered their text and been answered.
+    QSet<QLocalSocket*> m_answered;
 };

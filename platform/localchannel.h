@@ -24,3 +24,7 @@ QString privateRuntimePath(const QString& name);
 qint64 localPeerUserId(qintptr socketDescriptor);
 
 qint64 currentUserId();
+
+// The most one connection may carry: a meeting link is a few hundred bytes, a few KiB at
+// the outside. Anything longer is no link, and the running copy stops reading it.
+constexpr int maxLocalChannelTextBytes = 8 * 1024;

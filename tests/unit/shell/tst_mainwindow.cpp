@@ -391,31 +391,40 @@ private slots:
             w->close();
     }
 
-    // The second copy's ending, here without a running copy to talk to.
+    // The second copy's ending. It never waits for a person: a link that did not get through
+    // ends it without any window; only a plain launch with nothing to raise shows a notice,
+    // and that one goes by itself (nobody answers it here).
     void secondCopyEnding_data()
     {
         QTest::addColumn<quint64>("window");
-        QTest::addColumn<bool>("runningCopyAnswers");
+        QTest::addColumn<QString>("runningCopy");  // none | answers | busy (its thread does not read)
+        QTest::addColumn<bool>("withLink");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("running copy's window found") << quint64(77) << false << 1;
-        QTest::newRow("no window to raise") << quint64(0) << false << -1;
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("running copy's window found") << quint64(77) << "none" << true << 1 << false;
+        QTest::newRow("no window, link not taken") << quint64(0) << "none" << true << -1 << false;
+        QTest::newRow("no window, running copy busy") << quint64(0) << "busy" << true << -1 << false;
+        QTest::newRow("no window, no link") << quint64(0) << "none" << false << -1 << true;
         // In a meeting only the engine's windows are open; the running copy takes the link
         // and asks about it itself, so a notice from here would be a second answer.
-        QTest::newRow("no window, link taken") << quint64(0) << true << 1;
+        QTest::newRow("no window, link taken") << quint64(0) << "answers" << true << 1 << false;
     }
     void secondCopyEnding()
     {
         QFETCH(quint64, window);
-        QFETCH(bool, runningCopyAnswers);
+        QFETCH(QString, runningCopy);
+        QFETCH(bool, withLink);
         QFETCH(int, exitCode);
+        QFETCH(bool, notice);
         // The second copy's waits block its thread, so the running copy's end answers
-        // from a thread of its own.
-        QThread runningCopy;
+        // from a thread of its own; a busy one is served by this (blocked) thread.
+        QThread runningCopyThread;
         QObject inRunningCopy;
         ZQMeetingServer* server = nullptr;
-        if (runningCopyAnswers) {
-            inRunningCopy.moveToThread(&runningCopy);
-            runningCopy.start();
+        std::unique_ptr<ZQMeetingServer> busy;
+        if (runningCopy == "answers") {
+            inRunningCopy.moveToThread(&runningCopyThread);
+            runningCopyThread.start();
             QMetaObject::invokeMethod(
                 &inRunningCopy,
                 [&server] {
@@ -423,34 +432,40 @@ private slots:
                     server->startServer();
                 },
                 Qt::BlockingQueuedConnection);
+        } else if (runningCopy == "busy") {
+            busy = std::make_unique<ZQMeetingServer>();
+            QVERIFY(busy->startServer());
         }
         auto stopRunningCopy = qScopeGuard([&] {
-            if (!runningCopyAnswers)
+            if (runningCopy != "answers")
                 return;
             QMetaObject::invokeMethod(&inRunningCopy, [&server] { delete server; }, Qt::BlockingQueuedConnection);
-            runningCopy.quit();
-            runningCopy.wait();
+            runningCopyThread.quit();
+            runningCopyThread.wait();
         });
         FakeWindowFinder finder;
         finder.window = window;
         WindowFinder::setInstance(&finder);
         baseValues->versionName = QStringLiteral("澄屿云会议测试");
+        const int defaultWait = ZQMeetingClient::waitTimeout();
         ZQMeetingClient::setWaitTimeout(500);
-        std::shared_ptr<SeenModal> seen = exitCode == 1 ? nullptr : acceptModal();
+        // Looks at the dialog that opens and answers none; it stops looking soon after.
+        std::shared_ptr<SeenModal> seen = answerModal([](QDialog*) {}, 2000);
         char arg0[] = "zqmeeting";
         char arg1[] = "zqmeet://j?meetingCode=1";
         char* argv[] = {arg0, arg1, nullptr};
-        const int code = handOverToRunningCopy(2, argv);
+        const int code = handOverToRunningCopy(withLink ? 2 : 1, argv);
         WindowFinder::setInstance(nullptr);
-        ZQMeetingClient::setWaitTimeout(30000);
+        ZQMeetingClient::setWaitTimeout(defaultWait);
         QCOMPARE(code, exitCode);
         QCOMPARE(finder.searched, QStringList{QStringLiteral("澄屿云会议测试")});
         QCOMPARE(finder.raised, window ? QList<quint64>{window} : QList<quint64>());
-        if (seen) {
-            QVERIFY(seen->seen);
+        QCOMPARE(seen->seen, notice);
+        if (notice) {
             QCOMPARE(seen->message, QStringLiteral("澄屿云会议已经在运行！"));
             QCOMPARE(seen->buttons, QStringList{QStringLiteral("确定")});
         }
+        QVERIFY(visibleTopLevels<TwoBtnDlg>().isEmpty());
     }
 };
 
