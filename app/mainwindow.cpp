@@ -156,7 +156,7 @@ void MainWindow::wmLogoutCompleteSlot()
 
 void MainWindow::receiveAppParameterSlot(QString appParameter)
 {
-    qDebug().noquote() << QString("receiveAppParameter = %1").arg(maskedLink(appParameter));
+    qDebug().noquote() << QString("receiveAppParameter = %1").arg(LogMask::excerpt(maskedLink(appParameter), 512));
     baseValues->appParameters = parseAppParameter(appParameter);
     const QMap<QString, QString>& p = baseValues->appParameters;
     const QString companycode = p.value(QStringLiteral("companycode"));
@@ -180,9 +180,10 @@ void MainWindow::receiveAppParameterSlot(QString appParameter)
             QMetaObject::invokeMethod(this, "showJoiningMeetingMsgSlot", Qt::QueuedConnection);
         break;
     case WeMeetInMeeting:
-        if (!baseValues->joinMeetingCode.isEmpty() && baseValues->joinMeetingCode != meetingCode)
+        if (!baseValues->joinMeetingCode.isEmpty() && baseValues->joinMeetingCode != meetingCode) {
+            m_newMeetingLink = baseValues->appParameters;
             QMetaObject::invokeMethod(this, "showJoinNewMeetingMsgSlot", Qt::QueuedConnection);
-        else
+        } else
             baseValues->appParameters.clear();
         break;
     default:
@@ -191,47 +192,90 @@ void MainWindow::receiveAppParameterSlot(QString appParameter)
     }
 }
 
-int MainWindow::execCentred(TwoBtnDlg& dlg)
+namespace {
+void centreOnPrimaryScreen(QWidget& dlg)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         dlg.move((area.width() - dlg.width()) / 2, (area.height() - dlg.height()) / 2);
     }
+}
+}
+
+int MainWindow::execCentred(TwoBtnDlg& dlg)
+{
+    centreOnPrimaryScreen(dlg);
     return dlg.exec();
+}
+
+TwoBtnDlg* MainWindow::raiseOpenLinkNotice(LinkNotice kind)
+{
+    TwoBtnDlg* open = m_linkNotices[kind];
+    if (!open || !open->isVisible())
+        return nullptr;
+    open->raise();
+    open->activateWindow();
+    return open;
+}
+
+void MainWindow::showLinkNotice(LinkNotice kind, TwoBtnDlg* dlg)
+{
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    m_linkNotices[kind] = dlg;
+    centreOnPrimaryScreen(*dlg);
+    // Application-modal as when exec()'d, but the event loop stays the main one.
+    dlg->show();
+    dlg->activateWindow();
+}
+
+void MainWindow::showLinkNotice(LinkNotice kind, const QString& text)
+{
+    if (raiseOpenLinkNotice(kind))
+        return;
+    emit WeMeetManager::instance()->avoidShowSameDialogSignal();
+    auto* dlg = new TwoBtnDlg(QStringLiteral("知道了"), this);
+    closeNoticeWithSession(*dlg);
+    dlg->setShowMsg(text);
+    showLinkNotice(kind, dlg);
 }
 
 void MainWindow::showDifferentAccountLoginMsgSlot()
 {
     baseValues->appParameters.clear();
-    emit WeMeetManager::instance()->avoidShowSameDialogSignal();
-    TwoBtnDlg dlg(QStringLiteral("知道了"), this);
-    closeNoticeWithSession(dlg);
-    dlg.setShowMsg(QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"));
-    execCentred(dlg);
+    showLinkNotice(OtherAccountNotice, QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"));
 }
 
 void MainWindow::showJoinNewMeetingMsgSlot()
 {
+    if (m_newMeetingLink.isEmpty())
+        m_newMeetingLink = baseValues->appParameters;
+    // Already asked: the answer goes to the newest link (m_newMeetingLink), not the first.
+    if (raiseOpenLinkNotice(JoinNewQuestion))
+        return;
     emit WeMeetManager::instance()->avoidShowSameDialogSignal();
-    TwoBtnDlg dlg(this);
-    closeQuestionWithSession(dlg);
-    dlg.setShowMsg(QStringLiteral("确定离开当前会议，加入新会议？"));
-    dlg.setLeftBtnTxt(QStringLiteral("取消"));
-    dlg.setRightBtnTxt(QStringLiteral("确定"));
-    if (execCentred(dlg) == QDialog::Accepted)
-        WeMeetManager::instance()->leaveMeeting();  // the parameters stay for the join that follows
-    else
-        baseValues->appParameters.clear();
+    auto* dlg = new TwoBtnDlg(this);
+    closeQuestionWithSession(*dlg);
+    dlg->setShowMsg(QStringLiteral("确定离开当前会议，加入新会议？"));
+    dlg->setLeftBtnTxt(QStringLiteral("取消"));
+    dlg->setRightBtnTxt(QStringLiteral("确定"));
+    connect(dlg, &QDialog::finished, this, [this](int result) {
+        const QMap<QString, QString> link = m_newMeetingLink;
+        m_newMeetingLink.clear();
+        if (result == QDialog::Accepted) {
+            baseValues->appParameters = link;  // for the join that follows the leave
+            WeMeetManager::instance()->leaveMeeting();
+        } else if (baseValues->appParameters == link) {
+            // A link that came meanwhile and is being joined keeps its parameters.
+            baseValues->appParameters.clear();
+        }
+    });
+    showLinkNotice(JoinNewQuestion, dlg);
 }
 
 void MainWindow::showJoiningMeetingMsgSlot()
 {
     baseValues->appParameters.clear();
-    emit WeMeetManager::instance()->avoidShowSameDialogSignal();
-    TwoBtnDlg dlg(QStringLiteral("知道了"), this);
-    closeNoticeWithSession(dlg);
-    dlg.setShowMsg(QStringLiteral("当前正在进入会议，如需进入新会议请先退出当前会议。"));
-    execCentred(dlg);
+    showLinkNotice(JoiningNotice, QStringLiteral("当前正在进入会议，如需进入新会议请先退出当前会议。"));
 }
 
 void connectSessionEvents(ZQMeetingServer* server, MainWindow* window)

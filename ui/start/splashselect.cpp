@@ -308,11 +308,18 @@ void SplashSelect::linkJoinMeetingSlot()
                 m_joinMeeting = nullptr;
             }
             qDebug().noquote() << "linkJoinMeeting ssoLogin";
-            QWidget* login = Navigator::instance()->accountLogin(QStringLiteral("1"));
-            login->move(geometry().topLeft());
+            // A later link signs in on the sign-in screen an earlier one opened: a burst of
+            // links must not open one screen each.
+            QWidget* login = m_linkSignIn;
+            if (!login) {
+                login = Navigator::instance()->accountLogin(QStringLiteral("1"));
+                m_linkSignIn = login;
+                login->move(geometry().topLeft());
+                hideBehind(login);
+            }
             login->show();
+            login->raise();
             Navigator::instance()->signInByLink(login, companycode, username, p.value(QStringLiteral("ticket")));
-            hideBehind(login);
             return;
         }
         // A guest link: the join dialog joins with the link's number and name.

@@ -78,5 +78,7 @@ private:
     std::unique_ptr<TmSDKInfoHttp> m_sdkInfoHttp;
     // The join dialog this screen opened, while it is open.
     QPointer<JoinMeeting> m_joinMeeting;
+    // The sign-in screen a link opened, while it is open.
+    QPointer<QWidget> m_linkSignIn;
     bool m_autoLoginEnabled = true;
 };
