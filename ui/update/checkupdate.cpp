@@ -33,6 +33,9 @@ const char* const installerName = "DEViziVodedor_Windows_UpdateInstaller.exe";
 // No real package comes near this; a server that keeps sending is cut off here.
 constexpr qint64 maxPackageBytes = qint64(1024) * 1024 * 1024;
 constexpr int defaultStallTimeoutMs = 30000;
+// What the transfer may hold in memory before it waits for the file to take it: the
+// package goes to disk as it arrives, whatever its size.
+constexpr qint64 downloadBufferBytes = 256 * 1024;
 
 CheckUpdate::InstallerStarter g_starter;
 QString g_publicKeyHex;
@@ -198,6 +201,7 @@ void CheckUpdate::startDownload()
     request.setTransferTimeout(g_stallTimeoutMs > 0 ? g_stallTimeoutMs : defaultStallTimeoutMs);
     m_writeFailed = false;
     m_reply = m_manager.get(request);
+    m_reply->setReadBufferSize(downloadBufferBytes);
     ui->_progressBar->show();
     connect(m_reply, &QNetworkReply::readyRead, this, &CheckUpdate::downloadReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &CheckUpdate::downloadProgress);
@@ -209,17 +213,34 @@ void CheckUpdate::downloadReadyRead()
 {
     if (!m_reply || !m_file || m_writeFailed)
         return;
-    const QByteArray data = m_reply->readAll();
-    if (m_file->size() + data.size() > maxPackageBytes || m_file->write(data) != data.size()) {
-        qDebug().noquote() << QStringLiteral("更新文件写入失败:") + m_file->errorString();
-        m_writeFailed = true;
-        // Not from inside the reply's own signal.
-        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    while (m_reply->bytesAvailable() > 0) {
+        const QByteArray data = m_reply->read(downloadBufferBytes);
+        if (m_file->size() + data.size() > maxPackageBytes) {
+            stopWriting(QStringLiteral("更新文件超过大小上限"));
+            return;
+        }
+        if (m_file->write(data) != data.size()) {
+            stopWriting(QStringLiteral("更新文件写入失败:") + m_file->errorString());
+            return;
+        }
     }
+}
+
+void CheckUpdate::stopWriting(const QString& why)
+{
+    qDebug().noquote() << why;
+    m_writeFailed = true;
+    // Not from inside the reply's own signal.
+    QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
 void CheckUpdate::downloadProgress(qint64 received, qint64 total)
 {
+    // A package announced over the limit is refused before it is read.
+    if (total > maxPackageBytes && !m_writeFailed && m_reply) {
+        stopWriting(QStringLiteral("更新文件超过大小上限: %1").arg(total));
+        return;
+    }
     if (total <= 0) {
         // No length announced: keep the bar moving.
         ui->_progressBar->setRange(0, 0);
@@ -251,6 +272,8 @@ void CheckUpdate::downloadFinished()
     if (failed) {
         qDebug().noquote() << QStringLiteral("更新文件下载失败:") + errorName(error)
                 + (m_writeFailed ? QStringLiteral(" (写入失败)") : QString());
+        // A cut-off package (up to the size limit) is of no use to anyone.
+        removePartialPackage();
         failAndClose();
         return;
     }
@@ -341,6 +364,11 @@ void CheckUpdate::cancelDownload() {
     // half-written package is left for a later start to trip over.
     qDebug().noquote() << QStringLiteral("更新文件下载已取消");
     releaseDownload();
+    removePartialPackage();
+}
+
+void CheckUpdate::removePartialPackage()
+{
     if (!m_packagePath.isEmpty() && QFileInfo::exists(m_packagePath) && !QFile::remove(m_packagePath))
         qDebug().noquote() << QStringLiteral("未完成的更新文件无法删除:") + m_packagePath;
 }

@@ -65,10 +65,13 @@ private:
     void startDownload();
     void installUpdate();
     void failAndClose();
+    // Ends the transfer as a failed download, with this reason in the log.
+    void stopWriting(const QString& why);
     void releaseDownload();
     bool isDownloading() const { return m_reply != nullptr; }
     // Stops the transfer and removes the package written so far.
     void cancelDownload();
+    void removePartialPackage();
 
     std::unique_ptr<Ui::CheckUpdate> ui;
     QString m_newVersion;
