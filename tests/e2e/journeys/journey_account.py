@@ -69,9 +69,8 @@ def journey_account():
         book = ui.window("预定会议", contains="请输入会议主题")
         ui.type_into(ui.widget(book, description="请输入会议主题"), "旅程评审会")
         start_date = ui.text_of(ui.widget(book, role="spin button", description="开始日期"))
-        clocks = sorted(ui.widgets(book, role="spin button", name="时间"),
-                        key=lambda acc: ui.extents(acc)[1])
-        start_clock, end_clock = (ui.text_of(acc) for acc in clocks[:2])
+        start_clock = ui.text_of(ui.widget(book, role="spin button", name="开始时间"))
+        end_clock = ui.text_of(ui.widget(book, role="spin button", name="结束时间"))
         log(f"booking for {start_date} {start_clock}-{end_clock}")
         ui.shot("book-meeting")
         ui.click(ui.widget(book, role="push button", name="预定会议"))

@@ -160,9 +160,11 @@ def row_at(ui, home, code_y, code):
             row["start" if y < code_y - 10 else "end"] = name
     for button in ui.all_widgets(home, role="push button"):
         x, y, w, h = ui.extents(button)
-        if button.name == "加入" and code_y - 40 <= y <= code_y - 25:
+        # A row's buttons are named after its meeting: "加入 <subject> <start>", "更多操作 …".
+        name = button.name or ""
+        if name.startswith("加入 ") and code_y - 40 <= y <= code_y - 25:
             row["join"] = button
-        if button.name == "• • •" and abs(y - code_y) <= 6:
+        if name.startswith("更多操作 ") and abs(y - code_y) <= 6:
             row["menu"] = button
     return row
 
