@@ -3,6 +3,7 @@
 // not those of a test harness holding several sessions.
 //
 //   bench_media [--quick] [--counts 2,4] [--runs N] [--size WxH] [--fps N] [--window S] [--no-warmup]
+//               [--stages]
 //   defaults also from ZQ_BENCH_MEDIA_COUNTS, _RUNS, _SIZE, _FPS, _WINDOW_S, _WARMUP (0 = none)
 //
 // It starts a private Janus (scripts/media-server of ZQ_SOURCE_DIR) and stops it at the end.
@@ -12,6 +13,13 @@
 // time from start() to the first picture in each other participant's colour; then all
 // measure their own utime+stime over the same window, and Janus's memory is read while
 // they are still in the room.
+//
+// --stages: every participant writes the moments of its join's stages (websocket, session,
+// publisher, each subscription, ICE, first RTP, first decoded picture) to stderr, each
+// line led by its id, to see where the time to the first picture goes.
+//
+// The late joiner of a running meeting is started (and loads the media library) only once the
+// others see each other, as an engine loads it when its user asks to join.
 //
 // Lines on stdout:
 //   machine cores=N loadavg=..   (one-minute load average when it starts)
@@ -329,6 +337,7 @@ struct Options {
     int firstTimeoutMs = 20000;
     bool warmup = true;
     bool lateJoin = true;
+    bool stages = false;
 };
 
 struct Samples {
@@ -482,10 +491,11 @@ private:
         return ok;
     }
 
-    // Starts count participants in room; with lateLast the others do not wait for the last
-    // one's picture (it joins after them).
-    void spawn(qint64 room, const QStringList& tokens, int count, double windowS, bool lateLast) {
-        for (int i = 0; i < count; ++i) {
+    // Starts participants first..last-1 of a meeting of count in room; with lateLast the
+    // others do not wait for the last one's picture (it joins after them).
+    void spawn(qint64 room, const QStringList& tokens, int count, double windowS, bool lateLast, int first = 0,
+               int last = -1) {
+        for (int i = first; i < (last < 0 ? count : last); ++i) {
             auto c = std::make_unique<Child>();
             c->who = palette[i];
             c->token = tokens[i];
@@ -497,6 +507,11 @@ private:
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             // Not on the command line, where any user of the machine could read it.
             env.insert("ZQ_BENCH_MEDIA_TOKEN", c->token);
+            if (o_.stages) {
+                env.insert("QT_LOGGING_RULES", "zq.media.stages.debug=true");
+                env.insert("QT_MESSAGE_PATTERN", c->who.id + " %{message}");
+                c->proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            }
             c->proc->setProcessEnvironment(env);
             Child* raw = c.get();
             QObject::connect(c->proc.get(), &QProcess::readyReadStandardOutput, [raw] {
@@ -519,17 +534,15 @@ private:
     }
 
     bool lateJoinIn(qint64 room, const QStringList& tokens, int count, int run, Samples* s) {
-        spawn(room, tokens, count, 1, true);
+        spawn(room, tokens, count, 1, true, 0, count - 1);
         if (!waitAll("ready", o_.readyTimeoutMs, "the participants did not load the media library"))
             return false;
-        Child* late = children_.back().get();
-        for (int i = 0; i + 1 < count; ++i)
-            children_[i]->proc->write("go\n");
+        sendAll("go");
         QString bad;
         const bool settled = waitFor(
             [&] {
                 bad = trouble();
-                return !bad.isEmpty() || std::all_of(children_.begin(), children_.end() - 1, [](const std::unique_ptr<Child>& c) {
+                return !bad.isEmpty() || std::all_of(children_.begin(), children_.end(), [](const std::unique_ptr<Child>& c) {
                            return c->lines.contains("first");
                        });
             },
@@ -538,6 +551,12 @@ private:
             return fail(bad);
         if (!settled)
             return fail("the meeting did not start before the late participant joined");
+        // Loaded only now, as an engine loads the library when its user asks to join: what the
+        // library prepares in the background has no more head start than it would there.
+        spawn(room, tokens, count, 1, true, count - 1, count);
+        Child* late = children_.back().get();
+        if (!waitAll("ready", o_.readyTimeoutMs, "the late participant did not load the media library"))
+            return false;
         late->proc->write("go\n");
         if (!waitFor([&] { return !(bad = trouble()).isEmpty() || late->lines.contains("first"); }, o_.firstTimeoutMs))
             return fail(bad.isEmpty() ? QString("the late participant saw nobody within %1 s").arg(o_.firstTimeoutMs / 1000.0) : bad);
@@ -641,6 +660,7 @@ int main(int argc, char** argv) {
     o.size = pick("--size", "ZQ_BENCH_MEDIA_SIZE", o.size);
     o.fps = pick("--fps", "ZQ_BENCH_MEDIA_FPS", QString::number(o.fps)).toInt();
     o.windowS = pick("--window", "ZQ_BENCH_MEDIA_WINDOW_S", QString::number(o.windowS)).toDouble();
+    o.stages = args.contains("--stages");
     o.warmup = !args.contains("--no-warmup") && qEnvironmentVariable("ZQ_BENCH_MEDIA_WARMUP", "1") != "0";
     for (int c : o.counts)
         if (c < 2 || c > maxParticipants) {
@@ -649,7 +669,7 @@ int main(int argc, char** argv) {
         }
     if (o.runs < 1 || o.windowS <= 0 || parseSize(o.size).isEmpty() || o.fps < 1) {
         complain("usage: bench_media [--quick] [--counts 2,4] [--runs N] [--size WxH] [--fps N] [--window S] "
-                 "[--no-warmup]");
+                 "[--no-warmup] [--stages]");
         return 2;
     }
     // scripts/media-server is found through ZQ_SOURCE_DIR; the source tree this was built

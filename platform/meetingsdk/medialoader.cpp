@@ -43,6 +43,11 @@ void* symbol(const char* name) {
 
 } // namespace
 
+void prepare() {
+    if (auto warm = reinterpret_cast<ZqMediaPrepare>(symbol(ZQ_MEDIA_PREPARE)))
+        warm();
+}
+
 MediaSession* createSession(QObject* parent) {
     auto create = reinterpret_cast<ZqMediaCreateSession>(symbol(ZQ_MEDIA_CREATE_SESSION));
     return create ? create(parent) : nullptr;

@@ -967,10 +967,10 @@ void MeetingEngine::connectRoom()
         else
             roomEnded(SDK_LEAVE_MEETING_ENDED, 0, QStringLiteral("会议已结束"));
     });
-    QObject::connect(room, &MeetingRoom::removed, room, [this](const QString& msg) {
-        roomEnded(SDK_LEAVE_REMOVED, 0, msg);
-    });
-    QObject::connect(room, &MeetingRoom::failed, room, [this](const QString& reason) { roomFailed(reason); });
+    // Taken out by the platform: the window stays with the reason, as after a failure, so
+    // that the user sees why the meeting is gone.
+    QObject::connect(room, &MeetingRoom::removed, room, [this](const QString& msg) { roomLeftWithReason(msg, false); });
+    QObject::connect(room, &MeetingRoom::failed, room, [this](const QString& reason) { roomLeftWithReason(reason, true); });
     QObject::connect(room, &MeetingRoom::mediaNotice, room, [this](const QString& text) {
         if (m_window)
             m_window->showNotice(text);
@@ -1078,14 +1078,16 @@ void MeetingEngine::roomEnded(int type, int code, const QString& msg)
                  [type, code, c, m](IInMeetingCallback* cb) { cb->OnLeaveMeeting(type, code, m.constData(), c.constData()); });
 }
 
-void MeetingEngine::roomFailed(const QString& reason)
+void MeetingEngine::roomLeftWithReason(const QString& reason, bool failure)
 {
     if (m_meetingState == Meeting::None)
         return;
     const QByteArray c = m_meeting.meetingCode.toUtf8();
     const QByteArray m = reason.toUtf8();
-    EngineSettings::get().mediaNotices.append(reason);
-    m_lastMediaFailure = reason;
+    if (failure) {
+        EngineSettings::get().mediaNotices.append(reason);
+        m_lastMediaFailure = reason;
+    }
     // The window stays with the reason until the user closes it; the meeting is over.
     QPointer<MeetingWindow> window = m_window;
     m_window = nullptr;

@@ -121,7 +121,9 @@ private:
     void connectWindow();
     void showParticipants();
     void roomEnded(int type, int code, const QString& msg);
-    void roomFailed(const QString& reason);
+    // The meeting is over for us with a reason the window keeps showing (a removal by the
+    // platform, or a failure, which is also kept as the last media failure).
+    void roomLeftWithReason(const QString& reason, bool failure);
     void dropRoom();
     void showDeviceSettings();
     MediaJoin mediaTemplate() const;

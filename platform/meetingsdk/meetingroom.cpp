@@ -147,6 +147,8 @@ void MeetingRoom::join(const QString& password) {
             if (!waiting && !m_ticket.isEmpty())
                 takeStatus(r);
         });
+    // After the request is on its way: loading the library takes the GUI thread for a moment.
+    MediaLoader::prepare();
 }
 
 void MeetingRoom::cancelJoin(int code, const QString& msg) {
@@ -252,6 +254,14 @@ void MeetingRoom::startMedia(const QString& server, qint64 room, const QString& 
             return;
         finish();
         emit ended();
+    });
+    // The platform took us out and had the media server close our feeds; its heartbeat
+    // answer would say so only later.
+    connect(m_media, &MediaSession::removedFromRoom, this, [this] {
+        if (m_state == State::Over)
+            return;
+        finish();
+        emit removed(QStringLiteral("您已被移出会议"));
     });
     connect(m_media, &MediaSession::failed, this, [this](const QString& reason, const QString& detail) {
         qWarning().noquote() << "Meeting room: media failed:" << detail;

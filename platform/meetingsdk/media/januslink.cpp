@@ -1,5 +1,7 @@
 #include "januslink.h"
 
+#include "stageclock.h"
+
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QWebSocket>
@@ -26,8 +28,9 @@ QString JanusLink::errorText(const QJsonObject& msg) {
     return QString("%1 %2").arg(err.value("code").toInt()).arg(err.value("reason").toString());
 }
 
-void JanusLink::open(const QString& url, const QString& token) {
+void JanusLink::open(const QString& url, const QString& token, std::shared_ptr<StageClock> stages) {
     token_ = token;
+    stages_ = std::move(stages);
     socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     // Signals are taken one event-loop turn later: a slot may delete the session, and the
     // socket must not be deleted inside its own signal.
@@ -35,6 +38,8 @@ void JanusLink::open(const QString& url, const QString& token) {
         socket_, &QWebSocket::connected, this,
         [this] {
             socketOpen_ = true;
+            if (stages_)
+                stages_->mark("websocket open");
             send(QJsonObject{{"janus", "create"}}, [this](const QJsonObject& reply) {
                 if (isError(reply)) {
                     emit lost(true, true, "create session: " + errorText(reply));

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
+
+class StageClock;
 
 class QWebSocket;
 
@@ -22,7 +25,7 @@ public:
     explicit JanusLink(QObject* parent = nullptr);
     ~JanusLink() override;
 
-    void open(const QString& url, const QString& token);
+    void open(const QString& url, const QString& token, std::shared_ptr<StageClock> stages);
     // Destroys the Janus session (handles go with it) and closes the socket, without
     // waiting for answers. No signal afterwards.
     void close(const QList<qint64>& handles);
@@ -58,4 +61,5 @@ private:
     quint64 nextTransaction_ = 1;
     QHash<QString, Reply> pending_;
     QTimer keepalive_;
+    std::shared_ptr<StageClock> stages_;
 };

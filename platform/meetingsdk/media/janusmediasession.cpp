@@ -3,6 +3,7 @@
 #include "gstworker.h"
 #include "januslink.h"
 #include "mediastore.h"
+#include "stageclock.h"
 #include "webrtcpeer.h"
 
 #include <QDebug>
@@ -42,7 +43,8 @@ void JanusMediaSession::start(const MediaJoin& join) {
     join_ = join;
     micOn_ = join.micOn;
     cameraOn_ = join.cameraOn;
-    sinceStart_.start();
+    stages_ = std::make_shared<StageClock>();
+    stages_->mark("start");
     store_ = std::make_shared<MediaStore>(this);
     worker_ = std::make_unique<GstWorker>();
     link_ = new JanusLink(this);
@@ -55,12 +57,14 @@ void JanusMediaSession::start(const MediaJoin& join) {
         if (!stopped_ && !joinedSignalled_)
             fail(unreachable, "no answer from the media server within 20 s");
     });
-    link_->open(join.server, join.token);
+    link_->open(join.server, join.token, stages_);
 }
 
 void JanusMediaSession::onReady() {
+    stages_->mark("session created");
     link_->attach(
         [this](qint64 handle) {
+            stages_->mark("publisher attached");
             main_.handle = handle;
             joinAsPublisher(main_, false);
             if (sharing_)
@@ -131,8 +135,9 @@ void JanusMediaSession::onPublisherEvent(Publisher& pub, bool screen, const QJso
         return;
     }
     if (kind == "webrtcup") {
+        stages_->mark(screen ? "screen webrtcup" : "publisher webrtcup");
         qInfo().noquote() << "media:" << (screen ? "screen share" : "publisher") << "connected after"
-                          << sinceStart_.elapsed() << "ms";
+                          << stages_->elapsedMs() << "ms";
         return;
     }
     if (kind != "event")
@@ -146,11 +151,25 @@ void JanusMediaSession::onPublisherEvent(Publisher& pub, bool screen, const QJso
         return;
     }
     if (what == "joined") {
+        stages_->mark(QString("%1 joined, %2 publisher(s) listed")
+                          .arg(screen ? "screen" : "publisher")
+                          .arg(data.value("publishers").toArray().size()));
         if (!screen) {
             privateId_ = data.value("private_id").toVariant().toLongLong();
             addFeeds(data.value("publishers").toArray());
         }
         publish(pub, screen);
+        return;
+    }
+    // Janus tells a kicked publisher so before it hangs up; the hang-up is then no failure.
+    if (what == "event" && data.value("leaving").toString() == "ok" && data.value("reason").toString() == "kicked") {
+        if (screen) {
+            stopScreenShare();
+            return;
+        }
+        qInfo() << "media: removed from room" << join_.room;
+        teardown();
+        emit removedFromRoom();
         return;
     }
     if (what == "event" && !screen) {
@@ -164,13 +183,14 @@ void JanusMediaSession::onPublisherEvent(Publisher& pub, bool screen, const QJso
     }
     const QJsonObject jsep = msg.value("jsep").toObject();
     if (jsep.value("type").toString() == "answer" && pub.peer) {
+        stages_->mark(screen ? "screen answer" : "publisher answer");
         WebRtcPeer* peer = pub.peer;
         const QString sdp = jsep.value("sdp").toString();
         worker_->post([peer, sdp] { peer->setRemote("answer", sdp); });
         pub.published = true;
         if (!screen && !joinedSignalled_) {
             joinedSignalled_ = true;
-            qInfo() << "media: published in room" << join_.room << "after" << sinceStart_.elapsed() << "ms";
+            qInfo() << "media: published in room" << join_.room << "after" << stages_->elapsedMs() << "ms";
             emit joined();
         }
     }
@@ -254,6 +274,9 @@ PeerCallbacks JanusMediaSession::callbacksFor(qint64 handle) {
                 self->stopScreenShare();
         });
     };
+    // Without the stage log, peers install none of the probes that feed it.
+    if (mediaStages().isDebugEnabled())
+        cb.stage = [stages = stages_](const QString& stage) { stages->mark(stage); };
     cb.frame = [self, post](const QString& key) {
         post([self, key] {
             if (self)
@@ -267,10 +290,22 @@ void JanusMediaSession::onLocalDescription(qint64 handle, const QString& type, c
     if (stopped_)
         return;
     const QJsonObject jsep{{"type", type}, {"sdp", sdp}};
+    stages_->mark(QString("%1 %2 sent").arg(labelOf(handle), type));
     if (type == "offer")
         link_->message(handle, QJsonObject{{"request", "publish"}}, jsep);
     else
         link_->message(handle, QJsonObject{{"request", "start"}}, jsep);
+}
+
+QString JanusMediaSession::labelOf(qint64 handle) const {
+    if (handle == main_.handle)
+        return "publisher";
+    if (handle == screen_.handle)
+        return "screen";
+    for (const Feed& f : feeds_)
+        if (f.handle == handle)
+            return frameKey(f.participantId, f.screen);
+    return QString::number(handle);
 }
 
 void JanusMediaSession::addFeeds(const QJsonArray& publishers) {
@@ -287,6 +322,7 @@ void JanusMediaSession::addFeeds(const QJsonArray& publishers) {
             continue;
         feeds_.insert(id, Feed{display, screen, 0, nullptr});
         qInfo().noquote() << "media: subscribing to" << frameKey(display, screen);
+        stages_->mark("subscribe " + frameKey(display, screen));
         link_->attach(
             [this, id](qint64 handle) {
                 auto it = feeds_.find(id);
@@ -295,6 +331,7 @@ void JanusMediaSession::addFeeds(const QJsonArray& publishers) {
                     return;
                 }
                 it->handle = handle;
+                stages_->mark(frameKey(it->participantId, it->screen) + " attached");
                 QJsonObject body{{"request", "join"},
                                  {"ptype", "subscriber"},
                                  {"room", join_.room},
@@ -327,9 +364,12 @@ void JanusMediaSession::onSubscriberEvent(qint64 feedId, const QJsonObject& msg)
                              << "hung up:" << msg.value("reason").toString();
         return;
     }
+    if (kind == "webrtcup")
+        stages_->mark(frameKey(feed.participantId, feed.screen) + " webrtcup");
     const QJsonObject jsep = msg.value("jsep").toObject();
     if (jsep.value("type").toString() != "offer")
         return;
+    stages_->mark(frameKey(feed.participantId, feed.screen) + " offer");
     if (!feed.peer) {
         SubscribeConfig config;
         config.key = frameKey(feed.participantId, feed.screen);
@@ -391,9 +431,10 @@ void JanusMediaSession::onFrame(const QString& key) {
     }
     const bool screen = key.endsWith(screenSuffix);
     const QString participantId = screen ? key.left(key.size() - int(strlen(screenSuffix))) : key;
+    stages_->mark(key + " picture on the Qt thread");
     if (!firstRemoteFrame_) {
         firstRemoteFrame_ = true;
-        qInfo().noquote() << "media: first remote picture after" << sinceStart_.elapsed() << "ms";
+        qInfo().noquote() << "media: first remote picture after" << stages_->elapsedMs() << "ms";
     }
     emit frameReady(participantId, screen);
 }

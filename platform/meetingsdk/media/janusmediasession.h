@@ -6,7 +6,6 @@
 
 #include "mediasession.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QMap>
 #include <QPointer>
@@ -15,6 +14,7 @@
 class GstWorker;
 class JanusLink;
 class MediaStore;
+class StageClock;
 class WebRtcPeer;
 struct PeerCallbacks;
 
@@ -63,6 +63,8 @@ private:
     PeerCallbacks callbacksFor(qint64 handle);
     void onLocalDescription(qint64 handle, const QString& type, const QString& sdp);
     void onFrame(const QString& key);
+    // What a handle carries, for the stage log.
+    QString labelOf(qint64 handle) const;
     void attachScreen();
     void fail(const QString& reason, const QString& detail);
     void teardown();
@@ -77,7 +79,7 @@ private:
     bool sharing_ = false;
     bool firstRemoteFrame_ = false;
     qint64 privateId_ = 0;
-    QElapsedTimer sinceStart_;
+    std::shared_ptr<StageClock> stages_;
     JanusLink* link_ = nullptr;
     std::unique_ptr<GstWorker> worker_;
     std::shared_ptr<MediaStore> store_;

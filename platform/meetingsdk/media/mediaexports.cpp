@@ -4,17 +4,55 @@
 #include "mediadevices.h"
 
 #include <gst/gst.h>
+#include <openssl/crypto.h>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace {
 void initGStreamer() {
     static std::once_flag once;
     std::call_once(once, [] { gst_init(nullptr, nullptr); });
 }
+
+std::thread* g_warming = nullptr;
+
+void waitForWarming() {
+    if (g_warming && g_warming->joinable())
+        g_warming->join();
+}
+
+// The first DTLS element of a process makes the process's certificate, an RSA key that
+// takes 100-300 ms here, and the first pipeline loads the codec plugins from disk. A join
+// that meets either waits that long for its first offer and for every answer. Both are
+// done once per process on a thread of their own, as soon as the library is asked for.
+void warmUp() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        initGStreamer();
+        // The thread works inside OpenSSL; an exit meanwhile waits for it (waitForWarming)
+        // before OpenSSL's own exit handler runs, which is why that one is registered first.
+        OPENSSL_init_crypto(0, nullptr);
+        g_warming = new std::thread([] {
+            for (const char* factory : {"dtlsdec", "webrtcbin", "nicesrc", "srtpdec", "rtpbin", "vp8enc", "vp8dec",
+                                        "rtpvp8pay", "rtpvp8depay", "opusenc", "opusdec", "rtpopuspay",
+                                        "rtpopusdepay", "videoconvert", "videoscale", "videorate", "audioconvert",
+                                        "audioresample", "appsink", "valve", "tee", "queue"}) {
+                if (GstElement* element = gst_element_factory_make(factory, nullptr))
+                    gst_object_unref(gst_object_ref_sink(element));
+            }
+        });
+        std::atexit(waitForWarming);
+    });
+}
 } // namespace
 
+extern "C" __attribute__((visibility("default"))) void zq_media_prepare() {
+    warmUp();
+}
+
 extern "C" __attribute__((visibility("default"))) MediaSession* zq_media_create_session(QObject* parent) {
-    initGStreamer();
+    warmUp();
     return new JanusMediaSession(parent);
 }
 

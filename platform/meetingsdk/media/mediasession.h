@@ -83,6 +83,9 @@ signals:
     void localFrameReady();
     // The room was destroyed on the server: the meeting ended.
     void roomDestroyed();
+    // The media server took us out of the room (the platform removed us from the meeting);
+    // the session has stopped.
+    void removedFromRoom();
     // The media server could not be reached, refused the join, or went away; the session
     // has stopped. reason is a text for the user; detail goes to the log.
     void failed(const QString& reason, const QString& detail);
@@ -92,8 +95,12 @@ signals:
 
 // Exported by libzqmeetingmedia.so (looked up with dlsym).
 extern "C" {
+// Starts, in the background, the work every process's first join would otherwise wait for;
+// never waits itself. Creating a session does it too, later.
+typedef void (*ZqMediaPrepare)();
 typedef MediaSession* (*ZqMediaCreateSession)(QObject* parent);
 typedef QList<MediaDevice> (*ZqMediaListDevices)();
 }
+#define ZQ_MEDIA_PREPARE "zq_media_prepare"
 #define ZQ_MEDIA_CREATE_SESSION "zq_media_create_session"
 #define ZQ_MEDIA_LIST_DEVICES "zq_media_list_devices"

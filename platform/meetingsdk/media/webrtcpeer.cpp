@@ -7,6 +7,7 @@
 #define GST_USE_UNSTABLE_API
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
+#include <gst/rtp/rtp.h>
 #include <gst/sdp/sdp.h>
 #include <gst/video/video.h>
 #include <gst/webrtc/webrtc.h>
@@ -20,6 +21,7 @@ struct WebRtcPeer::Shared {
     bool headless = false;
     QString speakerId;
     std::function<void(const QString&)> notice;
+    std::atomic<bool> keyFrameAsked{false};
 };
 
 namespace {
@@ -46,7 +48,13 @@ QString sdpText(GstWebRTCSessionDescription* desc) {
 struct SinkBox {
     SharedPtr shared;
     QString key;
+    bool first = true;
 };
+
+void markStage(const WebRtcPeer::Shared& shared, const QString& stage) {
+    if (shared.cb.stage)
+        shared.cb.stage((shared.name.isEmpty() ? QString("peer") : shared.name) + " " + stage);
+}
 
 GstFlowReturn onVideoSample(GstAppSink* sink, gpointer data) {
     auto* box = static_cast<SinkBox*>(data);
@@ -62,6 +70,10 @@ GstFlowReturn onVideoSample(GstAppSink* sink, gpointer data) {
                           GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGBX8888);
         const QImage copy = view.copy();
         gst_buffer_unmap(buffer, &map);
+        if (box->first) {
+            box->first = false;
+            markStage(*box->shared, "first decoded picture");
+        }
         if (box->shared->store->putFrame(box->key, copy) && box->shared->cb.frame)
             box->shared->cb.frame(box->key);
     }
@@ -137,6 +149,7 @@ void onAnswerCreated(GstPromise* promise, gpointer data) {
             shared->cb.error("webrtcbin created no answer");
         return;
     }
+    markStage(*shared, "answer created");
     // The answer goes out before gathering starts, so its candidates follow it.
     shared->cb.description("answer", sdpText(answer));
     g_signal_emit_by_name(shared->webrtc, "set-local-description", answer, nullptr);
@@ -175,12 +188,14 @@ void onNegotiationNeeded(GstElement* webrtc, gpointer data) {
     SharedPtr shared = *static_cast<SharedPtr*>(data);
     if (!shared->alive)
         return;
+    markStage(*shared, "negotiation needed");
     GstPromise* promise = gst_promise_new_with_change_func(onOfferCreated, boxed(shared), unboxNotify);
     g_signal_emit_by_name(webrtc, "create-offer", nullptr, promise);
 }
 
 void onIceCandidate(GstElement*, guint mline, gchar* candidate, gpointer data) {
     auto* shared = static_cast<SharedPtr*>(data)->get();
+    markStage(*shared, "first local candidate");
     if (shared->alive)
         shared->cb.candidate(int(mline), QString::fromUtf8(candidate));
 }
@@ -189,12 +204,38 @@ void onGatheringState(GObject* webrtc, GParamSpec*, gpointer data) {
     auto* shared = static_cast<SharedPtr*>(data)->get();
     GstWebRTCICEGatheringState state = GST_WEBRTC_ICE_GATHERING_STATE_NEW;
     g_object_get(webrtc, "ice-gathering-state", &state, nullptr);
+    if (state == GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE)
+        markStage(*shared, "gathering complete");
     if (state == GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE && shared->alive && shared->cb.gatheringDone)
         shared->cb.gatheringDone();
 }
 
+void onConnectionState(GObject* webrtc, GParamSpec* spec, gpointer data) {
+    auto* shared = static_cast<SharedPtr*>(data)->get();
+    int state = 0;
+    g_object_get(webrtc, g_param_spec_get_name(spec), &state, nullptr);
+    const bool ice = g_str_equal(g_param_spec_get_name(spec), "ice-connection-state");
+    if (ice && (state == GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED || state == GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED))
+        markStage(*shared, "ICE connected");
+    else if (!ice && state == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED)
+        markStage(*shared, "DTLS connected");
+}
+
+GstPadProbeReturn onFirstRtp(GstPad* pad, GstPadProbeInfo*, gpointer data) {
+    auto* shared = static_cast<SharedPtr*>(data)->get();
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    const gchar* media = caps ? gst_structure_get_string(gst_caps_get_structure(caps, 0), "media") : nullptr;
+    markStage(*shared, QString("first %1 RTP").arg(QString::fromUtf8(media ? media : "?")));
+    if (caps)
+        gst_caps_unref(caps);
+    return GST_PAD_PROBE_REMOVE;
+}
+
 // Media stays on the machine's own interfaces: no STUN server and no UPnP port mapping.
-void disableUpnp(GstElement* webrtc) {
+// Connectivity checks go out every 5 ms instead of libnice's 20 ms: each candidate pair
+// waits its turn, and with a few addresses per side the default pacing alone spends some
+// 60 ms before the pair that works is tried and nominated (5 ms is the least that ICE allows).
+void tuneIceAgent(GstElement* webrtc) {
     GObject* ice = nullptr;
     g_object_get(webrtc, "ice-agent", &ice, nullptr);
     if (!ice)
@@ -204,12 +245,53 @@ void disableUpnp(GstElement* webrtc) {
         g_object_get(ice, "agent", &agent, nullptr);
         if (agent && g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "upnp"))
             g_object_set(agent, "upnp", FALSE, nullptr);
+        if (agent && g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "stun-pacing-timer"))
+            g_object_set(agent, "stun-pacing-timer", 5u, nullptr);
         if (agent)
             g_object_unref(agent);
     } else {
         qWarning() << "media: the ICE agent offers no libnice agent; UPnP stays as it is";
     }
     g_object_unref(ice);
+}
+
+GstPadProbeReturn onKeyFrameAsked(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* shared = static_cast<SharedPtr*>(data)->get();
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        if (!GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(info), GST_BUFFER_FLAG_DELTA_UNIT) &&
+            shared->keyFrameAsked.exchange(false))
+            markStage(*shared, "key frame sent as asked");
+    } else if (gst_video_event_is_force_key_unit(GST_PAD_PROBE_INFO_EVENT(info))) {
+        shared->keyFrameAsked = true;
+        markStage(*shared, "key frame asked");
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn onJitterIn(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* shared = static_cast<SharedPtr*>(data)->get();
+    GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+    int pt = -1;
+    if (gst_rtp_buffer_map(GST_PAD_PROBE_INFO_BUFFER(info), GST_MAP_READ, &rtp)) {
+        pt = gst_rtp_buffer_get_payload_type(&rtp);
+        gst_rtp_buffer_unmap(&rtp);
+    }
+    markStage(*shared, QString("first RTP of payload %1 into the jitter buffer").arg(pt));
+    return GST_PAD_PROBE_REMOVE;
+}
+
+// A feed's first packets leave the jitter buffer as soon as a few have come in order
+// instead of after the whole latency: the latency still absorbs later jitter and
+// reordering, but the first picture and sound no longer wait for it.
+void onNewJitterBuffer(GstElement*, GstElement* jitterbuffer, guint, guint, gpointer data) {
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(jitterbuffer), "faststart-min-packets"))
+        g_object_set(jitterbuffer, "faststart-min-packets", 2u, nullptr);
+    SharedPtr shared = *static_cast<SharedPtr*>(data);
+    if (!shared->cb.stage)
+        return;
+    GstPad* sink = gst_element_get_static_pad(jitterbuffer, "sink");
+    gst_pad_add_probe(sink, GST_PAD_PROBE_TYPE_BUFFER, onJitterIn, boxed(shared), unboxNotify);
+    gst_object_unref(sink);
 }
 
 // Remote pads: RTP of one kind, depayloaded and decoded into the store (or a speaker).
@@ -225,11 +307,16 @@ void onRemotePad(GstElement* webrtc, GstPad* pad, gpointer data) {
     const QString encoding = QString::fromUtf8(gst_structure_get_string(s, "encoding-name")).toUpper();
     gst_caps_unref(caps);
     const QString key = shared->name;
+    if (shared->cb.stage)
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onFirstRtp, boxed(shared), unboxNotify);
     QString desc;
     GstElement* speaker = nullptr;
     const bool video = media == "video";
     if (video) {
-        const QString decode = encoding == "VP8" ? "rtpvp8depay ! vp8dec" : "decodebin";
+        // A picture that cannot be decoded (the feed joined between key frames, or a packet
+        // was lost) asks the sender for a key frame at once instead of waiting for the next.
+        const QString decode =
+            encoding == "VP8" ? "rtpvp8depay request-keyframe=true wait-for-keyframe=true ! vp8dec" : "decodebin";
         desc = "queue ! " + decode +
                " ! videoconvert ! video/x-raw,format=RGBx ! appsink name=sink drop=true max-buffers=1 "
                "sync=false";
@@ -340,11 +427,14 @@ bool WebRtcPeer::startPipeline(const QString& description, QString* error) {
     webrtc_ = gst_bin_get_by_name(GST_BIN(pipeline_), "webrtc");
     gst_object_unref(webrtc_); // the pipeline keeps it
     shared_->webrtc = webrtc_;
-    disableUpnp(webrtc_);
+    tuneIceAgent(webrtc_);
     g_signal_connect_data(webrtc_, "on-ice-candidate", G_CALLBACK(onIceCandidate), boxed(shared_), unbox,
                           GConnectFlags(0));
     g_signal_connect_data(webrtc_, "notify::ice-gathering-state", G_CALLBACK(onGatheringState),
                           boxed(shared_), unbox, GConnectFlags(0));
+    for (const char* property : {"notify::ice-connection-state", "notify::connection-state"})
+        g_signal_connect_data(webrtc_, property, G_CALLBACK(onConnectionState), boxed(shared_), unbox,
+                              GConnectFlags(0));
 
     GstBus* bus = gst_element_get_bus(pipeline_);
     busWatch_ = gst_bus_create_watch(bus);
@@ -373,7 +463,7 @@ bool WebRtcPeer::publish(const PublishConfig& c, QString* error) {
         QString("videoconvert name=vin ! videoscale ! videorate ! "
                 "video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1 ! "
                 "valve name=vvalve drop=%4 ! tee name=vtee "
-                "vtee. ! queue max-size-buffers=2 leaky=downstream ! "
+                "vtee. ! queue max-size-buffers=1 leaky=downstream ! "
                 "vp8enc name=venc deadline=1 cpu-used=12 threads=2 lag-in-frames=0 error-resilient=1 "
                 "target-bitrate=%5 keyframe-max-dist=%6 ! rtpvp8pay pt=96 picture-id-mode=15-bit ! "
                 "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. ")
@@ -405,8 +495,10 @@ bool WebRtcPeer::publish(const PublishConfig& c, QString* error) {
                 "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc. ")
             .arg(c.micOn ? "false" : "true");
     const QString desc = "webrtcbin name=webrtc bundle-policy=max-bundle " + video + (c.screen ? "" : audio);
+    markStage(*shared_, "building");
     if (!startPipeline(desc, error))
         return false;
+    markStage(*shared_, "built");
 
     GstElement* vsrc = nullptr;
     GstElement* asrc = nullptr;
@@ -447,6 +539,12 @@ bool WebRtcPeer::publish(const PublishConfig& c, QString* error) {
         linkSource(asrc, "ain");
     if (!c.screen)
         attachAppSink(pipeline_, shared_, QString(), true);
+    if (GstElement* encoder = shared_->cb.stage ? gst_bin_get_by_name(GST_BIN(pipeline_), "venc") : nullptr) {
+        GstPad* src = gst_element_get_static_pad(encoder, "src");
+        gst_pad_add_probe(src, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_UPSTREAM | GST_PAD_PROBE_TYPE_BUFFER), onKeyFrameAsked, boxed(shared_), unboxNotify);
+        gst_object_unref(src);
+        gst_object_unref(encoder);
+    }
 
     // Only sending: Janus answers a publisher's offer with receive-only media.
     GstElement* webrtc = webrtc_;
@@ -470,6 +568,7 @@ bool WebRtcPeer::publish(const PublishConfig& c, QString* error) {
         *error = "the publishing pipeline does not start";
         return false;
     }
+    markStage(*shared_, "playing");
     return true;
 }
 
@@ -484,10 +583,17 @@ bool WebRtcPeer::subscribe(const SubscribeConfig& c, QString* error) {
         return false;
     g_signal_connect_data(webrtc_, "pad-added", G_CALLBACK(onRemotePad), boxed(shared_), unbox,
                           GConnectFlags(0));
+    if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(webrtc_), "rtpbin")) {
+        // webrtcbin offers its latency but none of the jitter buffer's other settings.
+        g_signal_connect_data(rtpbin, "new-jitterbuffer", G_CALLBACK(onNewJitterBuffer), boxed(shared_), unbox,
+                              GConnectFlags(0));
+        gst_object_unref(rtpbin);
+    }
     if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         *error = "the receiving pipeline does not start";
         return false;
     }
+    markStage(*shared_, "playing");
     return true;
 }
 

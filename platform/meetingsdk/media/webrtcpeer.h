@@ -21,6 +21,8 @@ struct PeerCallbacks {
     std::function<void(int mline, const QString& candidate)> candidate;
     std::function<void()> gatheringDone;
     std::function<void(const QString& detail)> error;
+    // A stage of the join was reached (StageClock; any thread).
+    std::function<void(const QString& stage)> stage;
     // A new picture of the feed (or of the preview, for a publisher) was stored.
     std::function<void(const QString& key)> frame;
 };

@@ -79,6 +79,7 @@ private slots:
     void meetingWithAnotherParticipant();
     void vanishedParticipantLeavesTheGrid();
     void passwordThenWaitingRoom();
+    void removedByThePlatform();
     void mediaServerGoesAway();
 
 private:
@@ -96,6 +97,7 @@ private:
     void keepAlive(const QString& ticket);
     MediaSession* peerSession(const Ticket& t);
     void signInEngine(const QString& account);
+    void windowKeepsReason(QWidget* window, const QString& text, const char* shot);
     int janusSessions();
 
     PlatformProcess sim;
@@ -149,6 +151,7 @@ void TestEngineRoom::init() {
 }
 
 void TestEngineRoom::cleanup() {
+    qunsetenv("ZQ_SDK_HEARTBEAT_MS");
     aliveTickets.clear();
     for (const QPointer<MediaSession>& p : peers) {
         if (p) {
@@ -344,6 +347,26 @@ void TestEngineRoom::passwordThenWaitingRoom() {
     QTRY_VERIFY(rec.events.contains("LeaveMeeting(1,0,,800100300)"));
 }
 
+// The platform takes a participant out of the meeting (here because its heartbeat stopped
+// for longer than the platform waits) and the media server hangs up its feeds in the same
+// moment, before the next heartbeat could tell. The window and the bridge say that we were
+// removed, not that the media failed.
+void TestEngineRoom::removedByThePlatform() {
+    signInEngine("zhangwei");
+    // Read when the meeting's room is made, at the join: this meeting sends no heartbeat.
+    qputenv("ZQ_SDK_HEARTBEAT_MS", "600000");
+    SDKJoinParam join{"800100200", "张伟", "", "", true, true, false, true};
+    QCOMPARE(sdk->GetPreMeetingService()->JoinMeeting(join), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains("JoinMeeting(0,,800100200)"), 15000);
+    QWidget* window = C::meetingWindow();
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(window->grab().toImage(), kEngineColour), 20000); // media is up
+
+    QTRY_VERIFY_WITH_TIMEOUT(!rec.find("LeaveMeeting(3,").isEmpty(), 20000);
+    QCOMPARE(rec.find("LeaveMeeting(3,"), QStringLiteral("LeaveMeeting(3,0,您已被移出会议,800100200)"));
+    windowKeepsReason(window, QStringLiteral("您已被移出会议"), "engineroom-removed");
+}
+
 void TestEngineRoom::mediaServerGoesAway() {
     signInEngine("zhangwei");
     SDKJoinParam join{"800100200", "张伟", "", "", true, true, false, true};
@@ -356,13 +379,21 @@ void TestEngineRoom::mediaServerGoesAway() {
     QVERIFY(sim.media().pid > 0);
     ::kill(pid_t(sim.media().pid), SIGKILL);
     QTRY_VERIFY_WITH_TIMEOUT(!rec.find("LeaveMeeting(3,0,与媒体服务器的连接已断开").isEmpty(), 20000);
-    auto* failure = window->findChild<QLabel*>("lblFailure");
-    QVERIFY(failure);
-    QTRY_VERIFY(failure->isVisible());
-    saveShot(window, "engineroom-media-server-gone");
-    QVERIFY(!failure->text().isEmpty());
+    windowKeepsReason(window, QString(), "engineroom-media-server-gone");
+}
+
+// The meeting is over for the engine: its window keeps showing why (text; any text when
+// empty) and leaves only a way to close, which works.
+void TestEngineRoom::windowKeepsReason(QWidget* window, const QString& text, const char* shot) {
+    auto* reason = window->findChild<QLabel*>("lblFailure");
+    QVERIFY(reason);
+    QTRY_VERIFY(reason->isVisible());
+    saveShot(window, shot);
+    if (text.isEmpty())
+        QVERIFY(!reason->text().isEmpty());
+    else
+        QCOMPARE(reason->text(), text);
     QCOMPARE(C::engineState(), QString("signedIn"));
-    // Only a way to close is left, and it works.
     QPushButton* close = window->findChild<QPushButton*>("pBtnCloseAfterFailure");
     QVERIFY(close && close->isVisible());
     QPointer<QWidget> gone = window;
