@@ -45,6 +45,8 @@ ServiceAnswer wrongCredentials()
 {
     return ServiceAnswer::fail(QStringLiteral("1001"), QStringLiteral("用户名或密码错误"));
 }
+
+const char* const wrongCodeError = "1005";
 }
 
 AccountService::AccountService(PlatformStore& s, const PlatformContext& c) : store(s), context(c) {}
@@ -157,7 +159,7 @@ ServiceAnswer AccountService::loginByPassword(const QString& companyCode, const 
 }
 
 ServiceAnswer AccountService::loginByPhone(const QString& companyCode, const QString& phone, const QString& code,
-                                           const QString& loginType)
+                                           const QString& loginType, const QString& address)
 {
     const PlatformCompany c = company(companyCode);
     if (!c.valid())
@@ -168,9 +170,8 @@ ServiceAnswer AccountService::loginByPhone(const QString& companyCode, const QSt
                                      {companyCode, normalPhone(phone)});
     if (!u.valid())
         return ServiceAnswer::fail(QStringLiteral("1004"), QStringLiteral("该手机号未在企业中登记"));
-    if (!checkSmsCode(u.countryCode, u.phone, code))
-        return ServiceAnswer::fail(QStringLiteral("1005"), QStringLiteral("验证码错误或已过期"));
-    return loginAnswer(u);
+    const ServiceAnswer verified = verifySmsCode(u.countryCode, u.phone, code, address);
+    return verified.success ? loginAnswer(u) : verified;
 }
 
 PlatformUser AccountService::linkedUser(const QString& companyCode, const QString& userId)
@@ -307,6 +308,21 @@ bool AccountService::checkSmsCode(const QString& countryCode, const QString& pho
         db.run(QStringLiteral("DELETE FROM sms_codes WHERE phone_key=?"), {key});
         return true;
     });
+}
+
+ServiceAnswer AccountService::verifySmsCode(const QString& countryCode, const QString& phone, const QString& code,
+                                            const QString& address)
+{
+    return codeGuesses.guard(phoneKey(countryCode, phone), address, QLatin1String(wrongCodeError), [&] {
+        return checkSmsCode(countryCode, phone, code)
+                   ? ServiceAnswer::ok(true)
+                   : ServiceAnswer::fail(QLatin1String(wrongCodeError), QStringLiteral("验证码错误或已过期"));
+    });
+}
+
+void AccountService::forgetCodeGuesses()
+{
+    codeGuesses.clear();
 }
 
 QJsonObject AccountService::lastSmsCode(const QString& countryCode, const QString& phone)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loginthrottle.h"
 #include "serviceanswer.h"
 
 #include <QJsonObject>
@@ -45,7 +46,7 @@ public:
     ServiceAnswer loginByPassword(const QString& companyCode, const QString& account, const QString& password,
                                   const QString& loginType);
     ServiceAnswer loginByPhone(const QString& companyCode, const QString& phone, const QString& code,
-                               const QString& loginType);
+                               const QString& loginType, const QString& address);
     // A meeting link may sign a person in only with a credential the platform issued for
     // that link: one use, ten minutes, bound to the company and user it names (user id,
     // account or phone, resolved to the person when it is issued). Empty for an unknown user.
@@ -63,7 +64,12 @@ public:
 
     // SMS codes: six digits, valid for the configured lifetime, one live code per phone.
     QString sendSmsCode(const QString& countryCode, const QString& phone);
-    bool checkSmsCode(const QString& countryCode, const QString& phone, const QString& code);
+    // Spends the phone's code when it is right; "1005" when it is wrong or gone, "1006" while
+    // the phone or the client's address is shut out for wrong codes. Every endpoint that takes
+    // a code comes here, so guesses spread over several of them count as one run.
+    ServiceAnswer verifySmsCode(const QString& countryCode, const QString& phone, const QString& code,
+                                const QString& address);
+    void forgetCodeGuesses();
     QJsonObject lastSmsCode(const QString& countryCode, const QString& phone);
     ServiceAnswer sendLoginSms(const QString& companyCode, const QString& phone);
 
@@ -86,7 +92,11 @@ private:
     // The user a link names by id, account or phone; no sign-in of its own.
     PlatformUser linkedUser(const QString& companyCode, const QString& userId);
     PlatformUser userWhere(const QString& condition, const QVariantList& args);
+    bool checkSmsCode(const QString& countryCode, const QString& phone, const QString& code);
 
     PlatformStore& store;
     const PlatformContext& context;
+    // Keyed by the phone the code was sent to, not by the route: a new code for the same
+    // phone does not start the run again.
+    LoginThrottle codeGuesses;
 };

@@ -189,6 +189,7 @@ void ControlRoutes::install(PlatformServer& server)
     server.json("POST", "/_control/reset", [&svc](const RequestInput&) {
         svc.faults.clear();
         svc.logins.clear();
+        svc.accounts.forgetCodeGuesses();
         svc.media.reset();
         PlatformClock::resetOffset();
         const QString package = svc.store.setting(QStringLiteral("updatePackage"));

@@ -36,27 +36,19 @@ void IdentityRoutes::install(PlatformServer& server)
         if (type == QLatin1String("2")) {
             if (!present(in, {"companyCode", "userName", "password"}, &failure))
                 return failure;
-            // Checked before the hash: a shut-out guesser costs no Argon2 work, and a right
-            // password during the lock-out is refused like a wrong one so it tells nothing.
+            // Checked before the hash: a shut-out guesser costs no Argon2 work.
             const QString account = in.value("companyCode") + QLatin1Char('/') + in.value("userName");
-            const QString address = QString::fromStdString(in.raw().remote_addr);
-            if (throttle.blocked(account, address))
-                return ServiceAnswer::fail(QStringLiteral("1006"), QStringLiteral("登录失败次数过多，请稍后再试"));
-            const ServiceAnswer answer =
-                accounts.loginByPassword(in.value("companyCode"), in.value("userName"),
-                                         QString::fromStdString(in.raw().get_param_value("password")),
-                                         in.value("loginType"));
-            if (answer.errorCode == QLatin1String("1001"))
-                throttle.failed(account, address);
-            else if (answer.success)
-                throttle.succeeded(account);
-            return answer;
+            return throttle.guard(account, in.address(), QStringLiteral("1001"), [&] {
+                return accounts.loginByPassword(in.value("companyCode"), in.value("userName"),
+                                                QString::fromStdString(in.raw().get_param_value("password")),
+                                                in.value("loginType"));
+            });
         }
         if (type == QLatin1String("1")) {
             if (!present(in, {"companyCode", "mobile", "verifyCode"}, &failure))
                 return failure;
             return accounts.loginByPhone(in.value("companyCode"), in.value("mobile"), in.value("verifyCode"),
-                                         in.value("loginType"));
+                                         in.value("loginType"), in.address());
         }
         return ServiceAnswer::fail(QStringLiteral("400"), QStringLiteral("不支持的登录方式"));
     });

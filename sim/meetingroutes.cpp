@@ -117,13 +117,13 @@ void MeetingRoutes::install(PlatformServer& server)
         if (type == QLatin1String("2")) {
             if (!server.serviceToken(in, &failure))
                 return failure;
-            return svc.sdk.guestToken(body);
+            return svc.sdk.guestToken(body, in.address());
         }
         if (type != QLatin1String("1"))
             return ServiceAnswer::fail(QStringLiteral("400"), QStringLiteral("accountType 应为 1 或 2"));
         PlatformUser user;
         if (!server.gatewayUser(in, &user, &failure) || !server.tenantMatches(in, user, &failure))
             return failure;
-        return svc.sdk.userToken(user, body);
+        return svc.sdk.userToken(user, body, in.address());
     });
 }

@@ -40,3 +40,8 @@ QString RequestInput::path() const
 {
     return QString::fromStdString(request.path);
 }
+
+QString RequestInput::address() const
+{
+    return QString::fromStdString(request.remote_addr);
+}

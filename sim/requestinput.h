@@ -20,6 +20,8 @@ public:
     // The body as a JSON object; false when it is not one.
     bool jsonBody(QJsonObject* out) const;
     QString path() const;
+    // The client's address, the key that failure throttles count by.
+    QString address() const;
     const httplib::Request& raw() const { return request; }
 
 private:

@@ -19,11 +19,6 @@ QString compact(const QJsonObject& o)
 {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
-
-ServiceAnswer wrongCode()
-{
-    return ServiceAnswer::fail(QStringLiteral("1005"), QStringLiteral("验证码错误或已过期"));
-}
 }
 
 SdkService::SdkService(AccountService& a, MeetingService& m, const PlatformContext& c)
@@ -50,7 +45,7 @@ QJsonObject SdkService::tokenResult(const QString& idToken) const
                        {"idToken", idToken}};
 }
 
-ServiceAnswer SdkService::userToken(const PlatformUser& user, const QJsonObject& body)
+ServiceAnswer SdkService::userToken(const PlatformUser& user, const QJsonObject& body, const QString& address)
 {
     PlatformUser u = user;
     const QString telephone = AccountService::normalPhone(member(body, "telephone"));
@@ -60,8 +55,9 @@ ServiceAnswer SdkService::userToken(const PlatformUser& user, const QJsonObject&
         // The phone-number screen: the account takes the number once its code is right.
         if (telephone.isEmpty())
             return Failures::missing(QStringLiteral("telephone"));
-        if (!accounts.checkSmsCode(countryCode, telephone, code))
-            return wrongCode();
+        const ServiceAnswer verified = accounts.verifySmsCode(countryCode, telephone, code, address);
+        if (!verified.success)
+            return verified;
         accounts.setPhone(u.id, countryCode, telephone);
         u = accounts.user(u.id);
     }
@@ -83,7 +79,7 @@ ServiceAnswer SdkService::userToken(const PlatformUser& user, const QJsonObject&
     return ServiceAnswer::ok(r);
 }
 
-ServiceAnswer SdkService::guestToken(const QJsonObject& body)
+ServiceAnswer SdkService::guestToken(const QJsonObject& body, const QString& address)
 {
     const QString meetingCode = member(body, "meetingCode").remove(QLatin1Char(' '));
     const QString nickName = member(body, "nickName");
@@ -108,8 +104,9 @@ ServiceAnswer SdkService::guestToken(const QJsonObject& body)
     if (!code.isEmpty()) {
         if (telephone.isEmpty())
             return Failures::missing(QStringLiteral("telephone"));
-        if (!accounts.checkSmsCode(countryCode, telephone, code))
-            return wrongCode();
+        const ServiceAnswer checked = accounts.verifySmsCode(countryCode, telephone, code, address);
+        if (!checked.success)
+            return checked;
         verified = true;
     }
     // 1: may join; 2: this meeting wants the guest's phone number verified first.

@@ -17,8 +17,9 @@ public:
     SdkService(AccountService& accounts, MeetingService& meetings, const PlatformContext& context);
 
     ServiceAnswer sdkInit();
-    ServiceAnswer userToken(const PlatformUser& user, const QJsonObject& body);
-    ServiceAnswer guestToken(const QJsonObject& body);
+    // address: the client's, which wrong SMS codes are counted by as well as by phone.
+    ServiceAnswer userToken(const PlatformUser& user, const QJsonObject& body, const QString& address);
+    ServiceAnswer guestToken(const QJsonObject& body, const QString& address);
     // The provider's single-sign-on check: the address must be this simulator's and the id
     // token one it issued and that has not expired.
     ServiceAnswer checkSso(const QString& ssoUrl, const QString& idToken);

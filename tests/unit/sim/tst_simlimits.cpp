@@ -1,6 +1,6 @@
 // The simulator as a server under hostile clients: bodies that try to get past the size
 // limits, clients that send their request a line at a time or hold many connections, and
-// password guessing.
+// guessing passwords and SMS codes.
 #include "platformprocess.h"
 
 #include <QTcpSocket>
@@ -99,11 +99,14 @@ bool startSignIn(QTcpSocket& socket, int port, QByteArray* answer)
     return true;
 }
 
-// Sends a whole request on a new connection; the status line's code and the body, status 0
-// when no answer came. The server may close while a refused body is still being written.
-int exchange(int port, const QByteArray& request, QByteArray* body)
+// Sends a whole request on a new connection, from the address from when one is given; the
+// status line's code and the body, status 0 when no answer came. The server may close while
+// a refused body is still being written.
+int exchange(int port, const QByteArray& request, QByteArray* body, const QHostAddress& from = QHostAddress())
 {
     QTcpSocket socket;
+    if (!from.isNull() && !socket.bind(from))
+        return 0;
     socket.connectToHost(QHostAddress::LocalHost, quint16(port));
     if (!socket.waitForConnected(5000))
         return 0;
@@ -145,9 +148,18 @@ private slots:
     void heldConnections();
     void passwordGuessing_data();
     void passwordGuessing();
+    void codeGuessing_data();
+    void codeGuessing();
 
 private:
+    // Asks for a new SMS code for phone the way route's screen does; whether it was sent.
+    bool sendCode(const QString& route, const QString& phone);
+    // One try of code for phone at route, from the client address from; the answer.
+    QJsonObject tryCode(const QString& route, const QString& phone, const QString& code, const QHostAddress& from);
+
     PlatformProcess sim;
+    QString serviceToken;
+    PlatformProcess::Session session;  // the account that binds phones at user/token
 };
 
 void TestSimLimits::initTestCase()
@@ -325,6 +337,148 @@ void TestSimLimits::passwordGuessing()
     QCOMPARE(r.success(), admitted);
     if (!admitted)
         QCOMPARE(r.errorMsg(), QStringLiteral("登录失败次数过多，请稍后再试"));
+}
+
+namespace {
+const QString mtg = QStringLiteral("video-meeting/tencent-meeting/");
+// The endpoints that check an SMS code: the phone sign-in, the phone screen of a signed-in
+// account and a guest's phone check for a meeting that wants one.
+const QStringList codeRoutes{"sign-in", "account token", "guest token"};
+// Both are demo users' numbers, so the phone sign-in knows them too.
+const QString guessedPhone = QStringLiteral("13800000002");
+const QString otherPhone = QStringLiteral("13800000001");
+}
+
+bool TestSimLimits::sendCode(const QString& route, const QString& to)
+{
+    const PlatformProcess::Reply r =
+        route == QLatin1String("sign-in")
+            ? sim.postForm(QStringLiteral("capital-idm/api/user/getVerifyCode"),
+                           "companyCode=600001&userName=" + to.toUtf8() + "&appId=video_meeting&sendSms=true",
+                           serviceToken)
+            : sim.get(mtg + "user/getVerifyCode?telephone=" + to + "&mobileCountryCode=%2B86&access_token=" +
+                      serviceToken);
+    return r.success();
+}
+
+QJsonObject TestSimLimits::tryCode(const QString& route, const QString& to, const QString& code,
+                                   const QHostAddress& from)
+{
+    QByteArray path;
+    QByteArray contentType = "application/json";
+    QByteArray headers;
+    QByteArray body;
+    if (route == QLatin1String("sign-in")) {
+        path = loginPath;
+        contentType = "application/x-www-form-urlencoded";
+        body = "type=1&appId=video_meeting&companyCode=600001&mobile=" + to.toUtf8() + "&verifyCode=" + code.toUtf8() +
+               "&loginType=1";
+    } else {
+        QJsonObject o{{"telephone", to}, {"mobileCountryCode", "+86"}, {"verifyCode", code}};
+        if (route == QLatin1String("account token")) {
+            path = "/" + mtg.toUtf8() + "user/token?tenant_info=" + session.tenantInfo.toUtf8();
+            headers = "Authorization: " + session.gatewayToken.toUtf8() + "\r\n";
+            o.insert("accountType", "1");
+        } else {
+            path = "/" + mtg.toUtf8() + "user/token?access_token=" + serviceToken.toUtf8();
+            o.insert("accountType", "2");
+            o.insert("meetingCode", "800200100");
+            o.insert("nickName", QStringLiteral("访客甲"));
+            o.insert("serialNo", "SN-LIMITS");
+        }
+        body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    }
+    const QByteArray request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers +
+                               "Content-Type: " + contentType + "\r\nContent-Length: " +
+                               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    QByteArray answer;
+    if (exchange(sim.port(), request, &answer, from) != 200)
+        return QJsonObject();
+    return QJsonDocument::fromJson(answer).object();
+}
+
+// Wrong codes, each at one route and phone (all from 127.0.0.1), then a fresh code for the
+// last phone, asked for after them, tried at one route: refused with the password throttle's
+// answer while the phone or the address is shut out, the right code included.
+void TestSimLimits::codeGuessing_data()
+{
+    QTest::addColumn<QStringList>("wrongTries");  // "route|phone"
+    QTest::addColumn<bool>("resetBefore");         // _control/reset before the right code
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("from");             // the client address of the right code
+    QTest::addColumn<bool>("admitted");
+    auto times = [](int n, const QString& route, const QString& to) {
+        QStringList l;
+        for (int i = 0; i < n; ++i)
+            l << route + '|' + to;
+        return l;
+    };
+    // Made-up numbers: only the guest's check takes any phone.
+    QStringList manyPhones;
+    for (int i = 0; i < 20; ++i)
+        manyPhones << QStringLiteral("guest token|139000000%1").arg(i, 2, 10, QLatin1Char('0'));
+    const QString local = QStringLiteral("127.0.0.1");
+    const QString phone = guessedPhone;
+    for (const QString& r : codeRoutes) {
+        auto row = [&r](const char* what) -> QTestData& { return QTest::newRow(qPrintable(r + ": " + what)); };
+        row("four wrong, then right") << times(4, r, phone) << false << r << phone << local << true;
+        row("five wrong shut the phone out") << times(5, r, phone) << false << r << phone << local << false;
+        row("another phone still verifies") << times(5, r, phone) << false << r << otherPhone << local << true;
+        row("many phones from one address") << manyPhones << false << r << phone << local << false;
+        row("another address still verifies") << manyPhones << false << r << phone << "127.0.0.2" << true;
+    }
+    const QStringList spread{"sign-in|" + phone, "account token|" + phone, "guest token|" + phone, "sign-in|" + phone,
+                             "account token|" + phone};
+    QTest::newRow("wrong codes at every route add up") << spread << false << "guest token" << phone << local << false;
+    QTest::newRow("reset lifts the phone's lock-out") << times(5, "sign-in", phone) << true << "sign-in" << phone << local << true;
+    QTest::newRow("reset lifts the address's lock-out") << manyPhones << true << "sign-in" << phone << local << true;
+}
+
+void TestSimLimits::codeGuessing()
+{
+    QFETCH(QStringList, wrongTries);
+    QFETCH(bool, resetBefore);
+    QFETCH(QString, route);
+    QFETCH(QString, phone);
+    QFETCH(QString, from);
+    QFETCH(bool, admitted);
+    serviceToken = sim.serviceToken();
+    session = sim.signIn("600001", "wangfang");
+    QVERIFY(!session.gatewayToken.isEmpty());
+    // The guesser works against live codes.
+    QStringList sent;
+    for (const QString& t : wrongTries) {
+        const QString at = t.section('|', 0, 0);
+        const QString to = t.section('|', 1);
+        if (!sent.contains(to)) {
+            QVERIFY(sendCode(at, to));
+            sent << to;
+        }
+        const QString live = sim.lastSmsCode(to);
+        const QJsonObject r = tryCode(at, to, live == "000000" ? "111111" : "000000", QHostAddress::LocalHost);
+        QCOMPARE(r.value("errorCode").toString(), QStringLiteral("1005"));
+    }
+    if (resetBefore) {
+        QVERIFY(sim.control(QStringLiteral("reset")));
+        serviceToken = sim.serviceToken();
+        session = sim.signIn("600001", "wangfang");
+    }
+    // Asking for a new code does not start the count again.
+    QVERIFY(sendCode(route, phone));
+    const QString code = sim.lastSmsCode(phone);
+    QCOMPARE(code.size(), 6);
+    const QJsonObject r = tryCode(route, phone, code, QHostAddress(from));
+    QVERIFY2(!r.isEmpty(), "no answer");
+    QCOMPARE(r.value("success").toBool(), admitted);
+    if (admitted) {
+        // The phone was verified: signed in as its owner, or bound or checked for the token.
+        const QJsonObject result = r.value("result").toObject();
+        QCOMPARE(result.value(route == QLatin1String("sign-in") ? "userMobile" : "telephone").toString(), phone);
+    } else {
+        QCOMPARE(r.value("errorCode").toString(), QStringLiteral("1006"));
+        QCOMPARE(r.value("errorMsg").toString(), QStringLiteral("登录失败次数过多，请稍后再试"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSimLimits)
