@@ -8,25 +8,39 @@
 #include "zqmeetingclient.h"
 
 #include <QDebug>
-#include <QLockFile>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <memory>
 
 bool acquireSingleInstanceGuard()
 {
+    // Asked again in the copy that holds it: still yes.
+    static int held = -1;
+    if (held >= 0)
+        return true;
     const QString path = privateRuntimePath(QStringLiteral("ZQMeeting.exe.lock"));
     if (path.isEmpty())
         return true;
-    // Built once and kept to the end of the process, which releases it in every way a
-    // process can end. Staleness is decided by whether the holder still runs, never by age.
-    static QLockFile guard(path);
-    if (guard.isLocked())
-        return true;
-    guard.setStaleLockTime(0);
-    return guard.tryLock(0);
+    // A kernel lock on the file, kept to the end of the process, which releases it in every
+    // way a process can end, so staleness never needs deciding. (QLockFile would also write
+    // and fdatasync the file before the first window: up to tens of milliseconds on a busy
+    // disk.) Close-on-exec, so that a program started from here never inherits the guard.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    held = fd;
+    return true;
 }
 
 namespace {
@@ -60,17 +74,16 @@ int handOverToRunningCopy(int argc, char* argv[])
     bool linkTaken = false;
     if (argc == 2)
         linkTaken = client->sendAppParameter(QString::fromLocal8Bit(argv[1])) == QLatin1String("Hello Client");
+    // A link that did not get through: the running copy is busy or not answering. A notice
+    // here would only keep this copy alive until someone closes it, one copy per click.
+    if (argc == 2 && !linkTaken)
+        reportAndEnd(QStringLiteral("澄屿云会议已经在运行，链接未能转交给它"));
     // A link the running copy took is answered there (a join, or the question whether to
     // leave the meeting it is in); a notice from here on top would only be a second answer.
     if (window || linkTaken)
         return 1;
-
-    // A link that did not get through: the running copy is busy or not answering. A notice
-    // here would only keep this copy alive until someone closes it, one copy per click.
-    if (argc == 2) {
-        reportAndEnd(QStringLiteral("澄屿云会议已经在运行，链接未能转交给它"));
+    if (argc == 2)
         return -1;
-    }
 
     // A plain launch with nothing of the running copy on view: the user learns that it runs,
     // and the notice goes by itself.

@@ -108,9 +108,26 @@ private slots:
         QCOMPARE(maskedParameters(p), QString(R"(QMap(("meetingCode", "900100200")("token", "abc***xyz")))"));
     }
 
-    // A link handed over by a second launch is logged when it arrives.
+    // A link handed over by a second launch is logged when it arrives: its secrets masked,
+    // and a long one only as an excerpt.
+    void localChannelLogsLinkMasked_data()
+    {
+        QTest::addColumn<QByteArray>("link");
+        QTest::addColumn<QByteArray>("secret");
+        QTest::newRow("access token") << QByteArray("zqmeet://join?meetingCode=900100200&access_token=gw-0123456789-SECRET")
+                                      << QByteArray("gw-0123456789-SECRET");
+        QTest::newRow("one-time ticket")
+            << QByteArray("zqmeet://join?meetingCode=900100200&companycode=600001&username=u1&ticket=tk-0123456789-ONCE")
+            << QByteArray("tk-0123456789-ONCE");
+        // A ticket after a long name is cut off with the rest, never shown half.
+        QTest::newRow("ticket behind a long name")
+            << QByteArray("zqmeet://join?meetingCode=900100200&name=" + QByteArray(3000, 'n') + "&ticket=tk-0123456789-LATE")
+            << QByteArray("tk-0123456789");
+    }
     void localChannelLogsLinkMasked()
     {
+        QFETCH(QByteArray, link);
+        QFETCH(QByteArray, secret);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         ZQMeetingServer server;
@@ -119,14 +136,14 @@ private slots:
         QLocalSocket socket;
         socket.connectToServer(server.fullServerName());
         QVERIFY(socket.waitForConnected(3000));
-        const QByteArray link = "zqmeet://join?meetingCode=900100200&access_token=gw-0123456789-SECRET";
         socket.write(link);
         socket.flush();
         QVERIFY(arrived.wait(3000));
         QCOMPARE(arrived.first().first().toString(), QString::fromLatin1(link));  // delivered unchanged
         const QString all = g_captured.join('\n');
         QVERIFY2(all.contains("meetingCode=900100200"), qPrintable(all));
-        QVERIFY2(!all.contains("gw-0123456789-SECRET"), qPrintable(all));
+        QVERIFY2(!all.contains(QString::fromLatin1(secret)), qPrintable(all));
+        QVERIFY2(all.size() < 1024, qPrintable(QString::number(all.size())));
     }
 
     // The engine keeps its state file for test harnesses; the bridge logs what the engine

@@ -55,6 +55,56 @@ QString waitFor(HandOver h)
     return *h.reply;
 }
 
+// A sender that is not a second copy: writes pieces over a plain socket, one after the
+// other, and stops at the first write the other end no longer takes. Returns the bytes that
+// went out and what came back before the answer was complete or the connection closed.
+struct RawSend {
+    qint64 sent = 0;
+    QByteArray answer;
+};
+RawSend sendRaw(const QString& path, const QList<QByteArray>& pieces, qint64 repeatLast = 0)
+{
+    RawSend out;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr;
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(path);
+    std::strncpy(addr.sun_path, p.constData(), sizeof addr.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return out;
+    }
+    auto put = [&](const QByteArray& piece) {
+        const ssize_t n = ::send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL);
+        if (n > 0)
+            out.sent += n;
+        return n == piece.size();
+    };
+    bool open = true;
+    for (const QByteArray& piece : pieces)
+        if (open && !(open = put(piece)))
+            break;
+    for (qint64 i = 0; open && i < repeatLast; ++i)
+        open = put(pieces.last());
+    char buf[64];
+    ssize_t n = 0;
+    while (out.answer != "Hello Client" && (n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+        out.answer.append(buf, int(n));
+    ::close(fd);
+    return out;
+}
+
+// Everything the code under test logs, by size.
+qint64 g_loggedChars = 0;
+QStringList g_logged;
+void countLog(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_loggedChars += text.size();
+    if (g_logged.size() < 100)
+        g_logged << text.left(200);
+}
+
 // A socket file nobody listens on any more, as a killed copy leaves it.
 bool leaveStaleSocket(const QString& path)
 {
@@ -133,6 +183,88 @@ private slots:
         QTRY_COMPARE(got, (QStringList{QStringLiteral("a?meetingCode=1"), QStringLiteral("b?meetingCode=2")}));
         QTest::qWait(50);
         QCOMPARE(got.size(), 2);
+    }
+
+    // What a connection may send: one link of a few KiB, once. A flood is cut off after the
+    // first 8 KiB without reading the rest, and the log gets no more than an excerpt.
+    void connectionIsBounded_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<qint64>("repeatLast");  // the last piece again so many times
+        QTest::addColumn<QString>("delivered");  // empty: nothing
+        QTest::addColumn<qint64>("maxSent");     // what the sender may get out before it is cut off
+        const QByteArray mib(1024 * 1024, 'a');
+        const QByteArray flood = "zqmeet://j?meetingCode=1&ticket=tk-" + QByteArray(200, 'S') + "&x=";
+        QTest::newRow("200 MiB sender") << QList<QByteArray>{flood, mib} << qint64(199) << QString()
+                                        << qint64(32) * 1024 * 1024;
+        const QByteArray atLimit = "zqmeet://j?meetingCode=2&name=" + QByteArray(8192 - 30, 'n');
+        QTest::newRow("exactly 8 KiB") << QList<QByteArray>{atLimit} << qint64(0) << QString::fromLatin1(atLimit)
+                                       << qint64(8192);
+        QTest::newRow("one byte over") << QList<QByteArray>{atLimit + "n"} << qint64(0) << QString() << qint64(8193);
+    }
+    void connectionIsBounded()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(qint64, repeatLast);
+        QFETCH(QString, delivered);
+        QFETCH(qint64, maxSent);
+        ZQMeetingServer server;
+        QVERIFY(server.startServer());
+        QStringList got;
+        connect(&server, &ZQMeetingServer::sendAppParamterSignal, this, [&](const QString& t) { got << t; });
+
+        g_loggedChars = 0;
+        g_logged.clear();
+        QtMessageHandler previous = qInstallMessageHandler(countLog);
+        auto result = std::make_shared<RawSend>();
+        const QString path = server.fullServerName();
+        std::unique_ptr<QThread> sender(QThread::create([=] { *result = sendRaw(path, pieces, repeatLast); }));
+        sender->start();
+        while (!sender->isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        sender->wait();
+        QCoreApplication::processEvents();
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(got, delivered.isEmpty() ? QStringList() : QStringList{delivered});
+        QVERIFY2(result->sent <= maxSent, qPrintable(QString::number(result->sent)));
+        QCOMPARE(result->answer, delivered.isEmpty() ? QByteArray() : QByteArray("Hello Client"));
+        // A short excerpt per line, whatever came in.
+        QVERIFY2(g_loggedChars < 2048, qPrintable(g_logged.join('\n')));
+        QVERIFY(!g_logged.join('\n').contains(QByteArray(200, 'S')));
+    }
+
+    // A second copy keeps to one exchange: more text after the answer ends the connection
+    // and is not delivered.
+    void textAfterTheAnswerIsRefused()
+    {
+        ZQMeetingServer server;
+        QVERIFY(server.startServer());
+        QSignalSpy received(&server, &ZQMeetingServer::sendAppParamterSignal);
+        QLocalSocket s;
+        s.connectToServer(server.fullServerName());
+        QVERIFY(s.waitForConnected(2000));
+        s.write("zqmeet://j?meetingCode=5");
+        QTRY_COMPARE(received.count(), 1);
+        QByteArray answer;
+        QTRY_COMPARE(answer += s.readAll(), QByteArray("Hello Client"));
+        QTest::ignoreMessage(QtWarningMsg, "local channel: more text after the answer - connection closed");
+        s.write("zqmeet://j?meetingCode=6");
+        QTRY_COMPARE(s.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(received.count(), 1);
+    }
+
+    // A second launch never sends what cannot be a link (the running copy would refuse it).
+    void oversizeArgumentIsNotSent()
+    {
+        ZQMeetingServer server;
+        QVERIFY(server.startServer());
+        QSignalSpy received(&server, &ZQMeetingServer::sendAppParamterSignal);
+        const QString huge = QStringLiteral("zqmeet://j?meetingCode=7&x=") + QString(20000, QLatin1Char('x'));
+        QTest::ignoreMessage(QtWarningMsg, "local channel: a text of 20027 bytes is no link, not sent");
+        QCOMPARE(waitFor(handOverFromAnotherThread(QStringLiteral("ZQMeeting"), huge)), QString());
+        QTest::qWait(50);
+        QCOMPARE(received.count(), 0);
     }
 
     void staleSocketOfACrashedCopyIsReplaced()

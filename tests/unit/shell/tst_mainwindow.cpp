@@ -40,6 +40,23 @@ public:
     }
 };
 
+// Counts the paint events a widget gets while it is watched.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget* w) : watched(w) { w->installEventFilter(this); }
+    ~PaintCount() override
+    {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    QPointer<QWidget> watched;
+    int count = 0;
+};
+
 void resetRecord()
 {
     *baseValues = BaseValues();
@@ -252,6 +269,113 @@ private slots:
         QTRY_VERIFY(seen->seen);
         QTRY_COMPARE(MeetingEngineControl::callCount(QStringLiteral("LeaveMeeting")), 1);
         QCOMPARE(baseValues->appParameters.value(QStringLiteral("meetingCode")), QStringLiteral("444555666"));
+    }
+
+    // A storm of links over the real local channel, one connection each as second launches
+    // send them, while the user is in (or on the way into) a meeting. Every link asks for a
+    // notice; of each kind at most one may be open at any moment, none may be left behind,
+    // and the open ones still repaint.
+    void linkStormKeepsOneNoticePerKind_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("kinds");  // the messages the storm may show
+        QTest::addColumn<bool>("question");
+        const QString other = QStringLiteral("本地已登录另一账号，请重新登录后进入会议。");
+        QTest::newRow("in a meeting") << 4 << QStringList{other, QStringLiteral("确定离开当前会议，加入新会议？")} << true;
+        QTest::newRow("joining a meeting")
+            << 3 << QStringList{other, QStringLiteral("当前正在进入会议，如需进入新会议请先退出当前会议。")} << false;
+    }
+    void linkStormKeepsOneNoticePerKind()
+    {
+        QFETCH(int, status);
+        QFETCH(QStringList, kinds);
+        QFETCH(bool, question);
+        MainWindow* w = makeWindow();
+        closeTopLevelWindows(w);
+        baseValues->isLogin = true;
+        baseValues->companyCode = QStringLiteral("600001");
+        baseValues->userName = QStringLiteral("u1");
+        baseValues->currentMeetingCode = QStringLiteral("111222333");
+        baseValues->joinMeetingCode = status == 4 ? QStringLiteral("111222333") : QString();
+        WeMeetManager::instance()->setStatus(status);
+        ZQMeetingServer server;
+        QVERIFY(server.startServer());
+        connectSessionEvents(&server, w);
+
+        constexpr int links = 300;
+        // Every third link is for another account, the rest for other meetings.
+        auto linkNumber = [](int i) {
+            return i % 3 == 0 ? QStringLiteral("zqmeet://j?companycode=600002&username=u9&meetingCode=%1").arg(900000000 + i)
+                              : QStringLiteral("zqmeet://j?meetingCode=%1").arg(900000000 + i);
+        };
+        auto answered = std::make_shared<QAtomicInt>(0);
+        std::unique_ptr<QThread> sender(QThread::create([answered, linkNumber] {
+            for (int i = 0; i < links; ++i) {
+                ZQMeetingClient client;
+                client.connectToServer(QStringLiteral("ZQMeeting"));
+                if (client.sendAppParameter(linkNumber(i)) == QLatin1String("Hello Client"))
+                    answered->ref();
+            }
+        }));
+        // Three hundred hand-overs' log lines would only bury the test's own.
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+
+        auto openPerKind = [&kinds] {
+            QMap<QString, int> open;
+            for (TwoBtnDlg* dlg : visibleTopLevels<TwoBtnDlg>()) {
+                auto* label = dlg->findChild<QLabel*>(QStringLiteral("messageQLabel"));
+                open[label ? label->text() : QString()] += 1;
+            }
+            return open;
+        };
+        int mostOpen = 0;
+        QStringList unexpected;
+        sender->start();
+        while (!sender->isFinished()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const QMap<QString, int> open = openPerKind();
+            for (auto it = open.begin(); it != open.end(); ++it) {
+                mostOpen = qMax(mostOpen, it.value());
+                if (!kinds.contains(it.key()))
+                    unexpected << it.key();
+            }
+        }
+        sender->wait();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(int(*answered), links);
+        QCOMPARE(mostOpen, 1);
+        QCOMPARE(unexpected, QStringList());
+        // Closed ones are gone, not kept hidden in event loops that never returned.
+        const QList<TwoBtnDlg*> alive = w->findChildren<TwoBtnDlg*>();
+        QVERIFY2(alive.size() <= kinds.size(), qPrintable(QString::number(alive.size())));
+        QVERIFY(!alive.isEmpty());
+
+        // The open notices still paint.
+        for (TwoBtnDlg* dlg : alive) {
+            if (!dlg->isVisible())
+                continue;
+            PaintCount paints(dlg);
+            dlg->update();
+            QTRY_VERIFY(paints.count > 0);
+        }
+
+        if (!question)
+            return;
+        // "确定" leaves for the newest of the meetings the storm asked for.
+        QString newest;
+        for (int i = links - 1; i >= 0 && newest.isEmpty(); --i)
+            if (i % 3 != 0)
+                newest = QString::number(900000000 + i);
+        MeetingEngineControl::reset();
+        for (TwoBtnDlg* dlg : visibleTopLevels<TwoBtnDlg>())
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text() == QStringLiteral("确定"))
+                    b->click();
+        QTRY_COMPARE(MeetingEngineControl::callCount(QStringLiteral("LeaveMeeting")), 1);
+        QCOMPARE(baseValues->appParameters.value(QStringLiteral("meetingCode")), newest);
     }
 
     void signOutCompleted_data()
