@@ -44,6 +44,9 @@ def journey_guest():
         running = client.start()
         start = steps.start_screen(ui)
         ui.shot("start-screen")
+        # The screens have no window manager's frame: dragged by its title area, the start
+        # screen itself follows the pointer.
+        steps.drag_by_title(ui, j.desktop, start, 120, 80)
         ui.click(ui.widget(start, role="push button", name="加入会议"))
         join = ui.window("加入会议", contains="请输入您的昵称")
         number = ui.widget(join, description="请输入会议号")

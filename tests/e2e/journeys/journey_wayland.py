@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Journey: a Wayland desktop. Under weston (headless backend) with Xwayland, the client
 chooses XWayland by itself and says why in its log; the start screen appears as an X11
-window, and a second launch with a meeting link reaches the running
-copy, which joins the meeting. Says 77 (skipped) without weston or
-Xwayland."""
+window, and a second launch with a meeting link, made while another program's window is in
+front, reaches the running copy, which joins the meeting in a window that weston stacks
+above the other program's. Says 77 (skipped) without weston or Xwayland."""
 
 import os
 import re
@@ -31,8 +31,9 @@ class WaylandDesktop(Desktop):
         os.environ["XDG_RUNTIME_DIR"] = runtime
         weston_log = os.path.join(self.workdir, "weston.log")
         weston = subprocess.Popen(
+            # --debug: the stacking is read from weston's own scene graph (weston-debug).
             ["weston", "--backend=headless-backend.so", "--xwayland", "--socket=zq-wayland", "--width=1600",
-             "--height=1000", "--idle-time=0", f"--log={weston_log}"],
+             "--height=1000", "--idle-time=0", "--debug", f"--log={weston_log}"],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         self.processes.append(weston)
 
@@ -54,7 +55,7 @@ class WaylandDesktop(Desktop):
 
     def screenshot(self, path):
         # A rootless Xwayland has no root window picture; the client's own windows do.
-        windows = x_windows(self, f"{APP_TITLE}.*")
+        windows = steps.x_windows(self, f"{APP_TITLE}.*")
         for window in reversed(windows):
             if subprocess.run(["import", "-display", self.display, "-window", window, path], env=self.env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30).returncode == 0:
@@ -62,17 +63,20 @@ class WaylandDesktop(Desktop):
         log(f"no picture for {os.path.basename(path)} (rootless Xwayland)")
 
 
-def x_windows(desktop, title):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], capture_output=True,
-                            text=True, env=desktop.env, timeout=10)
-    return [w for w in result.stdout.split() if w]
-
-
-def geometry(desktop, window):
-    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
-                         env=desktop.env, timeout=10).stdout
-    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    return int(values["X"]), int(values["Y"])
+def stacked_windows(desktop):
+    """The titles of the top-level windows on weston's output, front first, as weston stacks
+    them. Only the compositor knows this order: Xwayland's stacking has no native Wayland
+    windows in it, and weston's X11 window manager stacks X windows without telling."""
+    dump = subprocess.run(["weston-debug", "scene-graph"], capture_output=True, text=True, env=desktop.env,
+                          timeout=10).stdout
+    titles = []
+    # One block per view; a view that is on no output (a window Qt keeps off the screen, or
+    # one fading out) is not something the user sees in front.
+    for block in re.split(r"\n\tView \d+ ", dump)[1:]:
+        found = re.match(r"\(.*?top-level window '([^']*)'", block)
+        if found and "[no outputs]" not in block:
+            titles.append(found.group(1))
+    return titles
 
 
 def journey_wayland():
@@ -90,24 +94,47 @@ def journey_wayland():
         ui.shot("start-screen")
         # An X11 window of Xwayland: Qt's Wayland platform would have made a Wayland surface
         # that no X11 tool sees.
-        windows = wait_until("the start screen on Xwayland", lambda: x_windows(desktop, steps.APP_TITLE), timeout=10)
+        windows = wait_until("the start screen on Xwayland", lambda: steps.x_windows(desktop, steps.APP_TITLE),
+                             timeout=10)
         window = max(windows, key=lambda w: int(w))
+        expect(steps.x_geometry(desktop, window) is not None, "the start screen has no X11 geometry")
+        wait_until("weston to show the start screen", lambda: APP_TITLE in stacked_windows(desktop), timeout=10)
 
-        # No drag here: headless Xwayland takes no synthetic pointer input (XTest motion
-        # ends the X connection), so moving the frameless window is left to the X11 journeys.
-        expect(geometry(desktop, window) is not None, "the start screen has no X11 geometry")
+        # No drag here; journey_guest drags the start screen on plain X11. weston's headless
+        # backend has no seat, so no pointer at all: XTest input has no Wayland pointer focus
+        # in Xwayland to go to, and weston itself only moves an X window for
+        # _NET_WM_MOVERESIZE, which takes a seat's pointer with a button held. Press and
+        # motions sent with XSendEvent do reach the screen's dragger, but weston's X11 window
+        # manager answers each ConfigureRequest of a managed window with the place it chose
+        # itself (its xwm-wm-x11 debug stream: every position the dragger asks for is
+        # configured back to 32,32 inside weston's frame), so nothing moves either way.
 
-        # A second launch with a link: the running copy takes the link and joins. (Whether
-        # its window came to the front is not read here: weston's X11 window manager does
-        # not report the active window.)
+        # Another program in front, as the browser is when its user opens a meeting link: a
+        # native Wayland window, above the client's in weston's stacking.
+        other = subprocess.Popen(["weston-simple-shm"], env=desktop.env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, start_new_session=True)
+        desktop.processes.append(other)
+        wait_until("the other program's window in front",
+                   lambda: stacked_windows(desktop)[:1] == ["simple-shm"], timeout=10)
+        expect(APP_TITLE in stacked_windows(desktop), "the start screen left weston's output")
+
+        # A second launch with a link: the running copy takes the link and joins, and its
+        # meeting window comes in front of the other program's.
         link = f"zqmeet://join?meetingCode={OPEN_MEETING}&name=waylandGuest"
         mark = client.log_mark()
         second = client.start(link)
         wait_until("the second launch to end", lambda: second.poll() is not None, timeout=40)
         expect(second.returncode == 1, f"the second launch ended with {second.returncode}, not 1")
         client.wait_log(r"receiveAppParameter = " + re.escape(link), since=mark)
-        ui.window(f"{APP_TITLE} - 会议号 {OPEN_MEETING}", timeout=30)
-        expect(x_windows(desktop, f"{APP_TITLE} - 会议号 {OPEN_MEETING}"), "the meeting window is not on Xwayland")
+        meeting_title = f"{APP_TITLE} - 会议号 {OPEN_MEETING}"
+        ui.window(meeting_title, timeout=30)
+        expect(steps.x_windows(desktop, meeting_title), "the meeting window is not on Xwayland")
+        def meeting_in_front():
+            order = stacked_windows(desktop)
+            return order if order[:1] == [meeting_title] else None
+        front = wait_until("the meeting window in front in weston", meeting_in_front, timeout=10)
+        expect("simple-shm" in front, f"the other program's window left weston's stacking {front}")
+        log(f"weston stacks, front first: {front}")
         ui.shot("joined-from-second-launch")
 
 if __name__ == "__main__":

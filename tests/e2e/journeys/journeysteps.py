@@ -2,6 +2,7 @@
 
 import datetime
 import re
+import subprocess
 import time
 
 from zqjourney import JourneyError, log, wait_until
@@ -234,6 +235,46 @@ def menu_entries(ui):
             except Exception:
                 pass
     return [name for _, name in sorted(names)]
+
+
+def x_windows(desktop, title):
+    """The mapped X11 windows whose title matches title (a regular expression, whole)."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], capture_output=True,
+                            text=True, env=desktop.env, timeout=10)
+    return [w for w in result.stdout.split() if w]
+
+
+def x_geometry(desktop, window):
+    """Where the X server has a window: (x, y, width, height) on the screen."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
+                         env=desktop.env, timeout=10).stdout
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def drag_by_title(ui, desktop, window, dx, dy, grab_y=14):
+    """Drags a frameless screen by its title area with the pointer, as a user moves it, and
+    waits until the X server has the window dx, dy further; returns (before, after) positions.
+    The position is the X server's, not the accessibility bus's: Qt reports where it asked to
+    be, which a window manager may not have granted."""
+    x, y, w, h = wait_until("the screen's extents", lambda: ui.extents(window), timeout=5)
+    title = re.escape(window.name)
+    candidates = [xw for xw in x_windows(desktop, title) if x_geometry(desktop, xw) == (x, y, w, h)]
+    if not candidates:
+        raise JourneyError(f"no X11 window {window.name!r} at {x},{y} {w}x{h}")
+    xw = candidates[0]
+    px, py = x + w // 2, y + grab_y
+    desktop.move_pointer(px, py)
+    time.sleep(0.05)
+    desktop.xdotool("mousedown", 1)
+    for step in range(1, 9):
+        desktop.move_pointer(px + dx * step // 8, py + dy * step // 8)
+    desktop.xdotool("mouseup", 1)
+    wanted = (x + dx, y + dy)
+    wait_until(f"the screen to move from {x},{y} to {wanted[0]},{wanted[1]}",
+               lambda: x_geometry(desktop, xw)[:2] == wanted, timeout=5)
+    log(f"dragged {window.name!r} from {x},{y} to {wanted[0]},{wanted[1]}")
+    return (x, y), wanted
 
 
 def today():
