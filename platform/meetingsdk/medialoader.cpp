@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QObject>
 
 #include <dlfcn.h>
 
@@ -53,9 +54,15 @@ MediaSession* createSession(QObject* parent) {
     return create ? create(parent) : nullptr;
 }
 
-QList<MediaDevice> devices() {
-    auto list = reinterpret_cast<ZqMediaListDevices>(symbol(ZQ_MEDIA_LIST_DEVICES));
-    return list ? list() : QList<MediaDevice>();
+void probeDevices(QObject* receiver, std::function<void(const QList<MediaDevice>&)> answer) {
+    if (auto probe = reinterpret_cast<ZqMediaProbeDevices>(symbol(ZQ_MEDIA_PROBE_DEVICES))) {
+        probe(receiver, std::move(answer));
+        return;
+    }
+    // Without the library there are no devices to wait for; the answer still comes later,
+    // as it would from the library.
+    QMetaObject::invokeMethod(
+        receiver, [answer = std::move(answer)] { answer({}); }, Qt::QueuedConnection);
 }
 
 QString error() {

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include "media/mediasession.h"
 
 class QObject;
@@ -17,7 +19,10 @@ namespace MediaLoader {
 void prepare();
 // A new session, or nullptr when the library cannot be loaded (error() says why).
 MediaSession* createSession(QObject* parent);
-QList<MediaDevice> devices();
+// Has the library look for cameras, microphones and speakers on a thread of its own; the
+// list comes to answer later, on receiver's thread, and not at all when receiver is gone
+// by then. Never waits for the devices (loading the library takes a moment the first time).
+void probeDevices(QObject* receiver, std::function<void(const QList<MediaDevice>&)> answer);
 QString error();
 
 } // namespace MediaLoader

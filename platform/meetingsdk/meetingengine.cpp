@@ -1122,11 +1122,8 @@ void MeetingEngine::showDeviceSettings()
     if (EngineSettings::get().headless)
         return;
     if (!m_deviceSettings) {
-        QList<EngineDevice> list;
-        for (const MediaDevice& d : MediaLoader::devices())
-            list.append(EngineDevice{int(d.kind), d.id, d.name});
         const MediaJoin remembered = mediaTemplate();
-        auto* dialog = new DeviceSettingsDialog(list, remembered.cameraId, remembered.microphoneId, remembered.speakerId);
+        auto* dialog = new DeviceSettingsDialog(remembered.cameraId, remembered.microphoneId, remembered.speakerId);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         exemptFromApplicationModality(dialog);
         const QString path = deviceSettingsPath(m_dataPath);
@@ -1138,6 +1135,13 @@ void MeetingEngine::showDeviceSettings()
                              devices.setValue("devices/speaker", speaker);
                          });
         m_deviceSettings = dialog;
+        // The dialog opens at once, saying that it is looking; the list follows.
+        MediaLoader::probeDevices(dialog, [dialog](const QList<MediaDevice>& devices) {
+            QList<EngineDevice> list;
+            for (const MediaDevice& d : devices)
+                list.append(EngineDevice{int(d.kind), d.id, d.name});
+            dialog->setDevices(list);
+        });
     }
     m_deviceSettings->show();
     m_deviceSettings->raise();

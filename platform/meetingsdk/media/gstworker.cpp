@@ -1,6 +1,6 @@
 #include "gstworker.h"
 
-#include <glib.h>
+#include <gst/gst.h>
 
 namespace {
 using Task = std::function<void()>;
@@ -19,6 +19,9 @@ GstWorker::GstWorker() {
     context_ = g_main_context_new();
     loop_ = g_main_loop_new(context_, FALSE);
     thread_ = std::thread([this] {
+        // Here rather than on the caller's thread (the GUI's): with a stale registry it
+        // rescans every plugin. Once per process; later calls return at once.
+        gst_init(nullptr, nullptr);
         g_main_context_push_thread_default(context_);
         g_main_loop_run(loop_);
         // Sources still queued (posted after finish) are dropped with their tasks.

@@ -1,5 +1,15 @@
 #include "mediadevices.h"
 
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include <gst/gst.h>
 
 namespace {
@@ -77,38 +87,186 @@ QList<GstDevice*> devicesOf(MediaDevice::Kind kind) {
     gst_object_unref(monitor);
     return out;
 }
+
+struct Found {
+    GstDevice* device; // owned reference
+    QString id;
+};
+
+// One process-wide probe. Never destroyed: its thread may still be asking the monitor when
+// the process exits, and it must not find its mutex gone.
+class Probe {
+public:
+    static Probe& get() {
+        static Probe* probe = new Probe;
+        return *probe;
+    }
+
+    void request(QObject* receiver, mediadevices::Answer answer, bool onlyFirst) {
+        QObject* relay = nullptr;
+        if (receiver && answer) {
+            // The relay lives on the receiver's thread and dies with it; the answer is
+            // posted to the relay, so a receiver that is gone by then gets nothing.
+            relay = new QObject(receiver);
+            QObject::connect(relay, &QObject::destroyed, [this, relay] { forget(relay); });
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (relay)
+            waiters_.push_back({relay, std::move(answer)});
+        if (onlyFirst && everAsked_)
+            return;
+        everAsked_ = true;
+        // A probe that is running is new enough for whoever asks meanwhile.
+        if (!running_)
+            wanted_ = true;
+        if (!threadStarted_) {
+            threadStarted_ = true;
+            // Detached: a monitor that never answers must not hold the process's exit.
+            std::thread([this] { run(); }).detach();
+        }
+        wake_.notify_all();
+    }
+
+    void hold(bool held) {
+        std::vector<Found> old[3];
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            held_ = held;
+            // As in a process whose first probe never answers: nothing found to use.
+            if (held) {
+                for (int kind = 0; kind < 3; ++kind)
+                    old[kind] = std::move(found_[kind]);
+            }
+            wake_.notify_all();
+        }
+        release(old);
+    }
+
+    GstDevice* choose(MediaDevice::Kind kind, const QString& id) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::vector<Found>& found = found_[kind];
+        GstDevice* chosen = found.empty() ? nullptr : found.front().device;
+        for (const Found& f : found) {
+            if (!id.isEmpty() && f.id == id) {
+                chosen = f.device;
+                break;
+            }
+        }
+        return chosen ? GST_DEVICE(gst_object_ref(chosen)) : nullptr;
+    }
+
+private:
+    struct Waiter {
+        QObject* relay;
+        mediadevices::Answer answer;
+    };
+
+    void forget(QObject* relay) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = waiters_.begin(); it != waiters_.end(); ++it) {
+            if (it->relay == relay) {
+                waiters_.erase(it);
+                return;
+            }
+        }
+    }
+
+    void run() {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return wanted_ && !held_; });
+                wanted_ = false;
+                running_ = true;
+            }
+            QElapsedTimer clock;
+            clock.start();
+            gst_init(nullptr, nullptr);
+            std::vector<Found> found[3];
+            QList<MediaDevice> list;
+            for (MediaDevice::Kind kind :
+                 {MediaDevice::Camera, MediaDevice::Microphone, MediaDevice::Speaker}) {
+                for (GstDevice* device : devicesOf(kind)) {
+                    MediaDevice d;
+                    d.kind = kind;
+                    d.id = deviceId(device);
+                    gchar* name = gst_device_get_display_name(device);
+                    d.name = QString::fromUtf8(name);
+                    g_free(name);
+                    list.append(d);
+                    found[kind].push_back({device, d.id});
+                }
+            }
+            qInfo().noquote() << "Media devices:" << found[0].size() << "cameras," << found[1].size()
+                              << "microphones," << found[2].size() << "speakers, found in" << clock.elapsed()
+                              << "ms";
+            std::vector<Found> old[3];
+            std::vector<Waiter> waiters;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (int kind = 0; kind < 3; ++kind) {
+                    old[kind] = std::move(found_[kind]);
+                    found_[kind] = std::move(found[kind]);
+                }
+                running_ = false;
+                std::swap(waiters, waiters_);
+                // Posted under the lock: a relay being destroyed meanwhile waits in forget()
+                // until its event is queued, and its destruction then drops the event.
+                for (Waiter& w : waiters) {
+                    QObject* relay = w.relay;
+                    QMetaObject::invokeMethod(
+                        relay,
+                        [relay, answer = std::move(w.answer), list] {
+                            // The answer may close its receiver, and the relay with it.
+                            QPointer<QObject> guard(relay);
+                            answer(list);
+                            if (guard)
+                                guard->deleteLater();
+                        },
+                        Qt::QueuedConnection);
+                }
+            }
+            release(old);
+        }
+    }
+
+    static void release(const std::vector<Found> (&found)[3]) {
+        for (const std::vector<Found>& kind : found)
+            for (const Found& f : kind)
+                gst_object_unref(f.device);
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool threadStarted_ = false;
+    bool everAsked_ = false;
+    bool wanted_ = false;
+    bool running_ = false;
+    bool held_ = false;
+    std::vector<Found> found_[3];
+    std::vector<Waiter> waiters_;
+};
 } // namespace
 
 namespace mediadevices {
-QList<MediaDevice> list() {
-    QList<MediaDevice> out;
-    for (MediaDevice::Kind kind : {MediaDevice::Camera, MediaDevice::Microphone, MediaDevice::Speaker}) {
-        for (GstDevice* device : devicesOf(kind)) {
-            MediaDevice d;
-            d.kind = kind;
-            d.id = deviceId(device);
-            gchar* name = gst_device_get_display_name(device);
-            d.name = QString::fromUtf8(name);
-            g_free(name);
-            out.append(d);
-            gst_object_unref(device);
-        }
-    }
-    return out;
+void probe(QObject* receiver, Answer answer) {
+    Probe::get().request(receiver, std::move(answer), false);
+}
+
+void probeOnce() {
+    Probe::get().request(nullptr, {}, true);
 }
 
 GstElement* createElement(MediaDevice::Kind kind, const QString& id) {
-    const QList<GstDevice*> devices = devicesOf(kind);
-    GstDevice* chosen = devices.isEmpty() ? nullptr : devices.first();
-    for (GstDevice* device : devices) {
-        if (!id.isEmpty() && deviceId(device) == id) {
-            chosen = device;
-            break;
-        }
-    }
-    GstElement* element = chosen ? gst_device_create_element(chosen, nullptr) : nullptr;
-    for (GstDevice* device : devices)
-        gst_object_unref(device);
+    GstDevice* chosen = Probe::get().choose(kind, id);
+    if (!chosen)
+        return nullptr;
+    GstElement* element = gst_device_create_element(chosen, nullptr);
+    gst_object_unref(chosen);
     return element;
+}
+
+void hold(bool held) {
+    Probe::get().hold(held);
 }
 } // namespace mediadevices

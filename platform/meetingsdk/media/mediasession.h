@@ -13,6 +13,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 struct MediaDevice {
     enum Kind { Camera, Microphone, Speaker };
     Kind kind = Camera;
@@ -95,12 +97,18 @@ signals:
 
 // Exported by libzqmeetingmedia.so (looked up with dlsym).
 extern "C" {
-// Starts, in the background, the work every process's first join would otherwise wait for;
-// never waits itself. Creating a session does it too, later.
+// Starts, in the background, the work every process's first join would otherwise wait for,
+// and a new look for devices; never waits itself. Creating a session does the first, later.
 typedef void (*ZqMediaPrepare)();
 typedef MediaSession* (*ZqMediaCreateSession)(QObject* parent);
-typedef QList<MediaDevice> (*ZqMediaListDevices)();
+// Looks for cameras, microphones and speakers on a thread of the library and hands the
+// list to answer on receiver's thread (never when receiver is gone); never waits.
+typedef void (*ZqMediaProbeDevices)(QObject* receiver, std::function<void(const QList<MediaDevice>&)> answer);
+// Tests: while held, no probe answers and elements use their fallbacks, as in a process
+// whose device monitor never answers.
+typedef void (*ZqMediaHoldDeviceProbe)(bool held);
 }
 #define ZQ_MEDIA_PREPARE "zq_media_prepare"
 #define ZQ_MEDIA_CREATE_SESSION "zq_media_create_session"
-#define ZQ_MEDIA_LIST_DEVICES "zq_media_list_devices"
+#define ZQ_MEDIA_PROBE_DEVICES "zq_media_probe_devices"
+#define ZQ_MEDIA_HOLD_DEVICE_PROBE "zq_media_hold_device_probe"

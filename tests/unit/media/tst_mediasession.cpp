@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QThread>
 #include <QUuid>
 #include <QtTest>
 #include <cstdio>
@@ -77,6 +78,7 @@ private slots:
     void roomDestroyed();
     void refused_data();
     void refused();
+    void missingDevices_data();
     void missingDevices();
     void screenShare();
 
@@ -91,7 +93,8 @@ private:
     bool startMeeting(int n, const std::function<void(MediaJoin&)>& tweakLast = {});
 
     ZqMediaCreateSession create_ = nullptr;
-    ZqMediaListDevices listDevices_ = nullptr;
+    ZqMediaProbeDevices probeDevices_ = nullptr;
+    ZqMediaHoldDeviceProbe holdProbe_ = nullptr;
     qint64 room_ = 0;
     std::unique_ptr<JanusRoomServer> janus_;
     std::vector<std::unique_ptr<Participant>> people_;
@@ -103,8 +106,10 @@ void MediaSessionTest::initTestCase() {
     QVERIFY2(handle, dlerror());
     create_ = reinterpret_cast<ZqMediaCreateSession>(dlsym(handle, ZQ_MEDIA_CREATE_SESSION));
     QVERIFY(create_);
-    listDevices_ = reinterpret_cast<ZqMediaListDevices>(dlsym(handle, ZQ_MEDIA_LIST_DEVICES));
-    QVERIFY(listDevices_);
+    probeDevices_ = reinterpret_cast<ZqMediaProbeDevices>(dlsym(handle, ZQ_MEDIA_PROBE_DEVICES));
+    QVERIFY(probeDevices_);
+    holdProbe_ = reinterpret_cast<ZqMediaHoldDeviceProbe>(dlsym(handle, ZQ_MEDIA_HOLD_DEVICE_PROBE));
+    QVERIFY(holdProbe_);
 }
 
 void MediaSessionTest::init() {
@@ -114,6 +119,7 @@ void MediaSessionTest::init() {
 }
 
 void MediaSessionTest::cleanup() {
+    holdProbe_(false);
     for (auto& p : people_)
         delete p->session.data();
     people_.clear();
@@ -331,10 +337,39 @@ void MediaSessionTest::refused() {
     QTRY_COMPARE_WITH_TIMEOUT(janus_->sessionCount(), 0, 10000);
 }
 
-// A participant without camera or microphone still sends a picture saying so, and is told.
+// What a device probe handed back, and where.
+struct ProbeAnswer {
+    int count = 0;
+    bool onGuiThread = true;
+    QList<MediaDevice> devices;
+};
+
+// A participant without camera or microphone still sends a picture saying so, and is told;
+// so is one whose device probe has not answered (yet, or ever): its join never waits for it.
+void MediaSessionTest::missingDevices_data() {
+    QTest::addColumn<bool>("probeAnswers");
+    QTest::newRow("the probe answered") << true;
+    QTest::newRow("the probe never answers") << false;
+}
+
 void MediaSessionTest::missingDevices() {
+    QFETCH(bool, probeAnswers);
+    QObject receiver;
+    ProbeAnswer answer;
+    auto ask = [&](QObject* to, ProbeAnswer* into) {
+        probeDevices_(to, [into](const QList<MediaDevice>& devices) {
+            ++into->count;
+            into->onGuiThread &= QThread::currentThread() == qApp->thread();
+            into->devices = devices;
+        });
+    };
+    if (!probeAnswers)
+        holdProbe_(true);
+    ask(&receiver, &answer);
+    if (probeAnswers)
+        QTRY_COMPARE_WITH_TIMEOUT(answer.count, 1, 20000);
     bool camera = false, microphone = false, speaker = false;
-    for (const MediaDevice& d : listDevices_()) {
+    for (const MediaDevice& d : answer.devices) {
         QVERIFY(!d.id.isEmpty());
         camera |= d.kind == MediaDevice::Camera;
         microphone |= d.kind == MediaDevice::Microphone;
@@ -342,6 +377,12 @@ void MediaSessionTest::missingDevices() {
     }
     if (camera && microphone && speaker)
         QSKIP("this machine has every kind of device; no fallback to see");
+    // A receiver that is gone before the answer is not called.
+    ProbeAnswer lost;
+    {
+        QObject gone;
+        ask(&gone, &lost);
+    }
     // The second participant asks for real devices and a speaker.
     QVERIFY(startMeeting(2, [](MediaJoin& j) {
         j.test.enabled = false;
@@ -378,6 +419,16 @@ void MediaSessionTest::missingDevices() {
                 colours.insert(seen.pixel(x, y) & 0xf0f0f0);
         QVERIFY2(colours.size() > 2, "the stand-in picture is one flat colour");
     }
+    if (!probeAnswers) {
+        // The whole meeting went by without an answer; let go, it comes, once.
+        QCOMPARE(answer.count, 0);
+        holdProbe_(false);
+        QTRY_COMPARE_WITH_TIMEOUT(answer.count, 1, 20000);
+    }
+    QVERIFY(answer.onGuiThread);
+    QCoreApplication::processEvents();
+    QCOMPARE(answer.count, 1);
+    QCOMPARE(lost.count, 0);
 }
 
 void MediaSessionTest::screenShare() {

@@ -8,6 +8,7 @@
 #include "meetingsdk.h"
 #include "platformprocess.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -80,6 +81,7 @@ private slots:
     void vanishedParticipantLeavesTheGrid();
     void passwordThenWaitingRoom();
     void removedByThePlatform();
+    void devicesStillSought();
     void mediaServerGoesAway();
 
 private:
@@ -96,6 +98,15 @@ private:
     Ticket hostJoins(const QString& meetingCode);
     void keepAlive(const QString& ticket);
     MediaSession* peerSession(const Ticket& t);
+    struct Joined {
+        Ticket host;
+        MediaSession* peer = nullptr;
+        QWidget* window = nullptr;
+        QString engineId; // the engine's feed at the host
+    };
+    // The host is in the meeting with a peer session; the engine joins it and both see a
+    // picture of the other.
+    void joinHostsMeeting(const QString& meetingCode, Joined* out);
     void signInEngine(const QString& account);
     void windowKeepsReason(QWidget* window, const QString& text, const char* shot);
     int janusSessions();
@@ -105,6 +116,7 @@ private:
     IMeetingSDK* sdk = nullptr;
     EngineCallbackRecorder rec;
     ZqMediaCreateSession createSession = nullptr;
+    ZqMediaHoldDeviceProbe holdDeviceProbe = nullptr;
     QList<QPointer<MediaSession>> peers;
     QTimer* beats = nullptr;
     QStringList aliveTickets;
@@ -132,6 +144,9 @@ void TestEngineRoom::initTestCase() {
     QVERIFY2(handle, dlerror());
     createSession = reinterpret_cast<ZqMediaCreateSession>(dlsym(handle, ZQ_MEDIA_CREATE_SESSION));
     QVERIFY(createSession);
+    // The engine loads the same file, so this is the engine's library.
+    holdDeviceProbe = reinterpret_cast<ZqMediaHoldDeviceProbe>(dlsym(handle, ZQ_MEDIA_HOLD_DEVICE_PROBE));
+    QVERIFY(holdDeviceProbe);
 
     // The peer's platform heartbeat, as its engine would send it.
     beats = new QTimer(this);
@@ -152,6 +167,8 @@ void TestEngineRoom::init() {
 
 void TestEngineRoom::cleanup() {
     qunsetenv("ZQ_SDK_HEARTBEAT_MS");
+    qputenv("ZQ_SDK_MEDIA_TEST", "ff0000:440");
+    holdDeviceProbe(false);
     aliveTickets.clear();
     for (const QPointer<MediaSession>& p : peers) {
         if (p) {
@@ -231,22 +248,36 @@ int TestEngineRoom::janusSessions() {
     return a.value("janus").toString() == "success" ? a.value("sessions").toArray().size() : -1;
 }
 
-void TestEngineRoom::meetingWithAnotherParticipant() {
-    signInEngine("lina");
-    const Ticket host = hostJoins("800100500");
+void TestEngineRoom::joinHostsMeeting(const QString& meetingCode, Joined* out) {
+    const Ticket host = hostJoins(meetingCode);
     QVERIFY2(!host.server.isEmpty() && host.room > 0, "the host was not given a room");
-    MediaSession* peer = peerSession(host);
+    out->host = host;
+    out->peer = peerSession(host);
 
-    SDKJoinParam join{"800100500", "李娜", "", "", true, true, false, true};
+    const QByteArray code = meetingCode.toUtf8();
+    SDKJoinParam join{code.constData(), "李娜", "", "", true, true, false, true};
     QCOMPARE(sdk->GetPreMeetingService()->JoinMeeting(join), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains("JoinMeeting(0,,800100500)"), 15000);
-    QWidget* window = C::meetingWindow();
-    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains("JoinMeeting(0,," + meetingCode + ")"), 15000);
+    out->window = C::meetingWindow();
+    QVERIFY(out->window);
 
     // Each side sees the other: the host's picture in the engine's window, ours at the host.
-    QTRY_VERIFY_WITH_TIMEOUT(shows(window->grab().toImage(), kPeerColour), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!peer->remoteParticipants().isEmpty(), 20000);
-    const QString engineId = peer->remoteParticipants().constFirst();
+    QTRY_VERIFY_WITH_TIMEOUT(shows(out->window->grab().toImage(), kPeerColour), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!out->peer->remoteParticipants().isEmpty(), 20000);
+    out->engineId = out->peer->remoteParticipants().constFirst();
+    QTRY_VERIFY_WITH_TIMEOUT(!out->peer->remoteFrame(out->engineId, false).isNull(), 20000);
+}
+
+void TestEngineRoom::meetingWithAnotherParticipant() {
+    signInEngine("lina");
+    Joined joined;
+    joinHostsMeeting("800100500", &joined);
+    if (QTest::currentTestFailed())
+        return;
+    const Ticket host = joined.host;
+    MediaSession* peer = joined.peer;
+    QWidget* window = joined.window;
+    const QString engineId = joined.engineId;
     QTRY_VERIFY_WITH_TIMEOUT(shows(peer->remoteFrame(engineId, false), kEngineColour), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(peer->audioFrequency(engineId) - 440) < 40, 20000);
 
@@ -365,6 +396,44 @@ void TestEngineRoom::removedByThePlatform() {
     QTRY_VERIFY_WITH_TIMEOUT(!rec.find("LeaveMeeting(3,").isEmpty(), 20000);
     QCOMPARE(rec.find("LeaveMeeting(3,"), QStringLiteral("LeaveMeeting(3,0,您已被移出会议,800100200)"));
     windowKeepsReason(window, QStringLiteral("您已被移出会议"), "engineroom-removed");
+}
+
+// Looking for devices never answers: the settings open all the same and say that they are
+// looking, and a meeting with real devices asked for starts on the fallbacks, telling so.
+void TestEngineRoom::devicesStillSought() {
+    holdDeviceProbe(true);
+    qunsetenv("ZQ_SDK_MEDIA_TEST");
+    signInEngine("lina");
+    QCOMPARE(sdk->GetPreMeetingService()->ShowPreMeetingView(SDK_ACTION_SHOW_SETTINGS), 0);
+    QTRY_VERIFY(topLevelWith("dlgDeviceSettings"));
+    QWidget* settings = topLevelWith("dlgDeviceSettings");
+    auto* searching = settings->findChild<QLabel*>("lblDevicesSearching");
+    QVERIFY(searching);
+    QVERIFY(searching->isVisible());
+
+    Joined joined;
+    joinHostsMeeting("800100200", &joined);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget* window = joined.window;
+    // What the host sees of us is the stand-in picture, not the test source.
+    QVERIFY(!shows(joined.peer->remoteFrame(joined.engineId, false), kEngineColour));
+    auto* notice = window->findChild<QLabel*>("lblNotice");
+    QVERIFY(notice);
+    const QStringList fallbacks{QStringLiteral("未检测到摄像头"), QStringLiteral("未检测到麦克风"),
+                                QStringLiteral("未检测到扬声器")};
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible() && fallbacks.contains(notice->text()), 20000);
+    saveShot(window, "engineroom-devices-sought");
+
+    // The whole join went by with the settings still looking; once let go, the list comes.
+    QVERIFY(topLevelWith("dlgDeviceSettings") == settings && searching->isVisible());
+    holdDeviceProbe(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!searching->isVisible(), 20000);
+    auto* camera = settings->findChild<QComboBox*>("cbCamera");
+    QVERIFY(camera && camera->isEnabled() && camera->count() >= 1);
+    QVERIFY(camera->currentText() != searching->text());
+    C::leaveFromMeeting();
+    QTRY_COMPARE(C::engineState(), QString("signedIn"));
 }
 
 void TestEngineRoom::mediaServerGoesAway() {

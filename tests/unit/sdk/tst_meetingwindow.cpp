@@ -449,13 +449,35 @@ void TestMeetingWindow::deviceSettings() {
                                       {EngineDevice::Camera, "cam1", "USB 摄像头"},
                                       {EngineDevice::Microphone, "mic0", "内置麦克风"},
                                       {7, "odd", "不认识的设备"}};
-    DeviceSettingsDialog dialog(devices, "cam1", "gone", "");
+    DeviceSettingsDialog dialog("cam1", "gone", "");
     QSignalSpy chosen(&dialog, &DeviceSettingsDialog::chosen);
     dialog.show();
     QCOMPARE(dialog.windowModality(), Qt::NonModal);
     auto* camera = dialog.findChild<QComboBox*>("cbCamera");
     auto* mic = dialog.findChild<QComboBox*>("cbMicrophone");
     auto* speaker = dialog.findChild<QComboBox*>("cbSpeaker");
+    auto* searching = dialog.findChild<QLabel*>("lblDevicesSearching");
+    QPushButton* ok = dialog.findChild<QPushButton*>("pBtnDevicesOk");
+    QVERIFY(searching && ok);
+
+    // Until the devices are known it says that it is looking, and confirming cannot
+    // replace the remembered devices with none.
+    QVERIFY(dialog.searching());
+    QVERIFY(searching->isVisible());
+    QCOMPARE(searching->text(), QString("正在查找设备…"));
+    for (QComboBox* box : {camera, mic, speaker}) {
+        QVERIFY(!box->isEnabled());
+        QCOMPARE(box->currentText(), QString("正在查找设备…"));
+    }
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QCOMPARE(chosen.count(), 0);
+    QVERIFY(dialog.isVisible());
+
+    dialog.setDevices(devices);
+    QVERIFY(!dialog.searching());
+    QVERIFY(!searching->isVisible());
+    QVERIFY(ok->isEnabled());
     QCOMPARE(camera->count(), 2);
     QCOMPARE(camera->currentText(), QString("USB 摄像头"));
     QCOMPARE(mic->count(), 1);
@@ -464,7 +486,9 @@ void TestMeetingWindow::deviceSettings() {
     QCOMPARE(speaker->currentText(), QString("无"));
 
     camera->setCurrentIndex(0);
-    QPushButton* ok = dialog.findChild<QPushButton*>("pBtnDevicesOk");
+    // A later list keeps what was picked meanwhile.
+    dialog.setDevices(devices);
+    QCOMPARE(camera->currentText(), QString("内置摄像头"));
     QCOMPARE(ok->text(), QString("确定"));
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(chosen.count(), 1);
