@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -267,6 +268,55 @@ private slots:
         QTRY_COMPARE(logText().count(QStringLiteral("New Connection")), connections + 1);
         QTest::qWait(200);
         QCOMPARE(logText().count(QStringLiteral("receiveAppParameter = ")), handOvers);
+    }
+
+    // Last, since it ends the running copy: a burst of second launches and a storm of links
+    // straight over the channel. No second copy waits on anything, the running copy opens
+    // a bounded number of windows for them all, and SIGTERM still ends it in order.
+    void linkStormThenEndRequest()
+    {
+        const qint64 pid = m_first.processId();
+        auto windowsOfRunningCopy = [pid] {
+            return windowsOf(pid, QStringLiteral("澄屿云会议")).size() + windowsOf(pid, QStringLiteral("加入会议")).size();
+        };
+        const int windowsBefore = windowsOfRunningCopy();
+
+        // A sign-in link without its credential only fills in the account.
+        auto link = [](int i) {
+            return QStringLiteral("zqmeet://join?companycode=600001&username=u%1&meetingCode=%2").arg(i).arg(700000000 + i);
+        };
+        std::vector<std::unique_ptr<QProcess>> launches;
+        for (int i = 0; i < 20; ++i) {
+            launches.push_back(std::make_unique<QProcess>());
+            launches.back()->setProcessEnvironment(programEnvironment());
+            launches.back()->start(m_programDir.filePath(QStringLiteral("zqmeeting")), {link(i)});
+        }
+        for (auto& p : launches) {
+            QVERIFY(p->waitForFinished(40000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        }
+
+        const QString channel = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral("ZQMeeting"));
+        int answered = 0;
+        for (int i = 0; i < 500; ++i) {
+            QLocalSocket s;
+            s.connectToServer(channel);
+            if (!s.waitForConnected(5000))
+                continue;
+            s.write(link(100 + i).toUtf8());
+            s.flush();
+            if (s.waitForReadyRead(5000) && s.readAll() == "Hello Client")
+                ++answered;
+        }
+        QCOMPARE(answered, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("receiveAppParameter = ") + link(599)), 20000);
+        // One sign-in screen takes them all, beside what was open before.
+        QVERIFY2(windowsOfRunningCopy() <= windowsBefore + 2, qPrintable(QString::number(windowsOfRunningCopy())));
+
+        m_first.terminate();
+        QVERIFY(m_first.waitForFinished(15000));
+        QCOMPARE(m_first.exitStatus(), QProcess::NormalExit);
+        QVERIFY(logText().contains(QStringLiteral("收到结束信号 15，正常退出")));
     }
 };
 
