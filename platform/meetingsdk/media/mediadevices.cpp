@@ -1,9 +1,12 @@
 #include "mediadevices.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -88,6 +91,16 @@ QList<GstDevice*> devicesOf(MediaDevice::Kind kind) {
     return out;
 }
 
+// How long a pipeline being built waits for the process's first probe: long enough for a
+// probe on a loaded machine (a few hundred ms here), short enough that a probe that hangs
+// delays the meeting's own picture only briefly.
+constexpr std::chrono::milliseconds kFirstProbeWait{1500};
+
+bool onGuiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 struct Found {
     GstDevice* device; // owned reference
     QString id;
@@ -132,6 +145,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             held_ = held;
+            done_.notify_all();
             // As in a process whose first probe never answers: nothing found to use.
             if (held) {
                 for (int kind = 0; kind < 3; ++kind)
@@ -143,7 +157,12 @@ public:
     }
 
     GstDevice* choose(MediaDevice::Kind kind, const QString& id) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        // The first meeting of a process may be built while the first probe still runs. On
+        // the media thread, wait a little for it rather than settle for the fallbacks with a
+        // camera plugged in; never on the GUI thread, and not for a probe a test holds.
+        if (!probedOnce_ && everAsked_ && !held_ && !onGuiThread())
+            done_.wait_for(lock, kFirstProbeWait, [this] { return probedOnce_ || held_; });
         const std::vector<Found>& found = found_[kind];
         GstDevice* chosen = found.empty() ? nullptr : found.front().device;
         for (const Found& f : found) {
@@ -209,6 +228,8 @@ private:
                     found_[kind] = std::move(found[kind]);
                 }
                 running_ = false;
+                probedOnce_ = true;
+                done_.notify_all();
                 std::swap(waiters, waiters_);
                 // Posted under the lock: a relay being destroyed meanwhile waits in forget()
                 // until its event is queued, and its destruction then drops the event.
@@ -238,7 +259,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable done_;  // a probe finished, or a test held the probe
     bool threadStarted_ = false;
+    bool probedOnce_ = false;
     bool everAsked_ = false;
     bool wanted_ = false;
     bool running_ = false;
