@@ -146,6 +146,23 @@ bool standsInFor(const QWidget* w, const QWidget* window)
     return false;
 }
 
+// Inside a control that is one Tab stop and hands the focus to a field of its own (a spin
+// box, the phone editor): the control has set the order of its fields, and Qt's
+// setTabOrder() moves them along with it. Placed one by one they would go by rectangles that
+// say nothing about that order: the phone editor's number field runs under its area code,
+// and its list of codes keeps its full height while hidden, which made one row of all the
+// form below it. setTabOrder() passes over a widget that takes no focus itself, so the
+// fields of such a one are placed one by one after all.
+bool insideOneStop(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const QWidget* proxy = p->focusProxy();
+        if (proxy && (p->focusPolicy() & Qt::TabFocus) && p->isAncestorOf(proxy))
+            return true;
+    }
+    return false;
+}
+
 bool isInputControl(const QWidget* w)
 {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
@@ -282,7 +299,7 @@ void AccessibleNames::orderTabs(QWidget* window)
     QList<TabStop> stops;
     for (QWidget* c : window->findChildren<QWidget*>()) {
         if (c->window() != window || !(c->focusPolicy() & Qt::TabFocus) || insideCompound(c, window) ||
-            standsInFor(c, window))
+            insideOneStop(c, window))
             continue;
         stops.append({c, QRect(c->mapTo(window, QPoint(0, 0)), c->size())});
     }

@@ -33,7 +33,9 @@ public:
     static void nameWidget(QWidget* w);
 
     // Reading-order tab chain for the focusable controls of window (controls inside
-    // compound controls such as spin boxes, and those of other windows, are left out).
+    // compound controls such as spin boxes, and those of other windows, are left out; a
+    // control that takes the focus as one stop and hands it to a field of its own, such as
+    // the phone editor, keeps the order it gave its fields).
     static void orderTabs(QWidget* window);
 
 protected:

@@ -2,7 +2,9 @@
 
 #include "ui_phonenumedit.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,14 +48,24 @@ PhoneNumEdit::PhoneNumEdit(QWidget* parent)
     ui->areaList->setGraphicsEffect(shadow);
     ui->areaList->hide();
 
+    // One Tab stop in its window's order, its fields moved along with it by setTabOrder(),
+    // which passes over a widget without a focus policy of its own: the fields then stayed
+    // where they were made, after every other control of the screen. Tab enters at the
+    // number, where the focus proxy sends it, and goes on to the area code and to the list
+    // that code opens (chosen from with the arrows and Enter).
+    setFocusPolicy(ui->lEditPhoneNum->focusPolicy());
     setFocusProxy(ui->lEditPhoneNum);
+    setTabOrder(ui->lEditPhoneNum, ui->lEditAreaCode);
+    setTabOrder(ui->lEditAreaCode, ui->areaList);
     ui->lEditPhoneNum->setFocus();
 
     connect(ui->lEditAreaCode, &CustomLineEdit::clicked, this, qOverload<>(&PhoneNumEdit::showAreaList));
     connect(ui->lEditAreaCode, &QLineEdit::textChanged, this, qOverload<QString>(&PhoneNumEdit::showAreaList));
     connect(ui->areaList, &QListWidget::itemClicked, this, &PhoneNumEdit::setAreaCodeBySelect);
     connect(ui->areaList, &QListWidget::itemActivated, this, &PhoneNumEdit::setAreaCodeBySelect);
-    ui->lEditPhoneNum->installEventFilter(this);
+    for (QWidget* field : {static_cast<QWidget*>(ui->lEditPhoneNum), static_cast<QWidget*>(ui->lEditAreaCode),
+                           static_cast<QWidget*>(ui->areaList)})
+        field->installEventFilter(this);
 }
 
 PhoneNumEdit::~PhoneNumEdit() = default;
@@ -186,7 +198,15 @@ void PhoneNumEdit::collapseAreaList()
 
 bool PhoneNumEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->lEditPhoneNum && event->type() == QEvent::FocusIn)
+    if (watched == ui->lEditPhoneNum && event->type() == QEvent::FocusIn) {
         collapseAreaList();
+    } else if (event->type() == QEvent::FocusOut) {
+        // Tab from the code or its list goes on below the editor, where the open list lies
+        // over the very field that now takes the typing.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const QWidget* now = QApplication::focusWidget();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !(now && isAncestorOf(now)))
+            collapseAreaList();
+    }
     return QWidget::eventFilter(watched, event);
 }

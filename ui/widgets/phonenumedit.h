@@ -17,7 +17,9 @@ class PhoneNumEdit;
 // divider and the number field. Clicking or typing in the area-code field opens the list
 // of known codes below it, filtered by what was typed; choosing a row fills the code and
 // moves the focus to the number. The editor grows downwards while the list is open, so
-// its owner must leave it room (or keep it above what lies below).
+// its owner must leave it room (or keep it above what lies below). For Tab the editor is
+// one stop of its window: the number, then the area code, then the list while it is open
+// (Shift+Tab the other way round). Leaving the editor with Tab closes the list.
 //
 // The inner fields carry the object names "noBorderQLineEdit" (area code) and
 // "underlinePaddingQLineEdit" (number), by which screens follow their textChanged().

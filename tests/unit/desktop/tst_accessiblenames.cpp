@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -26,13 +27,13 @@ QString spokenName(QWidget* w)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-// Where the Tab key takes the focus from first on, as object names (a spin box's own line
-// edit counts as the spin box).
-QStringList tabPath(QWidget* first, int count)
+// Where the Tab key (Shift+Tab when backward) takes the focus from first on, as object
+// names (a spin box's own line edit counts as the spin box).
+QStringList tabPath(QWidget* first, int count, bool backward = false)
 {
     QStringList out;
     QApplication::setActiveWindow(first->window());
-    first->setFocus(Qt::TabFocusReason);
+    first->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     for (int i = 0; i < count; ++i) {
         QWidget* focused = QApplication::focusWidget();
         if (!focused)
@@ -41,7 +42,7 @@ QStringList tabPath(QWidget* first, int count)
         if (auto* spin = qobject_cast<QAbstractSpinBox*>(focused->parentWidget()))
             owner = spin;
         out << owner->objectName();
-        QTest::keyClick(focused, Qt::Key_Tab);
+        QTest::keyClick(focused, Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
     }
     return out;
 }
@@ -236,6 +237,36 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(tabPath(window.findChild<QWidget*>("top"), 7),
                  (QStringList{"top", "area", "x", "y", "z", "ok", "top"}));
+    }
+
+    // A control that is one Tab stop and hands the focus to a field of its own (as the phone
+    // editor does: the number, then the area code and its list) keeps the order it gave its
+    // fields, whatever their rectangles say: the code lies over the number, and the list,
+    // hidden but as tall as the form, over the rows below. Tab enters it at the field it
+    // hands the focus to, Shift+Tab at its last one.
+    void fieldsOfOneStopKeepTheirOrder()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        // Made bottom to top, so that only the pass can put them in order.
+        place<QPushButton>(&window, "ok", 10, 160)->setFocusPolicy(Qt::StrongFocus);
+        place<QPushButton>(&window, "button", 200, 100)->setFocusPolicy(Qt::StrongFocus);
+        place<QLineEdit>(&window, "field", 10, 100);
+        auto* holder = place<QWidget>(&window, "holder", 10, 40, 300, 24);
+        auto* list = place<QListWidget>(holder, "list", 0, 30, 300, 150);
+        list->hide();
+        auto* code = place<QLineEdit>(holder, "code", 10, 0, 40, 24);
+        auto* number = place<QLineEdit>(holder, "number", 0, 0, 300, 24);
+        holder->setFocusPolicy(Qt::StrongFocus);
+        holder->setFocusProxy(number);
+        QWidget::setTabOrder(number, code);
+        QWidget::setTabOrder(code, list);
+        place<QPushButton>(&window, "top", 10, 10)->setFocusPolicy(Qt::StrongFocus);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* top = window.findChild<QWidget*>("top");
+        QCOMPARE(tabPath(top, 7), (QStringList{"top", "number", "code", "field", "button", "ok", "top"}));
+        QCOMPARE(tabPath(top, 7, true), (QStringList{"top", "ok", "button", "field", "code", "number", "top"}));
     }
 
     // Controls of a child window are ordered in that window, not in the parent's.

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 
@@ -43,5 +44,27 @@ bool bringUpSignedInSdk();
 
 // A fixture file under tests/fixtures/join.
 QString fixturePath(const QString& name);
+
+// The keyboard on a shown screen, made the active window as for a person typing into it.
+// A stop is named as the form named the widget (its object name where the screen gave it
+// none); a label's focused link adds the link's text ("lblRight:《隐私政策》").
+QString focusedStop(const QWidget* screen);
+// The stops Tab (Shift+Tab) visits from first, given the focus as Tab gives it, until the
+// focus is back on first.
+QStringList tabRound(QWidget* screen, QWidget* first, bool backward = false);
+// Tabs from first until stop has the focus; false (and the stops in the log) when it never has.
+bool tabTo(QWidget* screen, QWidget* first, const QString& stop);
+
+// Documents the program hands to the desktop to open (the agreements), caught instead of
+// opened while an instance lives.
+class OpenedDocuments : public QObject {
+    Q_OBJECT
+public:
+    OpenedDocuments();
+    ~OpenedDocuments() override;
+    QStringList names;
+public slots:
+    void open(const QUrl& url);
+};
 
 } // namespace JoinTestKit

@@ -1,6 +1,7 @@
 // The two phone-number screens: the confirm rule, the SMS code button and its countdown,
 // the pre-filled editor, and what each does with the meeting token it asks for again.
 
+#include "accessiblenames.h"
 #include "accountlogin.h"
 #include "apptestmain.h"
 #include "basefunctions.h"
@@ -17,6 +18,9 @@
 #include "wemeetmanager.h"
 
 #include <QCheckBox>
+#include <QColor>
+#include <QCursor>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -95,6 +99,14 @@ class TestPhoneScreens : public QObject {
         screen->move(60, 40);
         screen->show();
         return screen;
+    }
+
+    // "verify" or "patch", shown.
+    QPointer<QWidget> openScreen(const QString& which)
+    {
+        if (which == "verify")
+            return openVerify().data();
+        return openPatch(0).data();
     }
 
 private slots:
@@ -474,6 +486,182 @@ private slots:
         QVERIFY(patch);
         QCOMPARE(patch->signInKind(), 0);
         QCOMPARE(formWidget<QLabel*>(patch, "lblName")->text(), QStringLiteral("王芳"));
+    }
+
+    // Every control the mouse reaches, Tab reaches too, row by row: the window buttons, the
+    // phone editor (its number, then its area code), the code and its button, 确定, and on
+    // the verification screen the agreement links one by one; both in the order the form
+    // lists them and after the reading-order pass the program makes over every window.
+    void tabGoesInReadingOrder_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("readingOrderPass");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList form{"pBtnReturn", "pBtnMin", "pBtnClose", "underlinePaddingQLineEdit", "noBorderQLineEdit",
+                               "lEditInputVerifyCode", "pBtnVerifyCode", "pBtnComfirm"};
+        const QStringList links{"lblRight:《软件许可及服务协议》", "lblRight:《隐私政策》"};
+        for (const bool pass : {false, true}) {
+            const char* how = pass ? "after the reading-order pass" : "form's order";
+            QTest::addRow("手机号码验证, %s", how) << "verify" << pass << form + links;
+            QTest::addRow("人员信息维护, %s", how) << "patch" << pass << form;
+        }
+    }
+    void tabGoesInReadingOrder()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, readingOrderPass);
+        QFETCH(QStringList, expected);
+        QPointer<QWidget> shown = openScreen(screen);
+        // Filled in, so that 确定 is enabled and on the way too.
+        fill(shown, "86", "13800000001", "123456");
+        if (readingOrderPass)
+            AccessibleNames::orderTabs(shown);
+        auto* back = formWidget<QPushButton*>(shown, "pBtnReturn");
+        QCOMPARE(tabRound(shown, back), expected);
+        QStringList backward{expected.first()};
+        for (int i = expected.size() - 1; i > 0; --i)
+            backward << expected[i];
+        QCOMPARE(tabRound(shown, back, true), backward);
+    }
+
+    // The area-code list by keyboard, after the program's reading-order pass: Tab from the
+    // typed code goes on to the list it opened; Enter there chooses the marked code and
+    // sends the focus back to the number, Tab goes on below and closes the list, which
+    // would otherwise lie over the field taking the typing.
+    void areaCodeListByKeyboard_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Enter chooses") << "852" << int(Qt::Key_Return) << "852" << "underlinePaddingQLineEdit";
+        QTest::newRow("Tab goes on") << "85" << int(Qt::Key_Tab) << "85" << "lEditInputVerifyCode";
+    }
+    void areaCodeListByKeyboard()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, area);
+        QFETCH(QString, focus);
+        QPointer<PhoneNumberVerify> screen = openVerify(QStringLiteral("13800000001"));
+        AccessibleNames::orderTabs(screen);
+        auto* list = screen->findChild<QWidget*>(QStringLiteral("phoneAreaCodeQListWidget"));
+        QVERIFY(tabTo(screen, formWidget<QPushButton*>(screen, "pBtnReturn"), "noBorderQLineEdit"));
+        areaField(screen)->clear();
+        QTest::keyClicks(areaField(screen), typed);
+        QVERIFY(list->isVisible());
+        QTest::keyClick(areaField(screen), Qt::Key_Tab);
+        QCOMPARE(focusedStop(screen), QStringLiteral("phoneAreaCodeQListWidget"));
+        QTest::keyClick(list, Qt::Key(key));
+        QCOMPARE(areaField(screen)->text(), area);
+        QTRY_COMPARE(focusedStop(screen), focus);
+        QVERIFY(!list->isVisible());
+    }
+
+    // What a click does, the key does on the control Tab brought the focus to, and only that:
+    // the form is filled in, so a key that also pressed the default 确定 would ask for the
+    // meeting token.
+    void keysDoWhatClicksDo_data()
+    {
+        // "closes": the screen goes; "account sign-in": that screen takes its place;
+        // "minimised"; "asks for a code": the SMS code request goes out; "opens <file>": the
+        // desktop is asked to open that document.
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("验证, 返回, Space") << "verify" << "pBtnReturn" << int(Qt::Key_Space) << "closes";
+        QTest::newRow("验证, 返回, Enter") << "verify" << "pBtnReturn" << int(Qt::Key_Return) << "closes";
+        QTest::newRow("验证, 关闭, Enter") << "verify" << "pBtnClose" << int(Qt::Key_Return) << "closes";
+        QTest::newRow("验证, 最小化, Space") << "verify" << "pBtnMin" << int(Qt::Key_Space) << "minimised";
+        QTest::newRow("验证, 获取验证码, Space") << "verify" << "pBtnVerifyCode" << int(Qt::Key_Space) << "asks for a code";
+        QTest::newRow("验证, 获取验证码, Enter") << "verify" << "pBtnVerifyCode" << int(Qt::Key_Return) << "asks for a code";
+        QTest::newRow("验证, licence link, Enter") << "verify" << "lblRight:《软件许可及服务协议》" << int(Qt::Key_Return)
+                                               << "opens 软件许可及服务协议.pdf";
+        QTest::newRow("验证, privacy link, Enter") << "verify" << "lblRight:《隐私政策》" << int(Qt::Key_Enter)
+                                               << "opens 隐私政策.pdf";
+        QTest::newRow("维护, 返回, Space") << "patch" << "pBtnReturn" << int(Qt::Key_Space) << "account sign-in";
+        QTest::newRow("维护, 关闭, Enter") << "patch" << "pBtnClose" << int(Qt::Key_Return) << "account sign-in";
+        QTest::newRow("维护, 最小化, Enter") << "patch" << "pBtnMin" << int(Qt::Key_Return) << "minimised";
+        QTest::newRow("维护, 获取验证码, Enter") << "patch" << "pBtnVerifyCode" << int(Qt::Key_Return) << "asks for a code";
+    }
+    void keysDoWhatClicksDo()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, stop);
+        QFETCH(int, key);
+        QFETCH(QString, outcome);
+        OpenedDocuments opened;
+        QPointer<QWidget> shown = openScreen(screen);
+        fill(shown, "86", "13800000001", "123456");
+        AccessibleNames::orderTabs(shown);
+        QVERIFY(tabTo(shown, formWidget<QPushButton*>(shown, "pBtnReturn"), stop));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+        if (outcome == "closes") {
+            QTRY_VERIFY(shown.isNull());
+        } else if (outcome == "account sign-in") {
+            QTRY_VERIFY(shown.isNull());
+            QVERIFY(visibleTopLevel<AccountLogin>());
+        } else if (outcome == "minimised") {
+            QTRY_VERIFY(shown->isMinimized());
+        } else if (outcome == "asks for a code") {
+            QTRY_COMPARE(requestsTo(server, kCodePath).size(), 1);
+            QCOMPARE(requestsTo(server, kCodePath).first().queryValue("telephone"), QStringLiteral("13800000001"));
+        } else {
+            QTRY_COMPARE(opened.names, QStringList{outcome.mid(6)});
+            QVERIFY(shown && shown->isVisible());
+        }
+        if (outcome != "asks for a code")
+            QVERIFY(requestsTo(server, kCodePath).isEmpty());
+        if (!outcome.startsWith("opens "))
+            QVERIFY(opened.names.isEmpty());
+        QVERIFY(requestsTo(server, kTokenPath).isEmpty());
+    }
+
+    // Under the program's style sheet a button Tab has reached looks different from the same
+    // button without the focus: at least a ring of pixels around it changes; 确定 keeps its
+    // blue fill inside the ring.
+    void focusedButtonsShowAMark_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("button");
+        for (const char* screen : {"verify", "patch"}) {
+            for (const char* button : {"pBtnComfirm", "pBtnVerifyCode", "pBtnReturn", "pBtnClose"})
+                QTest::addRow("%s, %s", screen, button) << screen << button;
+        }
+    }
+    void focusedButtonsShowAMark()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, button);
+        loadStyleSheet(QStringLiteral(":/qss/style/style.qss"));
+        // The other cases here see the screens without it, as they were written for.
+        struct StyleSheetOff {
+            ~StyleSheetOff() { qApp->setStyleSheet(QString()); }
+        } styleSheetOff;
+        QPointer<QWidget> shown = openScreen(screen);
+        fill(shown, "86", "13800000001", "123456");
+        auto* target = formWidget<QPushButton*>(shown, qPrintable(button));
+        auto* back = formWidget<QPushButton*>(shown, "pBtnReturn");
+        // The pointer must not hover the button in one picture and not in the other.
+        QCursor::setPos(shown->mapToGlobal(QPoint(-50, -50)));
+        QVERIFY(tabTo(shown, back, "lEditInputVerifyCode"));
+        const QImage plain = target->grab().toImage();
+        QVERIFY(tabTo(shown, back, button));
+        const QImage focused = target->grab().toImage();
+
+        QCOMPARE(focused.size(), plain.size());
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                changed += plain.pixel(x, y) != focused.pixel(x, y);
+        const int ring = 2 * (plain.width() + plain.height()) - 4;
+        QVERIFY2(changed >= ring, qPrintable(QStringLiteral("%1 of %2 pixels change").arg(changed).arg(ring)));
+        if (button == "pBtnComfirm") {
+            const QPoint middle(8, focused.height() / 2);
+            QCOMPARE(QColor(focused.pixel(middle)), QColor(plain.pixel(middle)));
+        }
     }
 
     void patchCloseReturnsToAccountSignIn_data()
