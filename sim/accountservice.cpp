@@ -211,7 +211,9 @@ ServiceAnswer AccountService::loginByLinkTicket(const QString& companyCode, cons
 ServiceAnswer AccountService::loginByOpenId(const QString& openId, const QString& uid, const QString& unionId)
 {
     const PlatformUser u = userWhere(QStringLiteral("wx_open_id=?"), {openId});
-    if (!u.valid() || (!uid.isEmpty() && uid != u.uid) || (!unionId.isEmpty() && unionId != u.unionId))
+    // An open id is no secret (it travels in every WeChat answer): the whole stored identity,
+    // with the union id only a sign-in handed out, has to match.
+    if (!u.valid() || uid.isEmpty() || unionId.isEmpty() || uid != u.uid || unionId != u.unionId)
         return ServiceAnswer::fail(QStringLiteral("1007"), QStringLiteral("该微信未绑定账号，请使用其他方式登录"));
     return loginAnswer(u);
 }

@@ -132,7 +132,9 @@ void PlatformSeed::seed(SqliteDb& db)
                {u.id, u.company, u.account, hash, QString::fromUtf8(u.personName), QString::fromUtf8(u.meetingName),
                 u.phone, u.countryCode, u.openId ? QVariant(openId) : QVariant(),
                 u.openId ? QVariant(QStringLiteral("wxu-") + u.id) : QVariant(),
-                u.openId ? QVariant(QStringLiteral("wxn-") + u.id) : QVariant()});
+                // The union id is what proves a stored WeChat identity (the automatic WeChat
+                // sign-in sends it back): random, so that nobody signs in by guessing it.
+                u.openId ? QVariant(PlatformCrypto::randomHex(16)) : QVariant()});
     }
     const qint64 now = PlatformClock::now();
     for (const DemoMeeting& m : meetings) {

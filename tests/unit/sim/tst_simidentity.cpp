@@ -238,11 +238,17 @@ void TestSimIdentity::otherSignIns_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("account");
+    // {openId}, {uid} and {unionId} are zhaolei's WeChat identity as a QR sign-in hands it out.
     QTest::newRow("stored WeChat identity")
         << "autoLoginByOpenIdForMobile"
-        << QByteArray("openId=wxo-zhaolei&uid=wxu-u2001&unionid=wxn-u2001&loginImei=pc&appId=video_meeting") << "zhaolei";
+        << QByteArray("openId={openId}&uid={uid}&unionid={unionId}&loginImei=pc&appId=video_meeting") << "zhaolei";
     QTest::newRow("WeChat identity, wrong union id")
-        << "autoLoginByOpenIdForMobile" << QByteArray("openId=wxo-zhaolei&uid=wxu-u2001&unionid=x&loginImei=pc") << "";
+        << "autoLoginByOpenIdForMobile" << QByteArray("openId={openId}&uid={uid}&unionid=x&loginImei=pc") << "";
+    QTest::newRow("open id alone") << "autoLoginByOpenIdForMobile" << QByteArray("openId={openId}&loginImei=pc") << "";
+    QTest::newRow("open id and user id, no union id")
+        << "autoLoginByOpenIdForMobile" << QByteArray("openId={openId}&uid={uid}&unionid=&loginImei=pc") << "";
+    QTest::newRow("union id guessed from the user id")
+        << "autoLoginByOpenIdForMobile" << QByteArray("openId={openId}&uid={uid}&unionid=wxn-u2001&loginImei=pc") << "";
     QTest::newRow("unknown WeChat identity") << "autoLoginByOpenIdForMobile" << QByteArray("openId=nobody") << "";
     QTest::newRow("uuid never scanned") << "simulateLoginByUUID" << QByteArray("uuid=0123") << "";
 }
@@ -252,6 +258,21 @@ void TestSimIdentity::otherSignIns()
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
     QFETCH(QString, account);
+    if (body.contains('{')) {
+        // zhaolei's WeChat identity, as the client stores it after a QR sign-in.
+        const QString uuid =
+            sim.postForm(QStringLiteral("capital-idm/api/user/getWeixinLoginUrl"), "slightFlag=videoMeeting")
+                .object()
+                .value("uuid")
+                .toString();
+        QVERIFY(sim.control("scanQr?openId=wxo-zhaolei"));
+        const QJsonObject identity =
+            sim.postForm(QStringLiteral("capital-idm/api/user/simulateLoginByUUID"), "uuid=" + uuid.toUtf8()).object();
+        for (const char* key : {"openId", "uid", "unionId"}) {
+            QVERIFY(!identity.value(key).toString().isEmpty());
+            body.replace(QByteArray("{") + key + "}", identity.value(key).toString().toUtf8());
+        }
+    }
     const PlatformProcess::Reply r = sim.postForm("capital-idm/api/user/" + path, body);
     QCOMPARE(r.success(), !account.isEmpty());
     QCOMPARE(r.object().value("userName").toString(), account);
