@@ -38,7 +38,6 @@ int main(int argc, char* argv[])
     AccessibleNames::install(&app);
     setUtf8LocaleCodec();
     installDiagnostics();
-    removeOldDiagnostics();
     createBaseValues();
     applyLookAndLanguage(app);
     logVersion();
@@ -60,6 +59,8 @@ int main(int argc, char* argv[])
     QObject::connect(startupSplash, &StartupSplash::closedByUserSignal, &requestStartupEnd);
     startupSplash->show();
     waitForFirstPaint(startupSplash, 1000);
+    // Old logs and crash dumps can go once the user has something to look at.
+    removeOldDiagnostics();
     StartupWaits startupWaits;
     startupWaits.stopRequested = terminationRequested;
     fetchServiceTokenAtStartup(startupWaits);

@@ -196,6 +196,9 @@ int main(int argc, char** argv)
         std::free(e);
 
     const double t0 = nowMs();
+    // The program's own stage stamps, if it writes any, read against this clock.
+    if (verbose)
+        std::fprintf(stderr, "%9.2f ms  start (CLOCK_MONOTONIC %.3f ms)\n", 0.0, t0);
     const pid_t pid = fork();
     if (pid < 0) {
         std::perror("fork");
