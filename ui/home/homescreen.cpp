@@ -45,6 +45,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -93,26 +94,54 @@ struct DayTexts {
     QString dateText, weekday, isToday;
 };
 
-QString clockText(const QTime& t)
+QString clockText(int hour, int minute)
 {
     QString text(5, QLatin1Char(':'));
-    text[0] = QLatin1Char(char('0' + t.hour() / 10));
-    text[1] = QLatin1Char(char('0' + t.hour() % 10));
-    text[3] = QLatin1Char(char('0' + t.minute() / 10));
-    text[4] = QLatin1Char(char('0' + t.minute() % 10));
+    text[0] = QLatin1Char(char('0' + hour / 10));
+    text[1] = QLatin1Char(char('0' + hour % 10));
+    text[3] = QLatin1Char(char('0' + minute / 10));
+    text[4] = QLatin1Char(char('0' + minute % 10));
     return text;
+}
+
+// The local date and clock time of a moment, from the C library's own conversion, which
+// is what QDateTime does for local time too, without a QDateTime twice for every row of a
+// long list. The caller has run tzset() for the list.
+struct LocalTime {
+    QDate date;
+    int hour = 0;
+    int minute = 0;
+};
+
+LocalTime localTime(quint32 secondsSinceEpoch)
+{
+    const time_t t = static_cast<time_t>(secondsSinceEpoch);
+    struct tm parts {};
+    if (!localtime_r(&t, &parts))
+        return {QDate(1970, 1, 1), 0, 0};
+    return {QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday), parts.tm_hour, parts.tm_min};
+}
+
+// Activity meetings are of type 3 or 4, sent as a number or as its digits.
+bool isActivityType(const QJsonValue& v)
+{
+    if (v.isDouble())
+        return v.toDouble() == 3 || v.toDouble() == 4;
+    if (v.isString())
+        return v.toString() == QLatin1String("3") || v.toString() == QLatin1String("4");
+    return false;
 }
 
 MeetingRecord makeRecord(const QJsonObject& m, const QDate& today, const QLocale& zh, DayTexts& day)
 {
     MeetingRecord r;
-    const QDateTime start = QDateTime::fromSecsSinceEpoch(epochSeconds(m.value(QLatin1String("startTime"))));
-    const QDateTime end = QDateTime::fromSecsSinceEpoch(epochSeconds(m.value(QLatin1String("endTime"))));
+    const LocalTime start = localTime(epochSeconds(m.value(QLatin1String("startTime"))));
+    const LocalTime end = localTime(epochSeconds(m.value(QLatin1String("endTime"))));
     // What zh.toString(t, "hh:mm") and (t, "ddd") give, without parsing the format for
     // every row of a long list.
-    r.startTime = clockText(start.time());
-    r.endTime = clockText(end.time());
-    const QDate startDate = start.date();
+    r.startTime = clockText(start.hour, start.minute);
+    r.endTime = clockText(end.hour, end.minute);
+    const QDate& startDate = start.date;
     if (startDate != day.date || day.dateText.isEmpty()) {
         day.date = startDate;
         day.dateText = QStringLiteral("%1月%2日").arg(startDate.month()).arg(startDate.day());
@@ -124,9 +153,7 @@ MeetingRecord makeRecord(const QJsonObject& m, const QDate& today, const QLocale
     r.mtgCode = jsonText(m.value(QLatin1String("meetingCode")));
     r.mtgId = jsonText(m.value(QLatin1String("meetingId")));
     r.mtgName = jsonText(m.value(QLatin1String("subject")));
-    const QString type = jsonText(m.value(QLatin1String("meetingType")));
-    r.isAct = (type == QLatin1String("3") || type == QLatin1String("4")) ? QStringLiteral("true")
-                                                                         : QStringLiteral("false");
+    r.isAct = isActivityType(m.value(QLatin1String("meetingType"))) ? QStringLiteral("true") : QStringLiteral("false");
     r.isToday = day.isToday;
     const QJsonArray hosts = m.value(QLatin1String("currentHosts")).toArray();
     if (!hosts.isEmpty())
@@ -299,6 +326,8 @@ void HomeScreen::buildMeetingList(QJsonArray meetings)
 {
     const QDate today = Clock::today();
     const QLocale zh(QLocale::Chinese);
+    // localtime_r() reads the zone once per process; the list follows a changed one.
+    tzset();
     std::vector<MeetingRecord> records;
     records.reserve(static_cast<size_t>(meetings.size()));
     DayTexts day;
