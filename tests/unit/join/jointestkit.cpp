@@ -5,9 +5,7 @@
 #include "signinscreen.h"
 #include "wemeetmanager.h"
 
-#include <QDesktopServices>
 #include <QFile>
-#include <QLabel>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -105,61 +103,6 @@ bool bringUpSignedInSdk()
 QString fixturePath(const QString& name)
 {
     return qEnvironmentVariable("ZQ_JOIN_FIXTURES") + QLatin1Char('/') + name;
-}
-
-QString focusedStop(const QWidget* screen)
-{
-    const QWidget* focus = QApplication::focusWidget();
-    if (!focus || !screen->isAncestorOf(focus))
-        return QString();
-    const QVariant formName = focus->property("formName");
-    QString stop = formName.isValid() ? formName.toString() : focus->objectName();
-    if (const auto* label = qobject_cast<const QLabel*>(focus); label && label->hasSelectedText())
-        stop += QLatin1Char(':') + label->selectedText();
-    return stop;
-}
-
-QStringList tabRound(QWidget* screen, QWidget* first, bool backward)
-{
-    QApplication::setActiveWindow(screen);
-    if (!QTest::qWaitForWindowActive(screen))
-        return {QStringLiteral("window not active")};
-    first->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-    QStringList stops{focusedStop(screen)};
-    // Far more presses than either screen has stops, for a chain that never comes back.
-    for (int i = 0; i < 40 && QApplication::focusWidget(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
-        if (focusedStop(screen) == stops.first())
-            break;
-        stops << focusedStop(screen);
-    }
-    return stops;
-}
-
-bool tabTo(QWidget* screen, QWidget* first, const QString& stop)
-{
-    const QStringList stops = tabRound(screen, first);
-    for (int i = 0; i < stops.size() && focusedStop(screen) != stop; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    if (focusedStop(screen) == stop)
-        return true;
-    qWarning().noquote() << "Tab never reaches" << stop << "but" << stops.join(QStringLiteral(", "));
-    return false;
-}
-
-OpenedDocuments::OpenedDocuments()
-{
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
-}
-
-OpenedDocuments::~OpenedDocuments()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-}
-
-void OpenedDocuments::open(const QUrl& url)
-{
-    names << url.fileName();
 }
 
 } // namespace JoinTestKit

@@ -18,7 +18,6 @@
 #include "wemeetmanager.h"
 
 #include <QCheckBox>
-#include <QColor>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
@@ -518,10 +517,7 @@ private slots:
             AccessibleNames::orderTabs(shown);
         auto* back = formWidget<QPushButton*>(shown, "pBtnReturn");
         QCOMPARE(tabRound(shown, back), expected);
-        QStringList backward{expected.first()};
-        for (int i = expected.size() - 1; i > 0; --i)
-            backward << expected[i];
-        QCOMPARE(tabRound(shown, back, true), backward);
+        QCOMPARE(tabRound(shown, back, true), reversedRound(expected));
     }
 
     // The area-code list by keyboard, after the program's reading-order pass: Tab from the
@@ -650,18 +646,8 @@ private slots:
         const QImage plain = target->grab().toImage();
         QVERIFY(tabTo(shown, back, button));
         const QImage focused = target->grab().toImage();
-
-        QCOMPARE(focused.size(), plain.size());
-        int changed = 0;
-        for (int y = 0; y < plain.height(); ++y)
-            for (int x = 0; x < plain.width(); ++x)
-                changed += plain.pixel(x, y) != focused.pixel(x, y);
-        const int ring = 2 * (plain.width() + plain.height()) - 4;
-        QVERIFY2(changed >= ring, qPrintable(QStringLiteral("%1 of %2 pixels change").arg(changed).arg(ring)));
-        if (button == "pBtnComfirm") {
-            const QPoint middle(8, focused.height() / 2);
-            QCOMPARE(QColor(focused.pixel(middle)), QColor(plain.pixel(middle)));
-        }
+        const QString fault = focusMarkFault(plain, focused, button == "pBtnComfirm");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void patchCloseReturnsToAccountSignIn_data()

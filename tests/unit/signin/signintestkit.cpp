@@ -8,8 +8,6 @@
 #include "wemeetmanager.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QLabel>
 #include <QFile>
 #include <QJsonArray>
 
@@ -147,49 +145,15 @@ int programEndCount()
     return g_programEndCount;
 }
 
-QString focusedStop(const QWidget* screen)
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || !screen->isAncestorOf(focus))
-        return QString();
-    const QVariant formName = focus->property("formName");
-    QString stop = formName.isValid() ? formName.toString() : focus->objectName();
-    // A label with keyboard-reachable links selects the link that has the focus.
-    if (auto* label = qobject_cast<QLabel*>(focus); label && label->hasSelectedText())
-        stop += QLatin1Char(':') + label->selectedText();
-    return stop;
-}
-
 QStringList tabRound(QWidget* screen, const char* first, bool backward)
 {
-    QApplication::setActiveWindow(screen);
-    if (!QTest::qWaitForWindowActive(screen))
-        return {QStringLiteral("window not active")};
-    w<QWidget*>(screen, first)->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-    QStringList stops{focusedStop(screen)};
-    // Generous: no screen has half as many stops; a chain that never comes back stops here.
-    for (int i = 0; i < 60; ++i) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus)
-            break;
-        QTest::keyClick(focus, Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
-        const QString stop = focusedStop(screen);
-        if (stop == stops.first())
-            break;
-        stops << stop;
-    }
-    return stops;
+    return ::tabRound(screen, w<QWidget*>(screen, first), backward);
 }
 
 bool pressAt(QWidget* screen, const char* first, const QString& stop, Qt::Key key)
 {
-    const QStringList stops = tabRound(screen, first);
-    if (!stops.contains(stop)) {
-        qWarning().noquote() << "Tab never reaches" << stop << "but" << stops.join(QStringLiteral(", "));
+    if (!tabTo(screen, w<QWidget*>(screen, first), stop))
         return false;
-    }
-    for (int i = 0; i < stops.size() && focusedStop(screen) != stop; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), key);
     return true;
 }
@@ -222,30 +186,6 @@ bool replacedBy(QWidget* screen, const QString& className)
     });
     delete next;
     return came;
-}
-
-bool sameStops(const QStringList& visited, const QStringList& expected)
-{
-    if (visited == expected)
-        return true;
-    qWarning().noquote() << "Tab visits:   " << visited.join(QStringLiteral(", "));
-    qWarning().noquote() << "expected:     " << expected.join(QStringLiteral(", "));
-    return false;
-}
-
-OpenedFiles::OpenedFiles()
-{
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
-}
-
-OpenedFiles::~OpenedFiles()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-}
-
-void OpenedFiles::open(const QUrl& url)
-{
-    names << url.fileName();
 }
 
 } // namespace SignInTestKit

@@ -7,6 +7,7 @@
 
 #include "apptestmain.h"
 #include "httptestserver.h"
+#include "keyboardstops.h"
 #include "screenprobe.h"
 #include "testrecords.h"
 #include "toplevelwidgets.h"
@@ -62,13 +63,7 @@ QPointer<Screen> showAt(Screen* screen, const QPoint& pos)
 // The account screen's three fields, set as typed.
 void fillAccountForm(QWidget* screen, const QString& company, const QString& account, const QString& password);
 
-// Where the keyboard focus is on screen, by the name the form gave the widget; a label's
-// focused link adds its text ("lblRight:《隐私政策》"). Empty when the focus is elsewhere.
-QString focusedStop(const QWidget* screen);
-
-// The stops the keyboard visits on the shown screen from the stop first, pressing Tab (or
-// Shift+Tab) until the focus is back on first; first is given the focus as Tab gives it.
-// The screen is made the active window, as a person typing into it has it.
+// tabRound() (keyboardstops.h) from the stop the form named first.
 QStringList tabRound(QWidget* screen, const char* first, bool backward = false);
 
 // Tabs from the stop first to the stop stop (as focusedStop names it) and presses key there.
@@ -87,21 +82,6 @@ void addKeyColumns();
 // Waits until screen has closed and a shown window of className stands in its place, then
 // deletes that window. False when it does not come.
 bool replacedBy(QWidget* screen, const QString& className);
-
-// Whether Tab visited the stops expected; if not, the test log shows both in full.
-bool sameStops(const QStringList& visited, const QStringList& expected);
-
-// Files the program hands to the desktop to open (the agreement documents), caught
-// instead of opened while an instance lives.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    OpenedFiles();
-    ~OpenedFiles() override;
-    QStringList names;
-public slots:
-    void open(const QUrl& url);
-};
 
 // The test's main(): the application with the program's identity, an empty record, the test.
 template <typename Test>

@@ -545,10 +545,7 @@ private slots:
             "lEditCompanyCode", "lEditAccount", "lEditPassword", "chkBoxAutoLogin", "chkBoxRemberPwd",
             "pBtnAccountLogin", "pBtnPhoneLogin", "lblRight:《软件许可及服务协议》", "lblRight:《隐私政策》"};
         QVERIFY(sameStops(tabRound(screen, "pBtnReturn"), forward));
-        QStringList backward{forward.first()};
-        for (int i = forward.size() - 1; i > 0; --i)
-            backward << forward[i];
-        QVERIFY(sameStops(tabRound(screen, "pBtnReturn", true), backward));
+        QVERIFY(sameStops(tabRound(screen, "pBtnReturn", true), reversedRound(forward)));
         delete screen;
     }
 
@@ -575,7 +572,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, outcome);
         routeAllSuccess(server);
-        OpenedFiles opened;
+        OpenedDocuments opened;
         QPointer<AccountLogin> screen = open("1");
         fillAccountForm(screen, "600001", "zhangsan", "s3cret!");
         QVERIFY(pressAt(screen, "pBtnReturn", stop, Qt::Key(key)));
@@ -622,18 +619,8 @@ private slots:
         QVERIFY(pressAt(screen, "pBtnReturn", button, Qt::Key_Shift));
         QVERIFY(target->hasFocus());
         const QImage focused = target->grab().toImage();
-
-        QCOMPARE(focused.size(), plain.size());
-        int changed = 0;
-        for (int y = 0; y < plain.height(); ++y)
-            for (int x = 0; x < plain.width(); ++x)
-                changed += plain.pixel(x, y) != focused.pixel(x, y);
-        const int ring = 2 * (plain.width() + plain.height()) - 4;
-        QVERIFY2(changed >= ring, qPrintable(QStringLiteral("%1 of %2 pixels change").arg(changed).arg(ring)));
-        if (button == "pBtnAccountLogin") {
-            const QPoint middle(8, focused.height() / 2);
-            QCOMPARE(QColor(focused.pixel(middle)), QColor(plain.pixel(middle)));
-        }
+        const QString fault = focusMarkFault(plain, focused, button == "pBtnAccountLogin");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         delete screen;
     }
 
