@@ -49,6 +49,24 @@ class UserPopTest : public QObject {
 
     HttpTestServer server;
 
+    // The card shown and its modify button clicked: the rename dialog it opened, null when
+    // it opened none (or more than one).
+    static QPointer<userRenameDlg> openRenameFromCard(userPop* pop)
+    {
+        pop->show();
+        QTest::mouseClick(formWidget<QPushButton*>(pop, "btnModify"), Qt::LeftButton);
+        return soleVisibleTopLevel<userRenameDlg>();
+    }
+
+    // The dialog's name field emptied and name typed into it key by key.
+    static QLineEdit* retype(userRenameDlg* dlg, const QString& name)
+    {
+        auto* edit = formWidget<QLineEdit*>(dlg, "IEditRename");
+        edit->clear();
+        typeText(edit, name);
+        return edit;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -168,9 +186,7 @@ private slots:
     void forcedSignOutClosesCardAndDialog()
     {
         QPointer<userPop> pop = new userPop(nullptr);
-        pop->show();
-        QTest::mouseClick(formWidget<QPushButton*>(pop, "btnModify"), Qt::LeftButton);
-        QPointer<userRenameDlg> dlg = soleVisibleTopLevel<userRenameDlg>();
+        QPointer<userRenameDlg> dlg = openRenameFromCard(pop);
         QVERIFY(dlg);
         emit WeMeetManager::instance()->OnForcedLogoutFinishSignal();
         QTRY_VERIFY(pop.isNull());
@@ -222,10 +238,7 @@ private slots:
         QFETCH(QString, kept);
         auto* dlg = new userRenameDlg(nullptr);
         dlg->show();
-        auto* edit = formWidget<QLineEdit*>(dlg, "IEditRename");
-        edit->clear();
-        typeText(edit, typed);
-        QCOMPARE(edit->text(), kept);
+        QCOMPARE(retype(dlg, typed)->text(), kept);
     }
 
     void confirmNeedsAName()
@@ -248,13 +261,9 @@ private slots:
     {
         server.setRoute("POST", kRenamePath, ScriptedResponse::success(true));
         auto* pop = new userPop(nullptr);
-        pop->show();
-        QTest::mouseClick(formWidget<QPushButton*>(pop, "btnModify"), Qt::LeftButton);
-        QPointer<userRenameDlg> dlg = soleVisibleTopLevel<userRenameDlg>();
+        QPointer<userRenameDlg> dlg = openRenameFromCard(pop);
         QVERIFY(dlg);
-        auto* edit = formWidget<QLineEdit*>(dlg, "IEditRename");
-        edit->clear();
-        typeText(edit, QStringLiteral("王小明"));
+        auto* edit = retype(dlg, QStringLiteral("王小明"));
         QSignalSpy changed(dlg.data(), &userRenameDlg::nickChangedSignal);
         QTest::mouseClick(formWidget<QPushButton*>(dlg, "btnConfirm"), Qt::LeftButton);
         QVERIFY(dlg->findChild<WaitingSpinnerWidget*>()->isSpinning());
@@ -294,13 +303,9 @@ private slots:
         QFETCH(QString, toast);
         server.setRoute("POST", kRenamePath, answer);
         auto* pop = new userPop(nullptr);
-        pop->show();
-        QTest::mouseClick(formWidget<QPushButton*>(pop, "btnModify"), Qt::LeftButton);
-        QPointer<userRenameDlg> dlg = soleVisibleTopLevel<userRenameDlg>();
+        QPointer<userRenameDlg> dlg = openRenameFromCard(pop);
         QVERIFY(dlg);
-        auto* edit = formWidget<QLineEdit*>(dlg, "IEditRename");
-        edit->clear();
-        typeText(edit, QStringLiteral("Alice_2"));
+        auto* edit = retype(dlg, QStringLiteral("Alice_2"));
         // The time-out without five seconds of waiting.
         dlg->findChild<TmMtgNickChangeHttp*>()->setTimeoutInterval(300);
         QSignalSpy changed(dlg.data(), &userRenameDlg::nickChangedSignal);
