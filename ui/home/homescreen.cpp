@@ -483,11 +483,7 @@ void HomeScreen::runLinkCheck()
 
 void HomeScreen::showDifferentAccountLoginMsgSlot()
 {
-    baseValues->appParameters.clear();
-    TwoBtnDlg dlg(QStringLiteral("知道了"), this);
-    closeNoticeWithSession(dlg);
-    dlg.setShowMsg(QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"));
-    dlg.exec();
+    tellLinkIsForAnotherAccount(this);
 }
 
 // ---- quick meeting -----------------------------------------------------------------------

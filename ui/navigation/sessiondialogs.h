@@ -1,5 +1,6 @@
 #pragma once
 
+class QWidget;
 class TwoBtnDlg;
 
 // The message dialog knows nothing of the meeting session; its callers tie it to the session
@@ -8,3 +9,7 @@ class TwoBtnDlg;
 // about to show a notice of its own, so that notices never stack.
 void closeQuestionWithSession(TwoBtnDlg& question);
 void closeNoticeWithSession(TwoBtnDlg& notice);
+
+// The notice that a handed-over link is for another account than the signed-in one. The link
+// is dropped; a burst of such links shows one notice, not one nested in the other per link.
+void tellLinkIsForAnotherAccount(QWidget* parent);

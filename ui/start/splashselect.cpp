@@ -214,11 +214,7 @@ void SplashSelect::forcedLogoutSlot()
 
 void SplashSelect::showDifferentAccountLoginMsgSlot()
 {
-    baseValues->appParameters.clear();
-    TwoBtnDlg dlg(QStringLiteral("知道了"), this);
-    closeNoticeWithSession(dlg);
-    dlg.setShowMsg(QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"));
-    dlg.exec();
+    tellLinkIsForAnotherAccount(this);
 }
 
 void SplashSelect::uiLoadedFinishSlot()

@@ -33,6 +33,7 @@
 #include "snackbar.h"
 #include "testrecords.h"
 #include "tmmtgdeletehttp.h"
+#include "twobtndlg.h"
 #include "tmmtgqueryhttp.h"
 #include "waitingspinnerwidget.h"
 #include "wemeetmanager.h"
@@ -133,6 +134,7 @@ private slots:
     void linkCheck_data();
     void linkCheck();
     void linkOnFirstLoadAndAgain();
+    void burstOfLinksForAnotherAccountShowsOneNotice();
 
     void signOut_data();
     void signOut();
@@ -870,6 +872,38 @@ void HomeScreenTest::linkOnFirstLoadAndAgain()
     emit WeMeetManager::instance()->linkJoinMeetingSignal();
     QTRY_COMPARE(requestsTo(server, kSummaryPath).size(), 1);
     QCOMPARE(requestsTo(server, kSummaryPath).first().queryValue("meetingCode"), QStringLiteral("321321321"));
+}
+
+// Every link of a burst arrives while the first notice is up (its exec() runs the loop
+// that delivers them): they leave that one notice, not one nested in the other per link.
+void HomeScreenTest::burstOfLinksForAnotherAccountShowsOneNotice()
+{
+    server.setRoute("GET", kSummaryPath, ScriptedResponse::silent());
+    openHome();
+    int noticesSeen = 0;
+    auto notice = answerNextModal([&](QWidget* w) {
+        for (int i = 0; i < 40; ++i) {
+            baseValues->appParameters = {{"companycode", "C999"}, {"username", QStringLiteral("bob%1").arg(i)},
+                                         {"meetingCode", "1"}};
+            emit WeMeetManager::instance()->linkJoinMeetingSignal();
+            QCoreApplication::processEvents();
+        }
+        for (QWidget* top : QApplication::topLevelWidgets())
+            noticesSeen += qobject_cast<TwoBtnDlg*>(top) && top->isVisible() ? 1 : 0;
+        clickModalButton(w, "defaultQPushButton");
+    });
+    for (int i = 0; i < 41; ++i)
+        QTest::ignoreMessage(QtDebugMsg, "本地已登录另一账号，请重新登录后进入会议。");
+    baseValues->appParameters = {{"companycode", "C999"}, {"username", "bob"}, {"meetingCode", "1"}};
+    emit WeMeetManager::instance()->linkJoinMeetingSignal();
+    QTRY_VERIFY(notice->answered);
+    QCOMPARE(noticesSeen, 1);
+    QVERIFY(baseValues->appParameters.isEmpty());
+    // Nothing of the burst is left behind to pop up once the notice is gone.
+    QTest::qWait(50);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        QVERIFY(!(qobject_cast<TwoBtnDlg*>(top) && top->isVisible()));
+    QCOMPARE(server.requestCount(), 1);
 }
 
 // ---- signing out -------------------------------------------------------------------------
