@@ -82,6 +82,15 @@ private:
         return m_window.get();
     }
 
+    // The main window alone: the screens it opened at its start are closed, as their SDK
+    // start-up would change the status under the test.
+    MainWindow* makeLoneWindow()
+    {
+        MainWindow* w = makeWindow();
+        closeTopLevelWindows(w);
+        return w;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -207,8 +216,7 @@ private slots:
         QFETCH(QString, outcome);
         QFETCH(bool, keepsParameters);
 
-        MainWindow* w = makeWindow();
-        closeTopLevelWindows(w);  // their SDK start-up would change the status under the test
+        MainWindow* w = makeLoneWindow();
         baseValues->isLogin = signedIn;
         baseValues->companyCode = QStringLiteral("600001");
         baseValues->userName = QStringLiteral("u1");
@@ -255,8 +263,7 @@ private slots:
 
     void joinNewMeetingConfirmedLeavesCurrentOne()
     {
-        MainWindow* w = makeWindow();
-        closeTopLevelWindows(w);  // their SDK start-up would change the status under the test
+        MainWindow* w = makeLoneWindow();
         baseValues->isLogin = true;
         baseValues->joinMeetingCode = QStringLiteral("111222333");
         WeMeetManager::instance()->setStatus(WeMeetInMeeting);
@@ -290,8 +297,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QStringList, kinds);
         QFETCH(bool, question);
-        MainWindow* w = makeWindow();
-        closeTopLevelWindows(w);
+        MainWindow* w = makeLoneWindow();
         baseValues->isLogin = true;
         baseValues->companyCode = QStringLiteral("600001");
         baseValues->userName = QStringLiteral("u1");
@@ -392,8 +398,7 @@ private slots:
         QFETCH(bool, signedIn);
         QFETCH(bool, requested);
         QFETCH(bool, newStartScreen);
-        MainWindow* w = makeWindow();
-        closeTopLevelWindows(w);
+        MainWindow* w = makeLoneWindow();
         baseValues->isLogin = signedIn;
         baseValues->logoutRequested = requested;
         m_processes.children[m_processes.self] = {5001, 5002};
@@ -435,8 +440,7 @@ private slots:
         QFETCH(bool, signedIn);
         QFETCH(QString, result);
         QFETCH(int, logouts);
-        MainWindow* w = makeWindow();
-        closeTopLevelWindows(w);  // their SDK start-up would change the status under the test
+        MainWindow* w = makeLoneWindow();
         baseValues->isLogin = signedIn;
         MeetingEngineControl::reset();
         std::shared_ptr<SeenModal> seen = result.isEmpty() ? nullptr : acceptModal();
@@ -461,8 +465,7 @@ private slots:
 
     void forcedSignOutOpensStartScreenWithNotice()
     {
-        MainWindow* w = makeWindow();
-        closeTopLevelWindows(w);
+        MainWindow* w = makeLoneWindow();
         // Signing in again by itself would sign the other device out in turn.
         baseValues->autoLogin = QStringLiteral("1");
         auto seen = acceptModal();
@@ -499,8 +502,7 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(bool, mainWindowCloses);
-        MainWindow* w = makeWindow();
-        closeTopLevelWindows(w);
+        MainWindow* w = makeLoneWindow();
         // Also one opened by another screen (through the navigator), not by the main window
         // itself.
         auto* other = static_cast<SplashSelect*>(Navigator::instance()->startScreen());
