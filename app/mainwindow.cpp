@@ -159,11 +159,7 @@ void MainWindow::receiveAppParameterSlot(QString appParameter)
     qDebug().noquote() << QString("receiveAppParameter = %1").arg(LogMask::excerpt(maskedLink(appParameter), 512));
     baseValues->appParameters = parseAppParameter(appParameter);
     const QMap<QString, QString>& p = baseValues->appParameters;
-    const QString companycode = p.value(QStringLiteral("companycode"));
-    const QString username = p.value(QStringLiteral("username"));
-    const QString meetingCode = p.value(QStringLiteral("meetingCode"));
-    const QString phone = p.value(QStringLiteral("phone"));
-    const QString countryCode = p.value(QStringLiteral("mobileCountryCode"));
+    const auto [companycode, username, meetingCode, phone, countryCode] = linkTargetOf(p);
     qDebug().noquote() << "baseValues.companyCode == " + baseValues->companyCode;
     qDebug().noquote() << "baseValues.userName == " + baseValues->userName;
 

@@ -41,6 +41,13 @@ bool isLinkForAnotherAccount(const QString& companycode, const QString& username
            countryCode != baseValues->mobileCountryCode;
 }
 
+LinkTarget linkTargetOf(const QMap<QString, QString>& parameters)
+{
+    return {parameters.value(QStringLiteral("companycode")), parameters.value(QStringLiteral("username")),
+            parameters.value(QStringLiteral("meetingCode")), parameters.value(QStringLiteral("phone")),
+            parameters.value(QStringLiteral("mobileCountryCode"))};
+}
+
 QString linkInfoFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -280,11 +287,7 @@ void SplashSelect::linkJoinMeetingSlot()
         return;
 
     const QMap<QString, QString>& p = baseValues->appParameters;
-    const QString companycode = p.value(QStringLiteral("companycode"));
-    const QString username = p.value(QStringLiteral("username"));
-    const QString meetingCode = p.value(QStringLiteral("meetingCode"));
-    const QString phone = p.value(QStringLiteral("phone"));
-    const QString countryCode = p.value(QStringLiteral("mobileCountryCode"));
+    const auto [companycode, username, meetingCode, phone, countryCode] = linkTargetOf(p);
     // A link's nickname obeys the rules of a typed one; what is left of it decides below
     // whether the dialog joins at once.
     const QString name =

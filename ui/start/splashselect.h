@@ -2,6 +2,7 @@
 
 #include "borderdialog.h"
 
+#include <QMap>
 #include <QPointer>
 #include <QString>
 
@@ -12,6 +13,18 @@
 // code that both differ from the user's (a different phone alone does not count).
 bool isLinkForAnotherAccount(const QString& companycode, const QString& username, const QString& phone,
                              const QString& countryCode);
+
+// The fields of a meeting link that decide where it goes (which account, which meeting),
+// read from the parameters parseAppParameter() made of the link. The start screen and the
+// main window, whichever gets the link, read them alike.
+struct LinkTarget {
+    QString companyCode;
+    QString userName;
+    QString meetingCode;
+    QString phone;
+    QString countryCode;
+};
+LinkTarget linkTargetOf(const QMap<QString, QString>& parameters);
 
 
 namespace Ui {
