@@ -11,6 +11,7 @@
 #include "invitetext.h"
 #include "mainwindow.h"
 #include "mtgitem.h"
+#include "rowmenu.h"
 #include "sharemeeting.h"
 #include "signinform.h"
 #include "tmmtginvitehttp.h"
@@ -53,18 +54,6 @@ class TestE2eInvite : public QObject {
 
     mtgItem* rowFor(const QString& code) const { return E2eKit::rowFor(home, code); }
 
-    QAction* rowEntry(mtgItem* row, const QString& text) const
-    {
-        auto* button = row->findChild<QPushButton*>(QStringLiteral("noBorderSmallQPushButton"));
-        if (!button || !button->menu())
-            return nullptr;
-        for (QAction* a : button->menu()->actions()) {
-            if (a->text() == text)
-                return a;
-        }
-        return nullptr;
-    }
-
     bool waitForList() const { return E2eKit::waitForList(home); }
 
 private slots:
@@ -82,7 +71,7 @@ private slots:
         // The board meeting has a password: its invitation carries it.
         mtgItem* row = rowFor(QStringLiteral("800100300"));
         QVERIFY(row);
-        QAction* invite = rowEntry(row, QStringLiteral("邀请信息"));
+        QAction* invite = rowMenuEntry(row, QStringLiteral("邀请信息"));
         QVERIFY(invite);
         invite->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<ShareMeeting>(), 10000);

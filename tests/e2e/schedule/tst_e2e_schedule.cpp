@@ -3,11 +3,13 @@
 // change, against the simulator and the real request classes.
 
 #include "accountlogin.h"
+#include "apptestmain.h"
 #include "basefunctions.h"
 #include "dateitem.h"
 #include "e2ekit.h"
 #include "homescreen.h"
 #include "mtgitem.h"
+#include "rowmenu.h"
 #include "schedulemeeting.h"
 #include "screenprobe.h"
 #include "signinform.h"
@@ -174,13 +176,8 @@ private slots:
         mtgItem* row = rowFor(QStringLiteral("产品评审（端到端）"));
         QVERIFY(row);
         QTRY_VERIFY_WITH_TIMEOUT(home->isEnabled(), 10000);
-        QMenu* menu = row->findChild<QPushButton*>(QStringLiteral("noBorderSmallQPushButton"))->menu();
-        QVERIFY(menu);
-        QAction* change = nullptr;
-        for (QAction* a : menu->actions()) {
-            if (a->text() == QStringLiteral("修改会议"))
-                change = a;
-        }
+        QVERIFY(rowMenu(row));
+        QAction* change = rowMenuEntry(row, QStringLiteral("修改会议"));
         QVERIFY(change);
         change->trigger();
 
@@ -294,11 +291,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestE2eSchedule test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestE2eSchedule>(argc, argv);
 }
 
 #include "tst_e2e_schedule.moc"

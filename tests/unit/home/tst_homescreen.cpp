@@ -28,6 +28,7 @@
 #include "httptestserver.h"
 #include "modalanswer.h"
 #include "mtgitem.h"
+#include "rowmenu.h"
 #include "sharemeeting.h"
 #include "toplevelwidgets.h"
 #include "snackbar.h"
@@ -247,14 +248,7 @@ QString HomeScreenTest::toastText() const
 QAction* HomeScreenTest::rowEntry(const QString& text) const
 {
     mtgItem* row = firstRow();
-    auto* button = row ? row->findChild<QPushButton*>("noBorderSmallQPushButton") : nullptr;
-    if (!button || !button->menu())
-        return nullptr;
-    for (QAction* a : button->menu()->actions()) {
-        if (a->text() == text)
-            return a;
-    }
-    return nullptr;
+    return row ? rowMenuEntry(row, text) : nullptr;
 }
 
 // ---- the form and the list -------------------------------------------------------------

@@ -20,31 +20,9 @@
 #include "httptestserver.h"
 #include "mtgitem.h"
 #include "mtglistcontent.h"
+#include "rowmenu.h"
 
 namespace {
-
-QStringList menuTexts(mtgItem* row)
-{
-    QStringList texts;
-    auto* button = row->findChild<QPushButton*>(QStringLiteral("noBorderSmallQPushButton"));
-    if (button && button->menu()) {
-        for (QAction* a : button->menu()->actions())
-            texts << a->text();
-    }
-    return texts;
-}
-
-QAction* menuEntry(mtgItem* row, const QString& text)
-{
-    auto* button = row->findChild<QPushButton*>(QStringLiteral("noBorderSmallQPushButton"));
-    if (!button || !button->menu())
-        return nullptr;
-    for (QAction* a : button->menu()->actions()) {
-        if (a->text() == text)
-            return a;
-    }
-    return nullptr;
-}
 
 QString labelText(QWidget* w, const QString& role, int index = 0)
 {
@@ -165,7 +143,7 @@ void MeetingListTest::rowMenu()
 
     mtgItem row;
     row.setMeetingInfo("10:00", "11:00", "900100200", "周会", "mid-7", hostUserId, isAct);
-    QCOMPARE(menuTexts(&row), entries);
+    QCOMPARE(rowMenuTexts(&row), entries);
 
     QStringList seen;
     connect(&row, &mtgItem::mtgChangeSignal, [&](QString v) { seen << "change:" + v; });
@@ -174,7 +152,7 @@ void MeetingListTest::rowMenu()
     connect(&row, &mtgItem::mtgActChangeSignal, [&](QString v) { seen << "actChange:" + v; });
     connect(&row, &mtgItem::joinMeetingSignal, [&](QString v) { seen << "join:" + v; });
     for (const QString& e : entries)
-        menuEntry(&row, e)->trigger();
+        rowMenuEntry(&row, e)->trigger();
     QCOMPARE(seen, payloads);
 
     // Only activity meetings carry the marker.
@@ -436,9 +414,9 @@ void MeetingListTest::numericMembersReadAsText()
     QCOMPARE(labelText(row, "normalQLabel", 1), QStringLiteral("会议ID：123  456  789"));
     QCOMPARE(labelText(row, "size16QLabel"), QStringLiteral("09:00"));
     // Type 4 is an activity meeting and the first host is the signed-in user.
-    QCOMPARE(menuTexts(row), (QStringList{"修改会议", "邀请信息"}));
+    QCOMPARE(rowMenuTexts(row), (QStringList{"修改会议", "邀请信息"}));
     QSignalSpy actChange(row, &mtgItem::mtgActChangeSignal);
-    menuEntry(row, "修改会议")->trigger();
+    rowMenuEntry(row, "修改会议")->trigger();
     QCOMPARE(actChange.at(0).at(0).toString(), QStringLiteral("77"));
 }
 

@@ -26,6 +26,7 @@
 #include "httptestserver.h"
 #include "mtgitem.h"
 #include "mtglistcontent.h"
+#include "rowmenu.h"
 #include "waitingspinnerwidget.h"
 
 namespace {
@@ -69,12 +70,6 @@ QLabel* actTip(mtgItem* row)
             return l;
     }
     return nullptr;
-}
-
-QMenu* rowMenu(mtgItem* row)
-{
-    auto* button = row->findChild<QPushButton*>(QStringLiteral("noBorderSmallQPushButton"));
-    return button ? button->menu() : nullptr;
 }
 
 // What the row's menu offers and what each entry emits, as "signal:payload".
@@ -204,10 +199,7 @@ void MeetingListPoolTest::checkView(QScrollArea* list)
             QCOMPARE(labelText(r, "messageQLabel"), subjectOf(i));
             QCOMPARE(labelText(r, "normalQLabel", 1),
                      QStringLiteral("会议ID：%1").arg(formatMeetingCode(codeOf(i), QStringLiteral("  "))));
-            QStringList texts;
-            for (QAction* a : rowMenu(r)->actions())
-                texts << a->text();
-            QCOMPARE(texts, expectedMenu(i).entries);
+            QCOMPARE(rowMenuTexts(r), expectedMenu(i).entries);
             QCOMPARE(actTip(r)->toolTip(), activityOf(i) ? QStringLiteral("活动系统创建") : QString());
             QCOMPARE(!actTip(r)->pixmap(Qt::ReturnByValue).isNull(), activityOf(i));
             shownBy[r].insert(i);
@@ -258,10 +250,9 @@ void MeetingListPoolTest::longListScrolledBothWays()
     // The home screen still hears the row: its request names the row's present meeting.
     mtgItem* first = reused.first();
     const int firstMeeting = meetingAt(first->y());
-    for (QAction* a : rowMenu(first)->actions()) {
-        if (a->text() == QStringLiteral("邀请信息"))
-            a->trigger();
-    }
+    QAction* invite = rowMenuEntry(first, QStringLiteral("邀请信息"));
+    QVERIFY(invite);
+    invite->trigger();
     QVERIFY(server.waitForRequestCount(1));
     QCOMPARE(server.requests().value(0).queryValue("meetingCode"), codeOf(firstMeeting));
     QTRY_VERIFY(!home->findChild<WaitingSpinnerWidget*>()->isSpinning());
