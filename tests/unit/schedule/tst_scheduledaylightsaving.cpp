@@ -2,6 +2,7 @@
 // Europe/Berlin (31 March: 02:00 → 03:00; 27 October: 03:00 → 02:00). Run with
 // TZ=Europe/Berlin.
 
+#include "apptestmain.h"
 #include "basevalues.h"
 #include "scheduledialogfixture.h"
 
@@ -155,11 +156,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestScheduleDaylightSaving test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestScheduleDaylightSaving>(argc, argv);
 }
 
 #include "tst_scheduledaylightsaving.moc"

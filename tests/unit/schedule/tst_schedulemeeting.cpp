@@ -1,6 +1,7 @@
 // The schedule dialog through its real widgets against the local HTTP test server, with
 // the dialog's clock set by the test (TZ=UTC for these cases).
 
+#include "apptestmain.h"
 #include "basevalues.h"
 #include "meetingbodies.h"
 #include "scheduledialogfixture.h"
@@ -780,11 +781,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    baseValues = new BaseValues;
-    TestScheduleMeeting test;
-    return QTest::qExec(&test, argc, argv);
+    return runAppTest<TestScheduleMeeting>(argc, argv);
 }
 
 #include "tst_schedulemeeting.moc"
