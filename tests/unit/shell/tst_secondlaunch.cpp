@@ -1,6 +1,7 @@
 #include "httptestserver.h"
 #include "testrecords.h"
 #include "windowfinder.h"
+#include "x11stacking.h"
 
 #include <QApplication>
 #include <QDate>
@@ -29,23 +30,6 @@
 namespace {
 
 constexpr int kSlowTokenMs = 8000;
-
-QList<quint64> stackingOrder()
-{
-    QList<quint64> out;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (!xcb_connection_has_error(c)) {
-        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        if (xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
-            const xcb_window_t* kids = xcb_query_tree_children(r);
-            for (int i = 0; i < xcb_query_tree_children_length(r); ++i)
-                out.append(kids[i]);
-            std::free(r);
-        }
-    }
-    xcb_disconnect(c);
-    return out;
-}
 
 // Top-level windows of process pid whose title is title, in stacking order (bottom first).
 QList<quint64> windowsOf(qint64 pid, const QString& title)

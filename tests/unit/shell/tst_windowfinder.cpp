@@ -1,36 +1,13 @@
 #include "windowfinder.h"
+#include "x11stacking.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <QtTest>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <memory>
 
 namespace {
-
-// Stacking order of the root's children, bottom first, as the X server reports it.
-QList<quint64> stackingOrder()
-{
-    QList<quint64> out;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return out;
-    }
-    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
-    if (r) {
-        const xcb_window_t* kids = xcb_query_tree_children(r);
-        for (int i = 0; i < xcb_query_tree_children_length(r); ++i)
-            out.append(kids[i]);
-        std::free(r);
-    }
-    xcb_disconnect(c);
-    return out;
-}
 
 std::unique_ptr<QWidget> showWindow(const QString& title, int x)
 {
