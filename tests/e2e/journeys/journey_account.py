@@ -156,12 +156,10 @@ def journey_account():
         ui.shot("meeting-closed")
 
         # sign out from the account card: the start screen comes back
-        ui.click(ui.widget(home, role="push button", description="设置"))
-        card = wait_until("the account card", lambda: ui.windows_containing(None, "退出登录"), timeout=10)[0]
+        card = steps.account_card(ui, home)
         expect(ui.has(card, role="label", name="手机号：+86 13800000001"), "the card shows no phone number")
         ui.shot("account-card")
-        ui.click(ui.widget(card, role="push button", name="退出登录"))
-        steps.start_screen(ui, timeout=20)
+        steps.sign_out(ui, card)
         expect(not ui.windows_containing(steps.APP_TITLE, "预定会议"), "the home screen is still open")
         wait_until("the engine to sign out", lambda: client.engine().get("state") != "signedIn", timeout=10)
         ui.shot("signed-out")

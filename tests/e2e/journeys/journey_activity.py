@@ -85,12 +85,8 @@ def journey_activity():
         ui.shot("home-after-activity")
 
         # a guest on the attendee list: the phone number first, then the same two steps
-        ui.click(ui.widget(home, role="push button", description="设置"))
-        card = wait_until("the account card", lambda: ui.windows_containing(None, "退出登录"), timeout=10)[0]
-        ui.click(ui.widget(card, role="push button", name="退出登录"))
-        start = steps.start_screen(ui, timeout=20)
-        ui.click(ui.widget(start, role="push button", name="加入会议"))
-        join = ui.window("加入会议", contains="请输入您的昵称")
+        start = steps.sign_out(ui, steps.account_card(ui, home))
+        join = steps.join_dialog(ui, start)
         ui.type_into(ui.widget(join, description="请输入会议号"), ACTIVITY, shown="800  200  100")
         ui.type_into(ui.widget(join, description="请输入您的昵称"), "股东访客")
         ui.click(ui.widget(join, role="push button", name="加入会议"))

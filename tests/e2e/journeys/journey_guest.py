@@ -47,8 +47,7 @@ def journey_guest():
         # The screens have no window manager's frame: dragged by its title area, the start
         # screen itself follows the pointer.
         steps.drag_by_title(ui, j.desktop, start, 120, 80)
-        ui.click(ui.widget(start, role="push button", name="加入会议"))
-        join = ui.window("加入会议", contains="请输入您的昵称")
+        join = steps.join_dialog(ui, start)
         number = ui.widget(join, description="请输入会议号")
         ui.type_into(number, OPEN_MEETING, clear=False, shown="800  100  200")
         ui.type_into(ui.widget(join, description="请输入您的昵称"), "访客甲")
@@ -63,8 +62,7 @@ def journey_guest():
 
         # the number joined today is offered again in the join dialog
         start = steps.start_screen(ui)
-        ui.click(ui.widget(start, role="push button", name="加入会议"))
-        join = ui.window("加入会议", contains="请输入您的昵称")
+        join = steps.join_dialog(ui, start)
         wait_until("the last number in the field",
                    lambda: ui.text_of(ui.widget(join, description="请输入会议号")) == "800  100  200", timeout=5)
         wait_until("the remembered nickname",

@@ -21,6 +21,19 @@ def timed_toast(ui, text, started):
     log(f"{text!r} after {time.monotonic() - started:.1f} s")
 
 
+def usable_again(ui, window, button, what, timeout=10):
+    """Waits until the push button named button on window can be pressed again."""
+    wait_until(f"{what} usable again",
+               lambda: ui.enabled(ui.widget(window, role="push button", name=button)), timeout=timeout)
+
+
+def close_once_usable(ui, window, title, button, what, timeout=10):
+    """The dialog titled title closed by its 关闭 once its button can be pressed again."""
+    usable_again(ui, window, button, what, timeout)
+    ui.click(ui.widget(window, role="push button", description="关闭"))
+    ui.no_window(title)
+
+
 def fill_account(ui, screen):
     ui.type_into(ui.widget(screen, description="请输入公司代码"), "600001")
     ui.type_into(ui.widget(screen, description="请输入账号"), "zhangwei")
@@ -33,9 +46,7 @@ def journey_outage():
         client.start()
 
         # the meeting list's request hangs: the home screen tells so and stays usable
-        start = steps.start_screen(ui)
-        ui.click(ui.widget(start, role="push button", name="澄屿账号登录"))
-        account = steps.account_screen(ui)
+        account = steps.open_account_screen(ui)
         fill_account(ui, account)
         platform.control("fault", mode="slow", path="queryMeeting", delayMs="8000", count="1")
         ui.click(ui.widget(account, role="push button", name="登录"))
@@ -79,21 +90,14 @@ def journey_outage():
             timed_toast(ui, "请求超时", started)
             ui.shot("schedule-timed-out")
             expect(ui.window("预定会议", timeout=2), "the schedule dialog went away")
-            wait_until("the dialog usable again",
-                       lambda: ui.enabled(ui.widget(book, role="push button", name="预定会议")), timeout=10)
-            ui.click(ui.widget(book, role="push button", description="关闭"))
-            ui.no_window("预定会议")
+            close_once_usable(ui, book, "预定会议", "预定会议", "the dialog")
 
             # signing out needs no answer from the platform
             home = steps.home_screen(ui)
-            ui.click(ui.widget(home, role="push button", description="设置"))
-            card = wait_until("the account card", lambda: ui.windows_containing(None, "退出登录"), timeout=10)[0]
-            ui.click(ui.widget(card, role="push button", name="退出登录"))
-            start = steps.start_screen(ui, timeout=20)
+            start = steps.sign_out(ui, steps.account_card(ui, home))
 
             # a guest's join
-            ui.click(ui.widget(start, role="push button", name="加入会议"))
-            join = ui.window("加入会议", contains="请输入您的昵称")
+            join = steps.join_dialog(ui, start)
             ui.type_into(ui.widget(join, description="请输入会议号"), "800100200", shown="800  100  200")
             ui.type_into(ui.widget(join, description="请输入您的昵称"), "guestOut")
             started = time.monotonic()
@@ -101,22 +105,16 @@ def journey_outage():
             timed_toast(ui, TIMEOUT_TEXT, started)
             ui.shot("guest-join-timed-out")
             expect(client.engine().get("state") != "inMeeting", "joined without the platform")
-            wait_until("the join button usable again",
-                       lambda: ui.enabled(ui.widget(join, role="push button", name="加入会议")), timeout=15)
-            ui.click(ui.widget(join, role="push button", description="关闭"))
-            ui.no_window("加入会议")
+            close_once_usable(ui, join, "加入会议", "加入会议", "the join button", timeout=15)
 
             # account sign-in, then the phone screen's SMS code
-            start = steps.start_screen(ui)
-            ui.click(ui.widget(start, role="push button", name="澄屿账号登录"))
-            account = steps.account_screen(ui)
+            account = steps.open_account_screen(ui)
             fill_account(ui, account)
             started = time.monotonic()
             ui.click(ui.widget(account, role="push button", name="登录"))
             timed_toast(ui, TIMEOUT_TEXT, started)
             ui.shot("account-sign-in-timed-out")
-            wait_until("the sign-in button usable again",
-                       lambda: ui.enabled(ui.widget(account, role="push button", name="登录")), timeout=10)
+            usable_again(ui, account, "登录", "the sign-in button")
             expect(ui.text_of(ui.widget(account, description="请输入账号")) == "zhangwei",
                    "the form lost its contents")
             ui.click(ui.widget(account, role="push button", name="  手机登录"))

@@ -24,12 +24,10 @@ def sms_code(platform, phone, country="+86"):
 
 def sign_out(ui, home, phone_line):
     """Opens the account card, checks whose it is and signs out to the start screen."""
-    ui.click(ui.widget(home, role="push button", description="设置"))
-    card = wait_until("the account card", lambda: ui.windows_containing(None, "退出登录"), timeout=10)[0]
+    card = steps.account_card(ui, home)
     wait_until(f"the card to show {phone_line}", lambda: ui.has(card, role="label", name=phone_line), timeout=5)
     ui.shot("account-card")
-    ui.click(ui.widget(card, role="push button", name="退出登录"))
-    return steps.start_screen(ui, timeout=20)
+    return steps.sign_out(ui, card)
 
 
 def journey_signin():
@@ -38,9 +36,7 @@ def journey_signin():
         client.start()
 
         # phone sign-in: 李娜 with the code the simulator sent
-        start = steps.start_screen(ui)
-        ui.click(ui.widget(start, role="push button", name="澄屿账号登录"))
-        account = steps.account_screen(ui)
+        account = steps.open_account_screen(ui)
         ui.click(ui.widget(account, role="push button", name="  手机登录"))
         phone = steps.phone_screen(ui)
         ui.type_into(ui.widget(phone, description="请输入公司代码"), "600001")
@@ -66,9 +62,7 @@ def journey_signin():
         sign_out(ui, home, "手机号：+86 13800000002")
 
         # WeChat QR sign-in: the simulator's scan binds the code to 张伟's WeChat
-        start = steps.start_screen(ui)
-        ui.click(ui.widget(start, role="push button", name="澄屿账号登录"))
-        account = steps.account_screen(ui)
+        account = steps.open_account_screen(ui)
         ui.click(ui.widget(account, role="push button", name="微信扫码登录"))
         wait_until("the QR code to be waiting for a scan", lambda: platform.state().get("pendingQrUuid"), timeout=15)
         ui.window(steps.APP_TITLE, contains="请使用微信扫码登录", timeout=15)

@@ -27,6 +27,31 @@ def home_screen(ui, pid=None, timeout=30):
     return ui.window(APP_TITLE, pid=pid, contains="预定会议", timeout=timeout)
 
 
+def open_account_screen(ui):
+    """From the start screen, 澄屿账号登录: the account sign-in screen."""
+    start = start_screen(ui)
+    ui.click(ui.widget(start, role="push button", name="澄屿账号登录"))
+    return account_screen(ui)
+
+
+def join_dialog(ui, start):
+    """From the start screen, 加入会议: the join dialog."""
+    ui.click(ui.widget(start, role="push button", name="加入会议"))
+    return ui.window("加入会议", contains="请输入您的昵称")
+
+
+def account_card(ui, home):
+    """From the home screen, 设置: the account card."""
+    ui.click(ui.widget(home, role="push button", description="设置"))
+    return wait_until("the account card", lambda: ui.windows_containing(None, "退出登录"), timeout=10)[0]
+
+
+def sign_out(ui, card):
+    """退出登录 on the account card: the start screen comes back."""
+    ui.click(ui.widget(card, role="push button", name="退出登录"))
+    return start_screen(ui, timeout=20)
+
+
 def message_dialog(ui, text=None, pid=None, timeout=15):
     """The one- or two-button notice ("温馨提示"); with text, one that shows it."""
     return ui.window("温馨提示", pid=pid, contains=text, timeout=timeout)

@@ -510,11 +510,15 @@ class Screens:
             apps.append(app)
         return apps
 
-    def _showing(self, acc):
+    def _has_state(self, acc, state):
+        # A widget that goes away while it is read has none of its states any more.
         try:
-            return acc.getState().contains(self.pyatspi.STATE_SHOWING)
+            return acc.getState().contains(state)
         except Exception:
             return False
+
+    def _showing(self, acc):
+        return self._has_state(acc, self.pyatspi.STATE_SHOWING)
 
     def windows(self, pid=None):
         """Top-level windows that are on the screen, as (accessible, title)."""
@@ -573,10 +577,7 @@ class Screens:
         return [name for _, name in self.windows(pid)]
 
     def _visible(self, acc):
-        try:
-            return acc.getState().contains(self.pyatspi.STATE_VISIBLE)
-        except Exception:
-            return False
+        return self._has_state(acc, self.pyatspi.STATE_VISIBLE)
 
     def walk(self, root, showing=True):
         """The widgets under root; showing=True: only those on the screen, "visible": also
@@ -670,22 +671,13 @@ class Screens:
             return acc.name or ""
 
     def enabled(self, acc):
-        try:
-            return acc.getState().contains(self.pyatspi.STATE_ENABLED)
-        except Exception:
-            return False
+        return self._has_state(acc, self.pyatspi.STATE_ENABLED)
 
     def checked(self, acc):
-        try:
-            return acc.getState().contains(self.pyatspi.STATE_CHECKED)
-        except Exception:
-            return False
+        return self._has_state(acc, self.pyatspi.STATE_CHECKED)
 
     def focused(self, acc):
-        try:
-            return acc.getState().contains(self.pyatspi.STATE_FOCUSED)
-        except Exception:
-            return False
+        return self._has_state(acc, self.pyatspi.STATE_FOCUSED)
 
     def dump(self, window):
         """The window's widgets as text (for failure reports and while writing a journey)."""
