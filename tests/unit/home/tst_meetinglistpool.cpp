@@ -229,12 +229,19 @@ void MeetingListPoolTest::longListScrolledBothWays()
 
     QScrollBar* bar = list->verticalScrollBar();
     const int step = list->viewport()->height();
-    for (int v = 0; v <= bar->maximum() + step; v += step) {
-        bar->setValue(v);
-        checkView(list);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    // A view at a time from from to to (by: the signed step), each view checked; false once
+    // a check failed, as the views after it would only repeat the failure.
+    auto scrollChecking = [&](int from, int to, int by) {
+        for (int v = from; by > 0 ? v <= to : v >= to; v += by) {
+            bar->setValue(v);
+            checkView(list);
+            if (QTest::currentTestFailed())
+                return false;
+        }
+        return true;
+    };
+    if (!scrollChecking(0, bar->maximum() + step, step))
+        return;
     // The pools were used up and their widgets went on to other meetings.
     QCOMPARE(int(shownBy.size()), mtgListContent::kRowPoolSize);
     QCOMPARE(headersSeen.size(), mtgListContent::kHeaderPoolSize);
@@ -265,12 +272,8 @@ void MeetingListPoolTest::longListScrolledBothWays()
     }
 
     // And back up to the top, reusing in the other direction.
-    for (int v = bar->maximum(); v >= -step; v -= step) {
-        bar->setValue(v);
-        checkView(list);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    if (!scrollChecking(bar->maximum(), -step, -step))
+        return;
     QCOMPARE(int(shownBy.size()), mtgListContent::kRowPoolSize);
     QCOMPARE(headersSeen.size(), mtgListContent::kHeaderPoolSize);
 }
