@@ -40,15 +40,12 @@ inline const QByteArray kUuidLoginPath = "/capital-idm/api/user/simulateLoginByU
 inline const QByteArray kCodePath = "/capital-idm/api/user/getVerifyCode";
 inline const QByteArray kTokenPath = "/tencent-meeting/user/token";
 
-// The form widget name below screen; a missing one ends the test, as nothing after it
-// could mean anything.
+// The form widget name below screen: formWidget() (screenprobe.h), by the short name the
+// sign-in tests read best with.
 template <typename T>
 T w(const QWidget* screen, const char* name)
 {
-    T widget = SignInForm::findFormWidget<T>(screen, name);
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
+    return formWidget<T>(screen, name);
 }
 
 // A screen as the screen before it opens it: placed at pos, shown.
