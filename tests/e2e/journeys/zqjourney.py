@@ -50,6 +50,18 @@ def expect(condition, message):
         raise JourneyError(message)
 
 
+def end_process(process):
+    """Ends a process that still runs: asked first, killed when it does not go in 5 s."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(5)
+
+
 def log(message):
     print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
 
@@ -197,13 +209,7 @@ class Platform:
         if self.process is not None and self.process.poll() is None:
             self.resume()  # a stopped process would not see the termination
         for process in (self.process, getattr(self, "_pump", None)):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait(5)
+            end_process(process)
 
     def pause(self):
         os.kill(self.process.pid, signal.SIGSTOP)
@@ -414,13 +420,7 @@ class Client:
 
     def stop(self):
         for process in self.processes:
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait(5)
+            end_process(process)
         for output in self.outputs:
             output.close()
 
