@@ -15,6 +15,7 @@
 #include "basevalues.h"
 #include "httphelper.h"
 #include "httptestserver.h"
+#include "logcapture.h"
 #include "logincomverifyhttp.h"
 #include "loginhttp.h"
 #include "loginwxbindinghttp.h"
@@ -55,18 +56,6 @@ protected:
     void emitResult(const QString&) override {}
     void onSuccess(const QJsonValue&, const QJsonObject&) override {}
 };
-
-namespace {
-QStringList captured;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    captured << message;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-} // namespace
 
 class HttpHelperTest : public QObject
 {
@@ -399,8 +388,7 @@ void HttpHelperTest::lateReplyIsOnlyLogged() {
     // The caller has shown the time-out; the answer that comes afterwards must neither
     // reach it nor stop the time-out of the send it made since.
     server.setHandler(scriptedByCode);
-    captured.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
+    LogCapture logged;
     {
         LoginComVerifyHttp request;
         request.setTimeoutInterval(300);
@@ -413,9 +401,9 @@ void HttpHelperTest::lateReplyIsOnlyLogged() {
         request.sendComVerify("silent"); // its time-out is due after the late answer
         QTRY_COMPARE_WITH_TIMEOUT(texts.size(), 2, 5000);
         QCOMPARE(texts, (QStringList{"error:请求超时", "error:请求超时"}));
-        QVERIFY(captured.join('\n').contains("reply after its time-out was reported, not used (status 200"));
+        QVERIFY(logged.text().contains("reply after its time-out was reported, not used (status 200"));
     }
-    qInstallMessageHandler(previousHandler);
+    logged.stop();
     server.releaseWaiting();
 }
 
@@ -466,8 +454,7 @@ void HttpHelperTest::unusableReplyIsLoggedWithoutItsBody()
     server.setRoute("POST", "/capital-cloud-api/application/portCloudApplication",
                     ScriptedResponse::raw(200, page, "text/html"));
     server.setRoute("POST", "/capital-idm/api/user/loginByType", ScriptedResponse::raw(200, wrongShape, "application/json"));
-    captured.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
+    LogCapture logged;
     {
         LoginComVerifyHttp check;
         check.setTimeoutInterval(100);
@@ -479,10 +466,10 @@ void HttpHelperTest::unusableReplyIsLoggedWithoutItsBody()
         login.sendAccountLogin("600001", "zhangsan", "pw", 1);
         QTRY_VERIFY(checked.count() == 1 && signedIn.count() == 1);
     }
-    qInstallMessageHandler(previousHandler);
+    logged.stop();
 
-    const QStringList lines = captured.filter("reply without a usable result");
-    const QString all = captured.join('\n');
+    const QStringList lines = logged.lines().filter("reply without a usable result");
+    const QString all = logged.text();
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.filter(QString("LoginComVerifyHttp: reply without a usable result (status 200, %1 bytes, text/html)")
                               .arg(page.size())).size() == 1, qPrintable(all));
@@ -568,8 +555,7 @@ void HttpHelperTest::secretsNeverReachTheLog()
     const QString secretUuid = "uuid-0123456789-SECRET";
     const QString secretToken = "gw-access-0123456789-SECRET";
     baseValues->clientSecret = "client-secret-0123456789-SECRET";
-    captured.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
+    LogCapture logged;
 
     // Payloads that are logged carry the uuid and a token.
     server.setRoute("POST", "/capital-idm/api/user/getWeixinLoginUrl",
@@ -600,10 +586,10 @@ void HttpHelperTest::secretsNeverReachTheLog()
         token.sendServiceToken();
         QVERIFY(s3.wait(3000));
     }
-    qInstallMessageHandler(previousHandler);
+    logged.stop();
     server.releaseWaiting();
 
-    const QString all = captured.join('\n');
+    const QString all = logged.text();
     QVERIFY2(all.contains("service token fail! error message = InternalServerError"), qPrintable(all));
     QVERIFY2(all.contains("service token error: 请求超时"), qPrintable(all));
     QVERIFY2(all.contains("http://qr"), qPrintable(all));  // the payload is logged …
@@ -695,18 +681,17 @@ void HttpHelperTest::answerSizeLimit()
     QFETCH(int, size);
     QFETCH(bool, delivered);
     server.setRoute("GET", "/big", ScriptedResponse::raw(200, QByteArray(size, 'x'), "application/json"));
-    captured.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
+    LogCapture logged;
     ProbeHttp probe;
     QSignalSpy handled(&probe, &ProbeHttp::handled);
     probe.get(server.baseUrl() + "big");
     const bool got = handled.wait(10000);
-    qInstallMessageHandler(previousHandler);
+    logged.stop();
     QVERIFY(got);
     QCOMPARE(probe.calls.size(), 1);
     QCOMPARE(probe.calls[0].status, delivered ? 200 : 0);
     QCOMPARE(probe.calls[0].body.size(), delivered ? size : 0);
-    QCOMPARE(captured.filter("refused unread").size(), delivered ? 0 : 1);
+    QCOMPARE(logged.lines().filter("refused unread").size(), delivered ? 0 : 1);
 }
 
 void HttpHelperTest::longMessageIsLoggedAsAnExcerpt()
@@ -714,17 +699,16 @@ void HttpHelperTest::longMessageIsLoggedAsAnExcerpt()
     // Within the size limit, yet far longer than a log line should be.
     const QString message(300000, QChar(0x9519));
     server.setFallback(ScriptedResponse::failure("1001", message));
-    captured.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
+    LogCapture logged;
     LoginHttp login;
     QSignalSpy signedIn(&login, &LoginHttp::sendLoginResultSignal);
     login.sendAccountLogin("600001", "zhangsan", "pw", 1);
     const bool got = signedIn.wait(10000);
-    qInstallMessageHandler(previousHandler);
+    logged.stop();
     QVERIFY(got);
-    QVERIFY(!captured.isEmpty());
-    QVERIFY2(captured.join('\n').contains(QChar(0x9519)), "the message's start is logged");
-    for (const QString& line : qAsConst(captured))
+    QVERIFY(!logged.lines().isEmpty());
+    QVERIFY2(logged.text().contains(QChar(0x9519)), "the message's start is logged");
+    for (const QString& line : logged.lines())
         QVERIFY2(line.size() < 4096, qPrintable(QString::number(line.size())));
 }
 

@@ -11,24 +11,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 #include "basevalues.h"
 #include "enginecontrol.h"
+#include "logcapture.h"
 #include "logmask.h"
 #include "meetingsdk.h"
 #include "wemeetmanager.h"
 #include "zqmeetingserver.h"
 
 namespace {
-
-QStringList g_captured;
-QtMessageHandler g_previous = nullptr;
-
-void capture(QtMsgType type, const QMessageLogContext& context, const QString& msg)
-{
-    g_captured << msg;
-    if (g_previous)
-        g_previous(type, context, msg);
-}
 
 QString engineStatePath()
 {
@@ -50,12 +43,15 @@ const char kMeetingPassword[] = "864213";
 class TestLogMasking : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<LogCapture> logged;
+
 private slots:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(capture);
+        // Made here, not with the test object: QTest installs its own handler when it starts.
+        logged = std::make_unique<LogCapture>();
     }
-    void init() { g_captured.clear(); }
+    void init() { logged->clear(); }
 
     void maskedLink_data()
     {
@@ -140,7 +136,7 @@ private slots:
         socket.flush();
         QVERIFY(arrived.wait(3000));
         QCOMPARE(arrived.first().first().toString(), QString::fromLatin1(link));  // delivered unchanged
-        const QString all = g_captured.join('\n');
+        const QString all = logged->text();
         QVERIFY2(all.contains("meetingCode=900100200"), qPrintable(all));
         QVERIFY2(!all.contains(QString::fromLatin1(secret)), qPrintable(all));
         QVERIFY2(all.size() < 1024, qPrintable(QString::number(all.size())));
@@ -177,7 +173,7 @@ private slots:
         for (const char* secret : {kSdkToken, kIdToken, kMeetingPassword})
             QVERIFY2(!state.contains(secret), state.constData());
 
-        const QString all = g_captured.join('\n');
+        const QString all = logged->text();
         QVERIFY2(all.contains("WeMeetManager...InviteMeeting...invite_info = "), qPrintable(all));
         QVERIFY2(all.contains("900100200"), qPrintable(all));
         for (const char* secret : {kSdkToken, kIdToken, kMeetingPassword})
@@ -201,10 +197,10 @@ private slots:
         QFETCH(QByteArray, url);
         QFETCH(bool, accepted);
         QVERIFY(MeetingEngineControl::engineState() != QLatin1String("idle"));
-        g_captured.clear();
+        logged->clear();
         GetWemeetSDKInstance()->GetAuthenticationService()->JumpUrlWithLoginStatus(url.constData());
-        QTRY_VERIFY(g_captured.join('\n').contains("JumpUrlWithLoginStatus...code = "));
-        const QString all = g_captured.join('\n');
+        QTRY_VERIFY(logged->text().contains("JumpUrlWithLoginStatus...code = "));
+        const QString all = logged->text();
         QCOMPARE(all.contains("JumpUrlWithLoginStatus...code =  0 "), accepted);
     }
 };
