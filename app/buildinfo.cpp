@@ -4,7 +4,8 @@
 
 bool BuildInfo::isDemoKey(const QString& trustedKeyHex)
 {
-    return trustedKeyHex.trimmed().compare(QLatin1String(ZQ_DEMO_UPDATE_PUBLIC_KEY), Qt::CaseInsensitive) == 0;
+    return trustedKeyHex.trimmed().compare(QLatin1String(ZQ_DEMO_UPDATE_PUBLIC_KEY), Qt::CaseInsensitive) ==
+           0;
 }
 
 QString BuildInfo::versionText(const QString& number, const QString& trustedKeyHex, bool demoBuild)

@@ -11,4 +11,4 @@ bool isDemoKey(const QString& trustedKeyHex);
 QString versionText(const QString& number, const QString& trustedKeyHex, bool demoBuild);
 // The same for this build's own key and setting.
 QString versionText(const QString& number);
-}
+} // namespace BuildInfo

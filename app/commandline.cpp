@@ -22,7 +22,8 @@ const char kUsage[] =
     "-stylesheet FILE, -qwindowgeometry GEOMETRY, -reverse.\n";
 
 // Qt's options as QApplication takes them, with one or two leading dashes.
-bool isQtOption(const std::string& name, bool* takesValue) {
+bool isQtOption(const std::string& name, bool* takesValue)
+{
     static const char* const withValue[] = {
         "platform",   "platformpluginpath", "platformtheme", "plugin",      "display", "style",
         "stylesheet", "qwindowgeometry",    "qwindowtitle",  "qwindowicon", "session"};
@@ -49,7 +50,8 @@ bool isQtOption(const std::string& name, bool* takesValue) {
 
 // What a user typed, fit for one line of the terminal: control characters shown as '?'
 // and a long argument cut, so that pasted junk cannot spread over the screen.
-std::string printable(const char* text) {
+std::string printable(const char* text)
+{
     std::string out;
     for (const char* p = text; *p && out.size() < 60; ++p)
         out += (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) ? '?' : *p;
@@ -60,7 +62,8 @@ std::string printable(const char* text) {
 
 } // namespace
 
-bool commandLineEndsProgram(int argc, char* argv[], int* exitCode) {
+bool commandLineEndsProgram(int argc, char* argv[], int* exitCode)
+{
     bool help = false;
     bool version = false;
     for (int i = 1; i < argc; ++i) {
@@ -97,7 +100,8 @@ bool commandLineEndsProgram(int argc, char* argv[], int* exitCode) {
     if (help)
         std::fputs(kUsage, stdout);
     else if (version)
-        std::printf("zqmeeting %s\n", BuildInfo::versionText(QStringLiteral(ZQ_VERSION)).toUtf8().constData());
+        std::printf("zqmeeting %s\n",
+                    BuildInfo::versionText(QStringLiteral(ZQ_VERSION)).toUtf8().constData());
     else
         return false;
     std::fflush(stdout);

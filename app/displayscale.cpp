@@ -30,7 +30,7 @@ constexpr double kLowestDpi = 48.0;
 constexpr double kHighestDpi = 768.0;
 constexpr double kHighestFactor = 4.0;
 
-}
+} // namespace
 
 double statedDpiIn(const QByteArray& resources)
 {
@@ -90,9 +90,8 @@ DisplayScale chooseDisplayScale(const QProcessEnvironment& env, const QByteArray
     // Our screens are never drawn smaller than designed.
     const double quarters = std::round(scale.statedDpi / kBaseDpi * 4.0) / 4.0;
     scale.factor = std::min(kHighestFactor, std::max(1.0, quarters));
-    scale.reason = QStringLiteral("the desktop states %1 dpi, drawing at %2")
-                       .arg(scale.statedDpi)
-                       .arg(scale.factor);
+    scale.reason =
+        QStringLiteral("the desktop states %1 dpi, drawing at %2").arg(scale.statedDpi).arg(scale.factor);
     return scale;
 }
 
@@ -107,7 +106,8 @@ DisplayScale prepareDisplayScale()
         // unrounded makes windows and their text grow by the same factor.
         qputenv("QT_FONT_DPI", QByteArray::number(qRound(g_last.factor * kBaseDpi)));
         g_fontDpiSet = true;
-        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     }
     return g_last;
 }

@@ -22,8 +22,7 @@
 
 #include <climits>
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     m_navigator = new Navigator(this);
     connect(m_navigator, &Navigator::endRequested, this, &MainWindow::closeSelfSlot);
@@ -156,7 +155,8 @@ void MainWindow::wmLogoutCompleteSlot()
 
 void MainWindow::receiveAppParameterSlot(QString appParameter)
 {
-    qDebug().noquote() << QString("receiveAppParameter = %1").arg(LogMask::excerpt(maskedLink(appParameter), 512));
+    qDebug().noquote()
+        << QString("receiveAppParameter = %1").arg(LogMask::excerpt(maskedLink(appParameter), 512));
     baseValues->appParameters = parseAppParameter(appParameter);
     const QMap<QString, QString>& p = baseValues->appParameters;
     const auto [companycode, username, meetingCode, phone, countryCode] = linkTargetOf(p);
@@ -182,9 +182,7 @@ void MainWindow::receiveAppParameterSlot(QString appParameter)
         } else
             baseValues->appParameters.clear();
         break;
-    default:
-        emit bridge->linkJoinMeetingSignal();
-        break;
+    default: emit bridge->linkJoinMeetingSignal(); break;
     }
 }
 
@@ -196,7 +194,7 @@ void centreOnPrimaryScreen(QWidget& dlg)
         dlg.move((area.width() - dlg.width()) / 2, (area.height() - dlg.height()) / 2);
     }
 }
-}
+} // namespace
 
 int MainWindow::execCentred(TwoBtnDlg& dlg)
 {
@@ -258,7 +256,7 @@ void MainWindow::showJoinNewMeetingMsgSlot()
         const QMap<QString, QString> link = m_newMeetingLink;
         m_newMeetingLink.clear();
         if (result == QDialog::Accepted) {
-            baseValues->appParameters = link;  // for the join that follows the leave
+            baseValues->appParameters = link; // for the join that follows the leave
             WeMeetManager::instance()->leaveMeeting();
         } else if (baseValues->appParameters == link) {
             // A link that came meanwhile and is being joined keeps its parameters.
@@ -278,12 +276,15 @@ void connectSessionEvents(ZQMeetingServer* server, MainWindow* window)
 {
     WeMeetManager* bridge = WeMeetManager::instance();
     if (server)
-        QObject::connect(server, &ZQMeetingServer::sendAppParamterSignal, window, &MainWindow::receiveAppParameterSlot);
-    QObject::connect(bridge, &WeMeetManager::OnLeaveMeetingFinishSignal, window, &MainWindow::wmLeaveMeetingCompleteSlot);
+        QObject::connect(server, &ZQMeetingServer::sendAppParamterSignal, window,
+                         &MainWindow::receiveAppParameterSlot);
+    QObject::connect(bridge, &WeMeetManager::OnLeaveMeetingFinishSignal, window,
+                     &MainWindow::wmLeaveMeetingCompleteSlot);
     QObject::connect(bridge, &WeMeetManager::OnLeaveWaitingRoomFinishSignal, window,
                      &MainWindow::wmLeaveWaitingRoomCompleteSlot);
     QObject::connect(bridge, &WeMeetManager::OnLogoutFinishSignal, window, &MainWindow::wmLogoutCompleteSlot);
-    QObject::connect(bridge, &WeMeetManager::OnForcedLogoutFinishSignal, window, &MainWindow::wmForcedLogoutCompleteSlot);
+    QObject::connect(bridge, &WeMeetManager::OnForcedLogoutFinishSignal, window,
+                     &MainWindow::wmForcedLogoutCompleteSlot);
     QObject::connect(bridge, &WeMeetManager::OnShareToMeetingFinishSignal, window,
                      &MainWindow::wmShareToMeetingCompleteSlot);
 }

@@ -75,7 +75,7 @@ private:
     QMap<QString, QString> m_newMeetingLink;
 
     QTimer* m_refreshTimer = nullptr;
-    Navigator* m_navigator = nullptr;  // opens every screen of the run
+    Navigator* m_navigator = nullptr; // opens every screen of the run
 };
 
 // The process-wide connections of start-up: links handed over by a second launch, and the

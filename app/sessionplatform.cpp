@@ -18,15 +18,17 @@ SessionPlatform chooseSessionPlatform(const SessionEnvironment& session)
         return choice;
     }
     if (session.display.isEmpty()) {
-        choice.reason = QStringLiteral("Wayland session without XWayland (no DISPLAY): Qt's own choice; frameless "
-                                       "windows may not move and a second launch may not raise the running copy");
+        choice.reason =
+            QStringLiteral("Wayland session without XWayland (no DISPLAY): Qt's own choice; frameless "
+                           "windows may not move and a second launch may not raise the running copy");
         return choice;
     }
     choice.useXcb = true;
-    choice.reason = QStringLiteral("Wayland session: running on XWayland (DISPLAY %1), since the frameless windows are "
-                                   "moved by the program, a second launch raises the running copy through X11 and "
-                                   "the meeting windows need X11")
-                        .arg(QString::fromLocal8Bit(session.display));
+    choice.reason =
+        QStringLiteral("Wayland session: running on XWayland (DISPLAY %1), since the frameless windows are "
+                       "moved by the program, a second launch raises the running copy through X11 and "
+                       "the meeting windows need X11")
+            .arg(QString::fromLocal8Bit(session.display));
     return choice;
 }
 

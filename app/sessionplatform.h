@@ -14,10 +14,10 @@
 
 // What the start-up sees of its session.
 struct SessionEnvironment {
-    QByteArray waylandDisplay; // WAYLAND_DISPLAY
-    QByteArray sessionType;    // XDG_SESSION_TYPE
-    QByteArray display;        // DISPLAY (XWayland's, in a Wayland session)
-    QByteArray qpaPlatform;    // QT_QPA_PLATFORM
+    QByteArray waylandDisplay;     // WAYLAND_DISPLAY
+    QByteArray sessionType;        // XDG_SESSION_TYPE
+    QByteArray display;            // DISPLAY (XWayland's, in a Wayland session)
+    QByteArray qpaPlatform;        // QT_QPA_PLATFORM
     bool platformArgument = false; // -platform on the command line
 };
 

@@ -32,7 +32,8 @@ bool acquireSingleInstanceGuard()
     // way a process can end, so staleness never needs deciding. (QLockFile would also write
     // and fdatasync the file before the first window: up to tens of milliseconds on a busy
     // disk.) Close-on-exec, so that a program started from here never inherits the guard.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -57,7 +58,7 @@ void reportAndEnd(const QString& text)
 // that wait for somebody to press a button.
 constexpr int runningNoticeMs = 3000;
 
-}
+} // namespace
 
 int handOverToRunningCopy(int argc, char* argv[])
 {
@@ -73,7 +74,8 @@ int handOverToRunningCopy(int argc, char* argv[])
 
     bool linkTaken = false;
     if (argc == 2)
-        linkTaken = client->sendAppParameter(QString::fromLocal8Bit(argv[1])) == QLatin1String("Hello Client");
+        linkTaken =
+            client->sendAppParameter(QString::fromLocal8Bit(argv[1])) == QLatin1String("Hello Client");
     // A link that did not get through: the running copy is busy or not answering. A notice
     // here would only keep this copy alive until someone closes it, one copy per click.
     if (argc == 2 && !linkTaken)

@@ -38,10 +38,10 @@ void prepareProcessEnvironment()
     // one would silently mean UTC.
     if (!qEnvironmentVariableIsSet("TZ")) {
         const QByteArray zone = QTimeZone::systemTimeZoneId();
-        const QByteArray zoneDir = qEnvironmentVariableIsEmpty("TZDIR") ? QByteArray("/usr/share/zoneinfo")
-                                                                        : qgetenv("TZDIR");
-        if (!zone.isEmpty() && !zone.contains("..")
-            && QFileInfo(QString::fromLocal8Bit(zoneDir + '/' + zone)).isFile())
+        const QByteArray zoneDir =
+            qEnvironmentVariableIsEmpty("TZDIR") ? QByteArray("/usr/share/zoneinfo") : qgetenv("TZDIR");
+        if (!zone.isEmpty() && !zone.contains("..") &&
+            QFileInfo(QString::fromLocal8Bit(zoneDir + '/' + zone)).isFile())
             qputenv("TZ", ':' + zone);
     }
 }
@@ -138,7 +138,8 @@ void applyLookAndLanguage(QApplication& app)
     // Where that family is not installed, the next best Chinese sans-serif family stands
     // in for it, so that fontconfig does not pick a face without Chinese glyphs.
     const QStringList fallbacks = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                                   QStringLiteral("Source Han Sans SC"), QStringLiteral("Droid Sans Fallback")};
+                                   QStringLiteral("Source Han Sans SC"),
+                                   QStringLiteral("Droid Sans Fallback")};
     QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), fallbacks);
     QApplication::setFont(font);
 }
@@ -147,7 +148,8 @@ void logVersion()
 {
     qDebug().noquote() << QString("澄屿云会议v%1").arg(BuildInfo::versionText(baseValues->versionNo));
     if (BuildInfo::isDemoKey(QStringLiteral(ZQ_UPDATE_PUBLIC_KEY)))
-        qDebug().noquote() << QStringLiteral("演示版本：更新安装程序以演示密钥校验，该密钥的私钥随源码公开，请勿用于正式部署");
+        qDebug().noquote() << QStringLiteral(
+            "演示版本：更新安装程序以演示密钥校验，该密钥的私钥随源码公开，请勿用于正式部署");
 }
 
 void offerUpdateAtStartup(const StartupWaits& waits)

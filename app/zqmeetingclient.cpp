@@ -12,11 +12,9 @@ namespace {
 int g_waitTimeout = 2000;
 // "Hello Client" and some room; a longer answer is not the running copy's.
 constexpr qint64 maxReplyBytes = 64;
-}
+} // namespace
 
-ZQMeetingClient::ZQMeetingClient(QObject* parent)
-    : QObject(parent)
-    , m_socket(new QLocalSocket)
+ZQMeetingClient::ZQMeetingClient(QObject* parent) : QObject(parent), m_socket(new QLocalSocket)
 {
     connect(m_socket, &QLocalSocket::connected, this, &ZQMeetingClient::socketConnectedSlot);
     connect(m_socket, &QLocalSocket::disconnected, this, &ZQMeetingClient::socketDisconnectedSlot);
@@ -62,7 +60,8 @@ QString ZQMeetingClient::sendAppParameter(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     if (bytes.size() > maxLocalChannelTextBytes) {
-        qWarning().noquote() << QStringLiteral("local channel: a text of %1 bytes is no link, not sent").arg(bytes.size());
+        qWarning().noquote()
+            << QStringLiteral("local channel: a text of %1 bytes is no link, not sent").arg(bytes.size());
         return QString();
     }
     if (isConnected()) {

@@ -21,11 +21,9 @@ QString resolveChannel(const QString& name)
 constexpr int maxPendingTexts = 8;
 // A link in the log: long enough to recognise it, never a whole flood.
 constexpr int loggedTextChars = 512;
-}
+} // namespace
 
-ZQMeetingServer::ZQMeetingServer(QObject* parent)
-    : QObject(parent)
-    , m_server(new QLocalServer)
+ZQMeetingServer::ZQMeetingServer(QObject* parent) : QObject(parent), m_server(new QLocalServer)
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &ZQMeetingServer::serverNewConnectionSlot);

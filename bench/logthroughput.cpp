@@ -47,7 +47,7 @@ double run(int threads, int lines)
     return clock.nsecsElapsed() / 1.0e9;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {

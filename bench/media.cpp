@@ -7,12 +7,11 @@
 //   defaults also from ZQ_BENCH_MEDIA_COUNTS, _RUNS, _SIZE, _FPS, _WINDOW_S, _WARMUP (0 = none)
 //
 // It starts a private Janus (scripts/media-server of ZQ_SOURCE_DIR) and stops it at the end.
-// After one uncounted warm-up meeting, for every count and run: a new room that admits one new token per participant; the
-// participants load the media library, and once all have, they are told to start at the
-// same moment (test sources in distinct colours and tones, VP8, headless). Each reports the
-// time from start() to the first picture in each other participant's colour; then all
-// measure their own utime+stime over the same window, and Janus's memory is read while
-// they are still in the room.
+// After one uncounted warm-up meeting, for every count and run: a new room that admits one new token per
+// participant; the participants load the media library, and once all have, they are told to start at the same
+// moment (test sources in distinct colours and tones, VP8, headless). Each reports the time from start() to
+// the first picture in each other participant's colour; then all measure their own utime+stime over the same
+// window, and Janus's memory is read while they are still in the room.
 //
 // --stages: every participant writes the moments of its join's stages (websocket, session,
 // publisher, each subscription, ICE, first RTP, first decoded picture) to stderr, each
@@ -27,7 +26,8 @@
 //               rss_kib=.. fps=pJ:..,.. tone=pJ:ok|<Hz>,..   (joined: our feed published;
 //               feed: pJ's feed announced; first: pJ's picture here, all from start())
 //   janus count=N run=R rss_kib=.. cpu_pct=..
-//   summary count=N first_ms_median=.. first_ms_max=.. cpu_pct_median=.. rss_kib_median=.. fps_min=.. janus_rss_kib=..
+//   summary count=N first_ms_median=.. first_ms_max=.. cpu_pct_median=.. rss_kib_median=.. fps_min=..
+//   janus_rss_kib=..
 // Exit 0 when everything was measured, 77 when the machine has no interface ICE can use,
 // 1 (with the reason on stderr) when a measurement could not be made. Nothing here judges
 // a figure.
@@ -66,18 +66,21 @@ const Who palette[] = {{"p1", 0xe02020, 440},  {"p2", 0x20c040, 660},  {"p3", 0x
                        {"p7", 0xf08020, 1760}, {"p8", 0x808080, 1980}};
 constexpr int maxParticipants = int(sizeof(palette) / sizeof(palette[0]));
 
-void out(const QString& line) {
+void out(const QString& line)
+{
     std::fputs(qPrintable(line + "\n"), stdout);
     std::fflush(stdout);
 }
 
-void complain(const QString& line) {
+void complain(const QString& line)
+{
     std::fputs(qPrintable("bench_media: " + line + "\n"), stderr);
     std::fflush(stderr);
 }
 
 // Ticks of utime + stime; the command name may hold spaces, so fields count after ')'.
-long long cpuTicks(const QString& pid) {
+long long cpuTicks(const QString& pid)
+{
     QFile f("/proc/" + pid + "/stat");
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -88,7 +91,8 @@ long long cpuTicks(const QString& pid) {
     return fields[11].toLongLong() + fields[12].toLongLong();
 }
 
-long residentKiB(const QString& pid) {
+long residentKiB(const QString& pid)
+{
     QFile f("/proc/" + pid + "/status");
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -98,12 +102,14 @@ long residentKiB(const QString& pid) {
     return -1;
 }
 
-double cpuPercent(long long ticks, qint64 wallNs) {
+double cpuPercent(long long ticks, qint64 wallNs)
+{
     return wallNs > 0 ? 100.0 * double(ticks) / double(sysconf(_SC_CLK_TCK)) / (double(wallNs) / 1e9) : -1;
 }
 
 // "key=value key=value" after the line's first word.
-QHash<QString, QString> fieldsOf(const QString& line) {
+QHash<QString, QString> fieldsOf(const QString& line)
+{
     QHash<QString, QString> h;
     const QStringList words = line.split(' ', Qt::SkipEmptyParts);
     for (int i = 1; i < words.size(); ++i) {
@@ -114,12 +120,14 @@ QHash<QString, QString> fieldsOf(const QString& line) {
     return h;
 }
 
-QSize parseSize(const QString& text) {
+QSize parseSize(const QString& text)
+{
     const QStringList p = text.split('x');
     return p.size() == 2 ? QSize(p[0].toInt(), p[1].toInt()) : QSize();
 }
 
-double median(std::vector<double> v) {
+double median(std::vector<double> v)
+{
     if (v.empty())
         return -1;
     std::sort(v.begin(), v.end());
@@ -128,7 +136,8 @@ double median(std::vector<double> v) {
 }
 
 // Blocks in the event loop until done() or the time is up.
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
     QElapsedTimer t;
     t.start();
     while (!done()) {
@@ -141,7 +150,8 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-QString argValue(const QStringList& args, const QString& name, const QString& fallback) {
+QString argValue(const QStringList& args, const QString& name, const QString& fallback)
+{
     const int i = args.indexOf(name);
     return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
 }
@@ -152,7 +162,8 @@ QString argValue(const QStringList& args, const QString& name, const QString& fa
 // participant never outlives its coordinator.
 class ParticipantRun : public QObject {
 public:
-    bool prepare(const QStringList& args) {
+    bool prepare(const QStringList& args)
+    {
         me_.id = argValue(args, "--id", "p1");
         me_.colour = argValue(args, "--colour", "ff0000").toUInt(nullptr, 16);
         me_.tone = argValue(args, "--tone", "440").toDouble();
@@ -180,7 +191,8 @@ public:
         const QString lib = QCoreApplication::applicationDirPath() + "/libzqmeetingmedia.so";
         void* handle = dlopen(lib.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
-            out(QString("failed reason=dlopen detail=%1").arg(QString::fromUtf8(dlerror()).replace(' ', '_')));
+            out(QString("failed reason=dlopen detail=%1")
+                    .arg(QString::fromUtf8(dlerror()).replace(' ', '_')));
             return false;
         }
         auto create = reinterpret_cast<ZqMediaCreateSession>(dlsym(handle, ZQ_MEDIA_CREATE_SESSION));
@@ -192,13 +204,15 @@ public:
         const double loadMs = load.nsecsElapsed() / 1e6;
         connect(session_, &MediaSession::frameReady, this, &ParticipantRun::onFrame);
         // Where the join's time goes: our own publishing, then each other feed's appearance.
-        connect(session_, &MediaSession::joined, this, [this] { joinedMs_ = sinceStart_.nsecsElapsed() / 1e6; });
+        connect(session_, &MediaSession::joined, this,
+                [this] { joinedMs_ = sinceStart_.nsecsElapsed() / 1e6; });
         connect(session_, &MediaSession::feedAdded, this, [this](const QString& id, bool screen) {
             if (!screen && !feedMs_.contains(id))
                 feedMs_.insert(id, sinceStart_.nsecsElapsed() / 1e6);
         });
         connect(session_, &MediaSession::failed, this, [this](const QString& reason, const QString& detail) {
-            out(QString("failed reason=%1 detail=%2").arg(QString(reason).replace(' ', '_'), QString(detail).replace(' ', '_')));
+            out(QString("failed reason=%1 detail=%2")
+                    .arg(QString(reason).replace(' ', '_'), QString(detail).replace(' ', '_')));
             QCoreApplication::exit(1);
         });
         input_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
@@ -207,7 +221,8 @@ public:
         return true;
     }
 
-    ~ParticipantRun() override {
+    ~ParticipantRun() override
+    {
         if (session_) {
             session_->stop();
             delete session_;
@@ -215,7 +230,8 @@ public:
     }
 
 private:
-    void onInput() {
+    void onInput()
+    {
         char buf[256];
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n <= 0) {
@@ -239,10 +255,12 @@ private:
         }
     }
 
-    void onFrame(const QString& id, bool screen) {
+    void onFrame(const QString& id, bool screen)
+    {
         if (screen)
             return;
-        const auto peer = std::find_if(peers_.begin(), peers_.end(), [&](const Who& w) { return w.id == id; });
+        const auto peer =
+            std::find_if(peers_.begin(), peers_.end(), [&](const Who& w) { return w.id == id; });
         if (peer == peers_.end())
             return;
         ++frames_[id];
@@ -264,7 +282,8 @@ private:
         }
     }
 
-    void measure() {
+    void measure()
+    {
         const QString self = QString::number(QCoreApplication::applicationPid());
         const long long ticks0 = cpuTicks(self);
         frames_.clear();
@@ -277,8 +296,8 @@ private:
             for (const Who& w : peers_) {
                 fps << QString("%1:%2").arg(w.id).arg(frames_.value(w.id) / (ns / 1e9), 0, 'f', 1);
                 const double hz = session_->audioFrequency(w.id);
-                tones << QString("%1:%2").arg(w.id, qAbs(hz - w.tone) <= w.tone * 0.05 ? QString("ok")
-                                                                                      : QString::number(hz, 'f', 0));
+                tones << QString("%1:%2").arg(
+                    w.id, qAbs(hz - w.tone) <= w.tone * 0.05 ? QString("ok") : QString::number(hz, 'f', 0));
             }
             out(QString("result cpu_pct=%1 rss_kib=%2 fps=%3 tone=%4")
                     .arg(cpuPercent(ticks, ns), 0, 'f', 1)
@@ -308,17 +327,19 @@ struct Child {
     QString token;
     std::unique_ptr<QProcess> proc;
     QByteArray stdoutBuf;
-    QHash<QString, QHash<QString, QString>> lines;  // by first word
+    QHash<QString, QHash<QString, QString>> lines; // by first word
 };
 
-QString masked(QString text, const std::vector<std::unique_ptr<Child>>& children) {
+QString masked(QString text, const std::vector<std::unique_ptr<Child>>& children)
+{
     for (const auto& c : children)
         if (!c->token.isEmpty())
             text.replace(c->token, c->token.left(4) + QString::fromUtf8("…"));
     return text;
 }
 
-bool hasIceInterface() {
+bool hasIceInterface()
+{
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
         if ((i.flags() & QNetworkInterface::IsUp) && !(i.flags() & QNetworkInterface::IsLoopBack) &&
             !i.addressEntries().isEmpty())
@@ -351,10 +372,12 @@ class Coordinator {
 public:
     Coordinator(const Options& o) : o_(o) {}
 
-    int run() {
+    int run()
+    {
         if (!hasIceInterface()) {
-            complain("skipped: this machine has only the loopback interface \"lo\"; ICE never uses 127.0.0.1, "
-                     "so no media can flow between participants");
+            complain(
+                "skipped: this machine has only the loopback interface \"lo\"; ICE never uses 127.0.0.1, "
+                "so no media can flow between participants");
             return 77;
         }
         if (!QFile::exists(QCoreApplication::applicationDirPath() + "/libzqmeetingmedia.so")) {
@@ -395,8 +418,9 @@ public:
             }
             if (status != 0)
                 break;
-            out(QString("summary count=%1 first_ms_median=%2 first_ms_max=%3 cpu_pct_median=%4 rss_kib_median=%5 "
-                        "fps_min=%6 janus_rss_kib=%7")
+            out(QString(
+                    "summary count=%1 first_ms_median=%2 first_ms_max=%3 cpu_pct_median=%4 rss_kib_median=%5 "
+                    "fps_min=%6 janus_rss_kib=%7")
                     .arg(count)
                     .arg(median(s.firstMs), 0, 'f', 1)
                     .arg(*std::max_element(s.firstMs.begin(), s.firstMs.end()), 0, 'f', 1)
@@ -415,10 +439,12 @@ public:
     }
 
 private:
-    bool fail(const QString& why) {
+    bool fail(const QString& why)
+    {
         complain(masked(why, children_));
         for (const auto& c : children_) {
-            const QString err = masked(QString::fromUtf8(c->proc->readAllStandardError()), children_).trimmed();
+            const QString err =
+                masked(QString::fromUtf8(c->proc->readAllStandardError()), children_).trimmed();
             if (!err.isEmpty())
                 complain(c->who.id + " said:\n" + err.right(3000));
         }
@@ -426,7 +452,8 @@ private:
     }
 
     // The first child that failed or ended, as a text; empty when all are alive.
-    QString trouble() const {
+    QString trouble() const
+    {
         for (const auto& c : children_) {
             if (c->lines.contains("failed")) {
                 const auto f = c->lines.value("failed");
@@ -438,12 +465,14 @@ private:
         return QString();
     }
 
-    bool allHave(const QString& word) const {
+    bool allHave(const QString& word) const
+    {
         return std::all_of(children_.begin(), children_.end(),
                            [&](const std::unique_ptr<Child>& c) { return c->lines.contains(word); });
     }
 
-    bool waitAll(const QString& word, int timeoutMs, const QString& what) {
+    bool waitAll(const QString& word, int timeoutMs, const QString& what)
+    {
         QString bad;
         const bool ok = waitFor([&] { return !(bad = trouble()).isEmpty() || allHave(word); }, timeoutMs);
         if (!bad.isEmpty())
@@ -453,17 +482,20 @@ private:
             for (const auto& c : children_)
                 if (!c->lines.contains(word))
                     late << c->who.id;
-            return fail(QString("%1 within %2 s: not %3").arg(what).arg(timeoutMs / 1000.0).arg(late.join(", ")));
+            return fail(
+                QString("%1 within %2 s: not %3").arg(what).arg(timeoutMs / 1000.0).arg(late.join(", ")));
         }
         return true;
     }
 
-    void sendAll(const QByteArray& cmd) {
+    void sendAll(const QByteArray& cmd)
+    {
         for (const auto& c : children_)
             c->proc->write(cmd + "\n");
     }
 
-    void endChildren() {
+    void endChildren()
+    {
         sendAll("quit");
         for (const auto& c : children_) {
             c->proc->closeWriteChannel();
@@ -475,7 +507,8 @@ private:
         children_.clear();
     }
 
-    bool meeting(int count, int run, Samples* s, double windowS, bool lateLast = false) {
+    bool meeting(int count, int run, Samples* s, double windowS, bool lateLast = false)
+    {
         QStringList tokens;
         for (int i = 0; i < count; ++i) {
             tokens << QUuid::createUuid().toString(QUuid::Id128);
@@ -485,7 +518,8 @@ private:
         const qint64 room = janus_.createRoom(tokens);
         if (!room)
             return fail("Janus refused to create a room");
-        const bool ok = lateLast ? lateJoinIn(room, tokens, count, run, s) : meetingIn(room, tokens, count, run, s, windowS);
+        const bool ok = lateLast ? lateJoinIn(room, tokens, count, run, s)
+                                 : meetingIn(room, tokens, count, run, s, windowS);
         endChildren();
         janus_.destroyRoom(room);
         return ok;
@@ -493,8 +527,9 @@ private:
 
     // Starts participants first..last-1 of a meeting of count in room; with lateLast the
     // others do not wait for the last one's picture (it joins after them).
-    void spawn(qint64 room, const QStringList& tokens, int count, double windowS, bool lateLast, int first = 0,
-               int last = -1) {
+    void spawn(qint64 room, const QStringList& tokens, int count, double windowS, bool lateLast,
+               int first = 0, int last = -1)
+    {
         for (int i = first; i < (last < 0 ? count : last); ++i) {
             auto c = std::make_unique<Child>();
             c->who = palette[i];
@@ -502,7 +537,10 @@ private:
             QStringList peers;
             for (int j = 0; j < count; ++j)
                 if (j != i && !(lateLast && j == count - 1))
-                    peers << QString("%1:%2:%3").arg(palette[j].id).arg(palette[j].colour, 6, 16, QChar('0')).arg(palette[j].tone);
+                    peers << QString("%1:%2:%3")
+                                 .arg(palette[j].id)
+                                 .arg(palette[j].colour, 6, 16, QChar('0'))
+                                 .arg(palette[j].tone);
             c->proc = std::make_unique<QProcess>();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             // Not on the command line, where any user of the machine could read it.
@@ -525,15 +563,16 @@ private:
             });
             c->proc->start(QCoreApplication::applicationFilePath(),
                            {"--participant", "--id", c->who.id, "--colour",
-                            QString("%1").arg(c->who.colour, 6, 16, QChar('0')), "--tone", QString::number(c->who.tone),
-                            "--peers", peers.join(','), "--server", janus_.server(), "--room", QString::number(room),
-                            "--size", o_.size, "--fps", QString::number(o_.fps), "--window",
-                            QString::number(windowS)});
+                            QString("%1").arg(c->who.colour, 6, 16, QChar('0')), "--tone",
+                            QString::number(c->who.tone), "--peers", peers.join(','), "--server",
+                            janus_.server(), "--room", QString::number(room), "--size", o_.size, "--fps",
+                            QString::number(o_.fps), "--window", QString::number(windowS)});
             children_.push_back(std::move(c));
         }
     }
 
-    bool lateJoinIn(qint64 room, const QStringList& tokens, int count, int run, Samples* s) {
+    bool lateJoinIn(qint64 room, const QStringList& tokens, int count, int run, Samples* s)
+    {
         spawn(room, tokens, count, 1, true, 0, count - 1);
         if (!waitAll("ready", o_.readyTimeoutMs, "the participants did not load the media library"))
             return false;
@@ -542,7 +581,8 @@ private:
         const bool settled = waitFor(
             [&] {
                 bad = trouble();
-                return !bad.isEmpty() || std::all_of(children_.begin(), children_.end(), [](const std::unique_ptr<Child>& c) {
+                return !bad.isEmpty() ||
+                       std::all_of(children_.begin(), children_.end(), [](const std::unique_ptr<Child>& c) {
                            return c->lines.contains("first");
                        });
             },
@@ -558,8 +598,12 @@ private:
         if (!waitAll("ready", o_.readyTimeoutMs, "the late participant did not load the media library"))
             return false;
         late->proc->write("go\n");
-        if (!waitFor([&] { return !(bad = trouble()).isEmpty() || late->lines.contains("first"); }, o_.firstTimeoutMs))
-            return fail(bad.isEmpty() ? QString("the late participant saw nobody within %1 s").arg(o_.firstTimeoutMs / 1000.0) : bad);
+        if (!waitFor([&] { return !(bad = trouble()).isEmpty() || late->lines.contains("first"); },
+                     o_.firstTimeoutMs))
+            return fail(
+                bad.isEmpty()
+                    ? QString("the late participant saw nobody within %1 s").arg(o_.firstTimeoutMs / 1000.0)
+                    : bad);
         if (!bad.isEmpty())
             return fail(bad);
         const auto first = late->lines.value("first");
@@ -568,11 +612,13 @@ private:
         out(QString("late count=%1 run=%2 id=%3 joined_ms=%4 feed_ms=%5 first_ms=%6")
                 .arg(count)
                 .arg(run)
-                .arg(late->who.id, first.value("joined_ms"), first.value("feed_ms"), first.value("first_ms")));
+                .arg(late->who.id, first.value("joined_ms"), first.value("feed_ms"),
+                     first.value("first_ms")));
         return true;
     }
 
-    bool meetingIn(qint64 room, const QStringList& tokens, int count, int run, Samples* s, double windowS) {
+    bool meetingIn(qint64 room, const QStringList& tokens, int count, int run, Samples* s, double windowS)
+    {
         spawn(room, tokens, count, windowS, false);
         if (!waitAll("ready", o_.readyTimeoutMs, "the participants did not load the media library"))
             return false;
@@ -622,7 +668,11 @@ private:
                 QString("fps=%1 tone=%2").arg(result.value("fps"), result.value("tone")));
         }
         s->janusRss.push_back(janusRss);
-        out(QString("janus count=%1 run=%2 rss_kib=%3 cpu_pct=%4").arg(count).arg(run).arg(janusRss).arg(janusCpu, 0, 'f', 1));
+        out(QString("janus count=%1 run=%2 rss_kib=%3 cpu_pct=%4")
+                .arg(count)
+                .arg(run)
+                .arg(janusRss)
+                .arg(janusCpu, 0, 'f', 1));
         return true;
     }
 
@@ -634,7 +684,8 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.contains("--participant")) {

@@ -8,8 +8,8 @@
 //        and for each the home screen asks for its list: request → HTTP reply → the screen's
 //        slot → list painted, and the peak resident memory on the way (VmHWM, reset first)
 
-#include "basevalues.h"
 #include "basefunctions.h"
+#include "basevalues.h"
 #include "dateitem.h"
 #include "homescreen.h"
 #include "loginhttp.h"
@@ -47,7 +47,8 @@ QJsonArray makeMeetings(int count)
         // Three meetings a day, every fifth one an activity meeting, every other one hosted.
         const qint64 start = base + (i / 3) * 86400 + (i % 3) * 3600;
         QJsonObject host;
-        host.insert(QStringLiteral("userId"), (i % 2) ? QStringLiteral("bench-user") : QStringLiteral("other"));
+        host.insert(QStringLiteral("userId"),
+                    (i % 2) ? QStringLiteral("bench-user") : QStringLiteral("other"));
         QJsonObject m;
         m.insert(QStringLiteral("startTime"), QString::number(start));
         m.insert(QStringLiteral("endTime"), QString::number(start + 1800));
@@ -94,7 +95,8 @@ int throughSimulator(HomeScreen*& home)
     waitFor(token, &ServiceTokenHttp::sendServiceTokenResultSignal, [&] { token.sendServiceToken(); });
     LoginHttp login;
     waitFor(login, &LoginHttp::sendLoginResultSignal, [&] {
-        login.sendAccountLogin(QStringLiteral("600001"), QStringLiteral("zhangwei"), QStringLiteral("Demo@1234"), 1);
+        login.sendAccountLogin(QStringLiteral("600001"), QStringLiteral("zhangwei"),
+                               QStringLiteral("Demo@1234"), 1);
     });
     if (baseValues->gatewayAccessToken.isEmpty()) {
         std::fprintf(stderr, "meetinglist: the demo user could not sign in\n");
@@ -139,11 +141,12 @@ int throughSimulator(HomeScreen*& home)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // The program names TZ before Qt starts; without it every row's local time re-reads
     // /etc/localtime and the figures would be for another program.
     prepareProcessEnvironment();

@@ -17,7 +17,7 @@ long statusKiB(const QByteArray& field)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 long residentKiB()
 {

@@ -63,8 +63,7 @@ void settle(int ms)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-template <typename T>
-T* visibleScreen()
+template <typename T> T* visibleScreen()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* s = qobject_cast<T*>(w); s && s->isVisible())
@@ -73,8 +72,7 @@ T* visibleScreen()
     return nullptr;
 }
 
-template <typename T>
-int countScreens()
+template <typename T> int countScreens()
 {
     int n = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -128,20 +126,24 @@ QString oneRound()
         return QStringLiteral("no home screen");
     QPointer<HomeScreen> homeGuard(home);
     // The meeting list has arrived when its rows are there.
-    if (!waitFor([&homeGuard] {
-            auto* list = homeGuard ? homeGuard->findChild<QScrollArea*>(QStringLiteral("scMtgList")) : nullptr;
-            return list && list->isVisible() && list->widget() && !list->widget()->children().isEmpty();
-        }, 10000))
+    if (!waitFor(
+            [&homeGuard] {
+                auto* list =
+                    homeGuard ? homeGuard->findChild<QScrollArea*>(QStringLiteral("scMtgList")) : nullptr;
+                return list && list->isVisible() && list->widget() && !list->widget()->children().isEmpty();
+            },
+            10000))
         return QStringLiteral("the meeting list never came");
 
     // The account pop-up's sign-out ends here.
     home->appLogoutSlot();
-    if (!waitFor([&homeGuard] { return homeGuard.isNull() && visibleScreen<SplashSelect>() != nullptr; }, 10000))
+    if (!waitFor([&homeGuard] { return homeGuard.isNull() && visibleScreen<SplashSelect>() != nullptr; },
+                 10000))
         return QStringLiteral("no start screen after the sign-out");
     return QString();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -219,7 +221,8 @@ int main(int argc, char* argv[])
     QMap<QString, int> kept;
     for (QWidget* w : QApplication::topLevelWidgets())
         ++kept[QStringLiteral("%1 (%2)").arg(QString::fromLatin1(w->metaObject()->className()),
-                                            w->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))];
+                                             w->isVisible() ? QStringLiteral("shown")
+                                                            : QStringLiteral("hidden"))];
     QStringList keptText;
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
         keptText << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());

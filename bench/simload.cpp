@@ -94,7 +94,8 @@ int readAnswer(int fd)
             if (headerEnd == std::string::npos)
                 continue;
             std::string head = in.substr(0, headerEnd);
-            std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(head.begin(), head.end(), head.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             const size_t at = head.find("content-length:");
             want = at == std::string::npos ? 0 : size_t(std::strtoul(head.c_str() + at + 15, nullptr, 10));
         }
@@ -104,16 +105,16 @@ int readAnswer(int fd)
 
 std::string getState(bool keepAlive)
 {
-    return std::string("GET /_control/state HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: ")
-           + (keepAlive ? "keep-alive" : "close") + "\r\n\r\n";
+    return std::string("GET /_control/state HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: ") +
+           (keepAlive ? "keep-alive" : "close") + "\r\n\r\n";
 }
 
 std::string signIn()
 {
     const std::string body = "type=2&companyCode=600001&userName=zhangwei&password=Demo%401234&loginType=1";
     return "POST /capital-idm/api/user/loginByType HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
-           + std::to_string(body.size()) + "\r\n\r\n" + body;
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 double percentile(std::vector<double> v, double p)
@@ -131,8 +132,8 @@ int listenSilently()
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 128) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd, 128) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         std::fprintf(stderr, "bench_simload: cannot listen\n");
         return 1;
     }
@@ -143,7 +144,7 @@ int listenSilently()
         ::pause();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

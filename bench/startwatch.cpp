@@ -58,7 +58,8 @@ std::string textProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t propert
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr);
     std::string text;
     if (r && r->format == 8)
-        text.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
+        text.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                    size_t(xcb_get_property_value_length(r)));
     std::free(r);
     return text;
 }
@@ -129,12 +130,13 @@ int endChild(pid_t pid)
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: zq_bench_startwatch [--title TEXT]... [--rss-after-ms N] [--timeout-ms N] [--verbose] "
-                 "[--maps-match TEXT]... -- PROGRAM [ARGS...]\n");
+    std::fprintf(
+        stderr,
+        "usage: zq_bench_startwatch [--title TEXT]... [--rss-after-ms N] [--timeout-ms N] [--verbose] "
+        "[--maps-match TEXT]... -- PROGRAM [ARGS...]\n");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -255,9 +257,11 @@ int main(int argc, char** argv)
         } else if (type == damageExt->first_event + XCB_DAMAGE_NOTIFY) {
             const auto* d = reinterpret_cast<xcb_damage_notify_event_t*>(e);
             const int ax = d->area.x, ay = d->area.y, aw = d->area.width, ah = d->area.height;
-            const bool inside = target != XCB_WINDOW_NONE && ax < tx + tw && tx < ax + aw && ay < ty + th && ty < ay + ah;
+            const bool inside =
+                target != XCB_WINDOW_NONE && ax < tx + tw && tx < ax + aw && ay < ty + th && ty < ay + ah;
             if (verbose)
-                std::fprintf(stderr, "%9.2f ms  damage %d,%d %dx%d%s\n", t, ax, ay, aw, ah, inside ? " (window)" : "");
+                std::fprintf(stderr, "%9.2f ms  damage %d,%d %dx%d%s\n", t, ax, ay, aw, ah,
+                             inside ? " (window)" : "");
             if (inside)
                 paintMs = t;
         }
@@ -296,6 +300,7 @@ int main(int argc, char** argv)
     if (paintMs < 0)
         std::fprintf(stderr, "startwatch: %s\n",
                      childGone ? "the program ended before its window was painted"
-                               : (mapMs < 0 ? "no watched window was mapped in time" : "the window was never painted"));
+                               : (mapMs < 0 ? "no watched window was mapped in time"
+                                            : "the window was never painted"));
     return paintMs >= 0 && rss > 0 ? 0 : 1;
 }

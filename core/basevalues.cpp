@@ -17,11 +17,11 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <memory>
 #include <QTextStream>
 #include <QTranslator>
 #include <QUrl>
 #include <QUuid>
+#include <memory>
 
 BaseValues* baseValues = nullptr;
 
@@ -162,8 +162,7 @@ const char* const kPhoneKeys[] = {"/LOGININFO2/TYPE", "/LOGININFO2/COMPANYCODE",
                                   "/LOGININFO2/TELEPHONE"};
 const char* const kWxKeys[] = {"/LOGININFO3/OPENID", "/LOGININFO3/UID", "/LOGININFO3/UNIONID"};
 
-template <size_t N>
-void removeKeys(QSettings& settings, const char* const (&keys)[N])
+template <size_t N> void removeKeys(QSettings& settings, const char* const (&keys)[N])
 {
     for (const char* key : keys)
         settings.remove(QLatin1String(key));
@@ -221,22 +220,27 @@ void initBaseValues()
     {
         QSettings config(configFilePath(), QSettings::IniFormat);
         config.setIniCodec("UTF-8");
-        baseValues->versionName = readText(config, QStringLiteral("/VERSION/NAME"), QStringLiteral("澄屿云会议"));
+        baseValues->versionName =
+            readText(config, QStringLiteral("/VERSION/NAME"), QStringLiteral("澄屿云会议"));
         baseValues->versionNo = readText(config, QStringLiteral("/VERSION/NO"), QStringLiteral("1.0.0"));
-        baseValues->clientId = readText(config, QStringLiteral("/CONFIG/CLIENT_ID"), QStringLiteral(ZQ_DEFAULT_CLIENT_ID));
-        baseValues->clientSecret =
-            readText(config, QStringLiteral("/CONFIG/CLIENT_SECRET"), QStringLiteral(ZQ_DEFAULT_CLIENT_SECRET));
+        baseValues->clientId =
+            readText(config, QStringLiteral("/CONFIG/CLIENT_ID"), QStringLiteral(ZQ_DEFAULT_CLIENT_ID));
+        baseValues->clientSecret = readText(config, QStringLiteral("/CONFIG/CLIENT_SECRET"),
+                                            QStringLiteral(ZQ_DEFAULT_CLIENT_SECRET));
         baseValues->serviceUrl =
             readText(config, QStringLiteral("/CONFIG/SERVICE_URL"), QStringLiteral(ZQ_DEFAULT_SERVICE_URL));
         baseValues->serviceVmUrl =
             readText(config, QStringLiteral("/CONFIG/SERVICE_VM_URL"), QStringLiteral("video-meeting/"));
-        baseValues->cloudUrl = readText(config, QStringLiteral("/CONFIG/CLOUD_URL"), QStringLiteral(ZQ_DEFAULT_CLOUD_URL));
-        baseValues->idmUrl = readText(config, QStringLiteral("/CONFIG/IDM_URL"), QStringLiteral(ZQ_DEFAULT_IDM_URL));
-        baseValues->guideUrl = readText(config, QStringLiteral("/CONFIG/GUIDE_URL"), QStringLiteral(ZQ_DEFAULT_GUIDE_URL));
+        baseValues->cloudUrl =
+            readText(config, QStringLiteral("/CONFIG/CLOUD_URL"), QStringLiteral(ZQ_DEFAULT_CLOUD_URL));
+        baseValues->idmUrl =
+            readText(config, QStringLiteral("/CONFIG/IDM_URL"), QStringLiteral(ZQ_DEFAULT_IDM_URL));
+        baseValues->guideUrl =
+            readText(config, QStringLiteral("/CONFIG/GUIDE_URL"), QStringLiteral(ZQ_DEFAULT_GUIDE_URL));
         baseValues->updateUrl =
             readText(config, QStringLiteral("/CONFIG/UPDATE_URL"), QStringLiteral(ZQ_DEFAULT_UPDATE_URL));
-        baseValues->updateExplain =
-            readText(config, QStringLiteral("/CONFIG/UPDATE_EXPLAIN"), QStringLiteral(ZQ_DEFAULT_UPDATE_EXPLAIN));
+        baseValues->updateExplain = readText(config, QStringLiteral("/CONFIG/UPDATE_EXPLAIN"),
+                                             QStringLiteral(ZQ_DEFAULT_UPDATE_EXPLAIN));
     }
     ensureSerialNumber();
 }
@@ -268,7 +272,8 @@ void loadLoginInfo()
 {
     UserSettings settings(false);
     QSettings& s = *settings;
-    baseValues->rememberPassword = readText(s, QStringLiteral("/LOGININFO/REMERBERPASS"), QStringLiteral("False"));
+    baseValues->rememberPassword =
+        readText(s, QStringLiteral("/LOGININFO/REMERBERPASS"), QStringLiteral("False"));
     if (!isTrueText(baseValues->rememberPassword)) {
         baseValues->loginType = 0;
         baseValues->loginCompanyCode.clear();
@@ -389,7 +394,8 @@ void loadUserInfo()
     baseValues->meetingHistory = readText(*settings, QStringLiteral("/USERINFO/HISMEETLST"));
     // A handful of entries is all the join dialog keeps; a huge one is damage, not history.
     if (baseValues->meetingHistory.size() > kMaxHistoryChars) {
-        qDebug().noquote() << "meeting history of" << baseValues->meetingHistory.size() << "characters ignored";
+        qDebug().noquote() << "meeting history of" << baseValues->meetingHistory.size()
+                           << "characters ignored";
         baseValues->meetingHistory.clear();
     }
 }
@@ -413,7 +419,8 @@ void loadMeetingSettings()
 {
     UserSettings settings(false);
     baseValues->micOn = readText(*settings, QStringLiteral("/MEETINGINFO/MICON"), QStringLiteral("True"));
-    baseValues->cameraOn = readText(*settings, QStringLiteral("/MEETINGINFO/CAMERAON"), QStringLiteral("False"));
+    baseValues->cameraOn =
+        readText(*settings, QStringLiteral("/MEETINGINFO/CAMERAON"), QStringLiteral("False"));
 }
 
 void saveMeetingSettings()
@@ -438,8 +445,8 @@ QString decodeSavedPassword(const QString& stored)
     if (stored.isEmpty())
         return QString();
     if (stored.startsWith(kProtectedPasswordMarker)) {
-        const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kProtectedPasswordMarker.size()).toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded = QByteArray::fromBase64Encoding(
+            stored.mid(kProtectedPasswordMarker.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return QString();
         QByteArray plain;
@@ -493,7 +500,8 @@ QMap<QString, QString> parseAppParameter(const QString& text)
     for (const QString& item : items) {
         const QStringList pieces = item.split(QLatin1Char('='));
         const QString key = QUrl::fromPercentEncoding(pieces.at(0).toUtf8());
-        const QString value = pieces.size() == 2 ? QUrl::fromPercentEncoding(pieces.at(1).toUtf8()) : QString();
+        const QString value =
+            pieces.size() == 2 ? QUrl::fromPercentEncoding(pieces.at(1).toUtf8()) : QString();
         result.insert(key, value);
     }
     return result;
@@ -540,5 +548,6 @@ bool openAgreementDocument(const QString& link)
         name = QStringLiteral("隐私政策.pdf");
     else
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name));
+    return QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name));
 }

@@ -36,7 +36,7 @@ struct BaseValues {
     QString phoneTelephone;
     QString linkCompanyCode;
     QString linkUserName;
-    QString linkTicket;  // the one-time sign-in credential of the link-info file
+    QString linkTicket; // the one-time sign-in credential of the link-info file
     QString wxOpenId;
     QString wxUid;
     QString wxUnionId;

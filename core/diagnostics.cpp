@@ -12,10 +12,10 @@
 #include <QMessageBox>
 #include <QMutex>
 
-#include <unistd.h>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QtGlobal>
 
-
 // The day's log file, the start-up clean-up of old logs and dumps, and the crash report.
 
 // Qt message handler: one line per message into "<app data folder>/<yyyy-MM-dd>.log".

@@ -114,7 +114,8 @@ inline QString maskedLink(const QString& link)
         else
             out << key + QLatin1Char('=') + maskSecret(item.mid(eq + 1));
     }
-    return link.left(query + 1) + out.join(QLatin1Char('&')) + (fragment < 0 ? QString() : link.mid(fragment));
+    return link.left(query + 1) + out.join(QLatin1Char('&')) +
+           (fragment < 0 ? QString() : link.mid(fragment));
 }
 
 // Key/value pairs (the app parameters) for the log, in the form qDebug gives a QMap.

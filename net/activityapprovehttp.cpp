@@ -22,7 +22,7 @@ bool admittedCode(const QJsonValue& code)
     return code.isUndefined() || code.isNull() || code.toString(QStringLiteral("x")).isEmpty();
 }
 
-}  // namespace
+} // namespace
 
 ActivityApproveHttp::ActivityApproveHttp(QObject* parent)
     : HttpHelper(parent, LogLines::named("ActivityApprove"), FailureTexts::ErrorPrefixed)

@@ -9,8 +9,7 @@
 // errorCode text is emitted (not its message); a numeric code as its digits, an empty or
 // unreadable one as "error:入会认证未通过", never "". Time-out and network error empty the three
 // fields, then emit "error:请求超时" or "error:" + NetworkError name.
-class ActivityApproveHttp : public HttpHelper
-{
+class ActivityApproveHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit ActivityApproveHttp(QObject* parent = nullptr);

@@ -5,8 +5,7 @@
 // Activity information of meetings. Success emits the compact JSON of the first element of
 // the "result" array ("{}" when the array is empty or "result" is no array). Failure:
 // errorMsg; network error: the bare NetworkError name; time-out: "error:请求超时".
-class ActMtgDetailHttp : public HttpHelper
-{
+class ActMtgDetailHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit ActMtgDetailHttp(QObject* parent = nullptr);

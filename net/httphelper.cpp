@@ -69,7 +69,8 @@ void HttpHelper::watchResultSignals()
     for (int i = own.methodCount(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.methodType() == QMetaMethod::Signal)
-            connect(this, method, this, count, Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+            connect(this, method, this, count,
+                    Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
     }
 }
 
@@ -139,7 +140,8 @@ void HttpHelper::limitAnswer(QNetworkReply* reply)
         }
     };
     connect(reply, &QNetworkReply::metaDataChanged, reply, [check] { check(0); });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [check](qint64 received, qint64) { check(received); });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [check](qint64 received, qint64) { check(received); });
 }
 
 void HttpHelper::serviceRequestFinished(QNetworkReply* reply)
@@ -161,7 +163,8 @@ void HttpHelper::serviceRequestFinished(QNetworkReply* reply)
                                   .arg(QString::fromLatin1(metaObject()->className()))
                                   .arg(maxAnswerBytes());
     const int status = tooLarge ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->error() == QNetworkReply::NoError && !tooLarge ? reply->readAll() : QByteArray();
+    const QByteArray body =
+        reply->error() == QNetworkReply::NoError && !tooLarge ? reply->readAll() : QByteArray();
     const quint64 resultsBefore = resultCount;
     handleReply(reply, body, status);
     if (resultCount == resultsBefore) {
@@ -190,7 +193,8 @@ void HttpHelper::logUnusableReply(QNetworkReply* reply, const QByteArray& body, 
                                                   : QStringLiteral("no time-out pending"));
 }
 
-void HttpHelper::logLateReply(QNetworkReply* reply, int status, qint64 bytes) const {
+void HttpHelper::logLateReply(QNetworkReply* reply, int status, qint64 bytes) const
+{
     // Only the outcome goes to the log: the body may carry a token.
     qDebug().noquote() << QStringLiteral(
                               "%1: reply after its time-out was reported, not used (status %2, %3 bytes, %4)")
@@ -254,8 +258,8 @@ void HttpHelper::handleReply(QNetworkReply* reply, QByteArray body, int status)
     const QString errorCode = object.value(QStringLiteral("errorCode")).toString();
     QString errorMsg = object.value(QStringLiteral("errorMsg")).toString();
     if (!logLines.errorCode.isEmpty())
-        qDebug().noquote() << logLines.errorCode.constData() << LogMask::excerpt(errorCode) << " message:"
-                           << LogMask::excerpt(errorMsg);
+        qDebug().noquote() << logLines.errorCode.constData() << LogMask::excerpt(errorCode)
+                           << " message:" << LogMask::excerpt(errorMsg);
     // "" is the success text of most classes: a refusal without a message must still read
     // as one.
     if (errorMsg.isEmpty())
@@ -318,13 +322,15 @@ QString HttpHelper::networkErrorName(QNetworkReply* reply)
     return name ? QString::fromLatin1(name) : QString::number(int(error));
 }
 
-bool HttpHelper::isNetworkErrorName(const QString& text) {
+bool HttpHelper::isNetworkErrorName(const QString& text)
+{
     bool known = false;
     QMetaEnum::fromType<QNetworkReply::NetworkError>().keyToValue(text.toLatin1().constData(), &known);
     return known && text != QLatin1String("NoError");
 }
 
-QString HttpHelper::userMessage(const QString& text) {
+QString HttpHelper::userMessage(const QString& text)
+{
     if (text == timeoutResult())
         return QStringLiteral("请求超时");
     const QString name = text.startsWith(QLatin1String("error:")) ? text.mid(6) : text;
@@ -338,13 +344,10 @@ QString HttpHelper::userMessage(const QString& text) {
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::UnknownNetworkError:
-        return QStringLiteral("无法连接服务器，请检查网络后重试");
+    case QNetworkReply::UnknownNetworkError: return QStringLiteral("无法连接服务器，请检查网络后重试");
     case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("请求超时");
-    default:
-        return QStringLiteral("服务器暂时无法处理请求，请稍后重试");
+    case QNetworkReply::OperationCanceledError: return QStringLiteral("请求超时");
+    default: return QStringLiteral("服务器暂时无法处理请求，请稍后重试");
     }
 }
 

@@ -30,8 +30,7 @@ class QTimer;
 // A reply the class can make nothing of (a maintenance page, a result of the wrong shape)
 // gives no result; the helper then treats it as no answer at all, so the time-out that was
 // running keeps running and the caller hears "error:请求超时" instead of waiting for good.
-class HttpHelper : public QObject
-{
+class HttpHelper : public QObject {
     Q_OBJECT
 public:
     static constexpr int DefaultTimeoutMs = 5000;
@@ -40,9 +39,9 @@ public:
 
     // The log lines of the unsuccessful outcomes; an empty one is not written.
     struct LogLines {
-        QByteArray errorCode;     // before a refusal's errorCode and errorMsg
-        QByteArray timeout;       // before "请求超时"
-        QByteArray networkError;  // before the network error's name
+        QByteArray errorCode;    // before a refusal's errorCode and errorMsg
+        QByteArray timeout;      // before "请求超时"
+        QByteArray networkError; // before the network error's name
         // "<name> error code:", "<name> error:", "<name> error:": the lines most classes write.
         static LogLines named(const char* name);
     };
@@ -53,8 +52,8 @@ public:
     };
     // What a refusal's errorMsg and a network error's name reach the callers as.
     enum class FailureTexts {
-        Bare,          // "failed", "ConnectionRefusedError"
-        ErrorPrefixed  // "error:failed", "error:ConnectionRefusedError"
+        Bare,         // "failed", "ConnectionRefusedError"
+        ErrorPrefixed // "error:failed", "error:ConnectionRefusedError"
     };
 
     explicit HttpHelper(QObject* parent = nullptr, LogLines logLines = LogLines(),
@@ -88,9 +87,9 @@ protected:
     // onSuccess(), and clearFields() empties them.
     void mirrorResultTexts(QVector<RecordText> texts);
 
-    static QString timeoutResult();  // "error:请求超时"
-    static QString refusalWithoutMessage();  // a refusal whose errorMsg is empty or no text
-    static QString unreadableAnswer();       // what an answer that is no JSON object reads as
+    static QString timeoutResult();         // "error:请求超时"
+    static QString refusalWithoutMessage(); // a refusal whose errorMsg is empty or no text
+    static QString unreadableAnswer();      // what an answer that is no JSON object reads as
     static QString networkErrorName(QNetworkReply* reply);
 
 public:
@@ -108,7 +107,7 @@ protected:
     // unreserved characters percent-encoded), so that "&", "=", "+" and "%" in a value
     // reach the service unchanged and cannot add parameters.
     static QByteArray formValue(const QString& value);
-    static QString queryValue(const QString& value);  // formValue() as URL text
+    static QString queryValue(const QString& value); // formValue() as URL text
     static QString compactJson(const QJsonObject& object);
     static QString compactJson(const QJsonArray& array);
     // A compact JSON object of string members in the given order (QJsonObject would sort).
@@ -156,5 +155,5 @@ private:
     const LogLines logLines;
     const FailureTexts failureTexts;
     QVector<RecordText> resultTexts;
-    quint64 resultCount = 0;  // results the request class has emitted so far
+    quint64 resultCount = 0; // results the request class has emitted so far
 };

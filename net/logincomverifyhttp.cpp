@@ -2,7 +2,10 @@
 
 #include "basevalues.h"
 
-LoginComVerifyHttp::LoginComVerifyHttp(QObject* parent) : HttpHelper(parent, LogLines::named("LoginComVerify")) {}
+LoginComVerifyHttp::LoginComVerifyHttp(QObject* parent)
+    : HttpHelper(parent, LogLines::named("LoginComVerify"))
+{
+}
 
 void LoginComVerifyHttp::sendComVerify(const QString& companyCode)
 {

@@ -5,8 +5,7 @@
 // Company-code check. Success emits the edition code: "1" listed company, "2" regulator,
 // "3" financial institution. Failure: the service's errorMsg; network error: the bare
 // NetworkError name; time-out: "error:请求超时".
-class LoginComVerifyHttp : public HttpHelper
-{
+class LoginComVerifyHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit LoginComVerifyHttp(QObject* parent = nullptr);

@@ -13,14 +13,14 @@ QString withoutApi(QString url)
 
 LoginHttp::LoginHttp(QObject* parent) : HttpHelper(parent, LogLines::named("Login")) {}
 
-void LoginHttp::sendAccountLogin(const QString& companyCode, const QString& userName,
-                                 const QString& password, int loginType)
+void LoginHttp::sendAccountLogin(const QString& companyCode, const QString& userName, const QString& password,
+                                 int loginType)
 {
     postLoginByType("2", companyCode, {"userName", userName}, {"password", password}, loginType);
 }
 
-void LoginHttp::sendPhoneLogin(const QString& companyCode, const QString& mobile,
-                               const QString& verifyCode, int loginType)
+void LoginHttp::sendPhoneLogin(const QString& companyCode, const QString& mobile, const QString& verifyCode,
+                               int loginType)
 {
     postLoginByType("1", companyCode, {"mobile", mobile}, {"verifyCode", verifyCode}, loginType);
 }
@@ -28,17 +28,16 @@ void LoginHttp::sendPhoneLogin(const QString& companyCode, const QString& mobile
 void LoginHttp::postLoginByType(const char* type, const QString& companyCode, const Credential& who,
                                 const Credential& proof, int loginType)
 {
-    const QByteArray body = "type=" + QByteArray(type) + '&' + appId + "&companyCode="
-        + formValue(companyCode) + '&' + who.first + '=' + formValue(who.second) + '&' + proof.first
-        + '=' + formValue(proof.second) + "&loginType=" + QByteArray::number(loginType);
+    const QByteArray body = "type=" + QByteArray(type) + '&' + appId +
+                            "&companyCode=" + formValue(companyCode) + '&' + who.first + '=' +
+                            formValue(who.second) + '&' + proof.first + '=' + formValue(proof.second) +
+                            "&loginType=" + QByteArray::number(loginType);
     post(baseValues->idmUrl + QStringLiteral("api/user/loginByType"), body);
 }
 
-void LoginHttp::sendSimulateLogin(const QString& companyCode, const QString& userId,
-                                  const QString& ticket)
+void LoginHttp::sendSimulateLogin(const QString& companyCode, const QString& userId, const QString& ticket)
 {
-    QByteArray body = appId + "&companyCode=" + formValue(companyCode) + "&userId="
-        + formValue(userId);
+    QByteArray body = appId + "&companyCode=" + formValue(companyCode) + "&userId=" + formValue(userId);
     if (!ticket.isEmpty())
         body += "&ticket=" + formValue(ticket);
     post(baseValues->idmUrl + QStringLiteral("api/user/simulateLogin"), body);
@@ -47,15 +46,14 @@ void LoginHttp::sendSimulateLogin(const QString& companyCode, const QString& use
 void LoginHttp::sendOpenIdLogin(const QString& openId, const QString& uid, const QString& unionId)
 {
     // The service spells the key "unionid" here, while its reply says "unionId".
-    const QByteArray body = "openId=" + formValue(openId) + "&uid=" + formValue(uid)
-        + "&unionid=" + formValue(unionId) + "&loginImei=pc&" + appId;
+    const QByteArray body = "openId=" + formValue(openId) + "&uid=" + formValue(uid) +
+                            "&unionid=" + formValue(unionId) + "&loginImei=pc&" + appId;
     post(baseValues->idmUrl + QStringLiteral("api/user/autoLoginByOpenIdForMobile"), body);
 }
 
 void LoginHttp::sendUuidLogin(const QString& uuid)
 {
-    post(baseValues->idmUrl + QStringLiteral("api/user/simulateLoginByUUID"),
-         "uuid=" + formValue(uuid));
+    post(baseValues->idmUrl + QStringLiteral("api/user/simulateLoginByUUID"), "uuid=" + formValue(uuid));
 }
 
 void LoginHttp::onSuccess(const QJsonValue& answer, const QJsonObject&)
@@ -82,7 +80,8 @@ void LoginHttp::onSuccess(const QJsonValue& answer, const QJsonObject&)
         baseValues->userName = text("userName");
 
     baseValues->personName = personName.isEmpty() ? nickName : personName;
-    baseValues->enterpriseApiUrl = withoutApi(interfaceUrl.isEmpty() ? text("enterpriseApiUrl") : interfaceUrl);
+    baseValues->enterpriseApiUrl =
+        withoutApi(interfaceUrl.isEmpty() ? text("enterpriseApiUrl") : interfaceUrl);
     baseValues->phone = userMobile.isEmpty() ? text("mobile") : userMobile;
     baseValues->mobileCountryCode = countryCode.isEmpty() ? QStringLiteral("+86") : countryCode;
     baseValues->companyCode = text("companyCode");

@@ -6,19 +6,18 @@
 // user's tokens and names into baseValues and emits "". A "result" that is not an object
 // emits nothing and stores nothing. Failure: errorMsg; network error: the bare
 // NetworkError name; time-out: "error:请求超时".
-class LoginHttp : public HttpHelper
-{
+class LoginHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit LoginHttp(QObject* parent = nullptr);
 
     // All POST idmUrl + path with a form body, no Authorization.
     // "api/user/loginByType": type=2, appId, companyCode, userName, password, loginType.
-    void sendAccountLogin(const QString& companyCode, const QString& userName,
-                          const QString& password, int loginType);
+    void sendAccountLogin(const QString& companyCode, const QString& userName, const QString& password,
+                          int loginType);
     // "api/user/loginByType": type=1, appId, companyCode, mobile, verifyCode, loginType.
-    void sendPhoneLogin(const QString& companyCode, const QString& mobile,
-                        const QString& verifyCode, int loginType);
+    void sendPhoneLogin(const QString& companyCode, const QString& mobile, const QString& verifyCode,
+                        int loginType);
     // "api/user/simulateLogin": appId, companyCode, userId (and ticket, the one-time
     // credential the platform issued for a sign-in link, when there is one).
     void sendSimulateLogin(const QString& companyCode, const QString& userId,

@@ -5,8 +5,7 @@
 // Asks the identity service to send an SMS code for phone sign-in. Success emits "" when
 // "result" is a JSON boolean, nothing otherwise. Failure: errorMsg; network error: the
 // bare NetworkError name; time-out: "error:请求超时".
-class LoginVerifyHttp : public HttpHelper
-{
+class LoginVerifyHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit LoginVerifyHttp(QObject* parent = nullptr);

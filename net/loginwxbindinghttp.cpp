@@ -5,7 +5,10 @@
 #include "basevalues.h"
 #include "logmask.h"
 
-LoginWxBindingHttp::LoginWxBindingHttp(QObject* parent) : HttpHelper(parent, LogLines::named("LoginWxBinding")) {}
+LoginWxBindingHttp::LoginWxBindingHttp(QObject* parent)
+    : HttpHelper(parent, LogLines::named("LoginWxBinding"))
+{
+}
 
 void LoginWxBindingHttp::sendBindingStatus(const QString& uuid)
 {

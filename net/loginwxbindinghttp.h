@@ -6,8 +6,7 @@
 // object emits its "bindingStatus" text (empty when missing); another "result" type emits
 // nothing. Failure: errorMsg; network error: the bare NetworkError name; time-out:
 // "error:请求超时".
-class LoginWxBindingHttp : public HttpHelper
-{
+class LoginWxBindingHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit LoginWxBindingHttp(QObject* parent = nullptr);

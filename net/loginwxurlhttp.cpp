@@ -9,8 +9,7 @@ LoginWxUrlHttp::LoginWxUrlHttp(QObject* parent) : HttpHelper(parent, LogLines::n
 
 void LoginWxUrlHttp::sendWxLoginUrl()
 {
-    post(baseValues->idmUrl + QStringLiteral("api/user/getWeixinLoginUrl"),
-         "slightFlag=videoMeeting");
+    post(baseValues->idmUrl + QStringLiteral("api/user/getWeixinLoginUrl"), "slightFlag=videoMeeting");
 }
 
 void LoginWxUrlHttp::onSuccess(const QJsonValue& answer, const QJsonObject&)

@@ -5,8 +5,7 @@
 // Starts a WeChat QR sign-in. Success with a "result" object stores wxLoginUrl and
 // wxLoginUuid and emits ""; another "result" type emits nothing. Failure: errorMsg;
 // network error: the bare NetworkError name; time-out: "error:请求超时".
-class LoginWxUrlHttp : public HttpHelper
-{
+class LoginWxUrlHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit LoginWxUrlHttp(QObject* parent = nullptr);

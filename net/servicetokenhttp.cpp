@@ -10,10 +10,10 @@ ServiceTokenHttp::ServiceTokenHttp(QObject* parent)
 
 void ServiceTokenHttp::sendServiceToken()
 {
-    const QString url = baseValues->serviceUrl
-        + QStringLiteral("oauth/token?grant_type=client_credentials&response_type=token")
-        + QStringLiteral("&client_id=") + queryValue(baseValues->clientId)
-        + QStringLiteral("&client_secret=") + queryValue(baseValues->clientSecret);
+    const QString url = baseValues->serviceUrl +
+                        QStringLiteral("oauth/token?grant_type=client_credentials&response_type=token") +
+                        QStringLiteral("&client_id=") + queryValue(baseValues->clientId) +
+                        QStringLiteral("&client_secret=") + queryValue(baseValues->clientSecret);
     post(url, QByteArray());
 }
 

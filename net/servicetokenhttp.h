@@ -6,8 +6,7 @@
 // serviceAccessToken and serviceExpiresIn and emits "". Failure (including a reply without
 // "success"): errorMsg; network error: the bare NetworkError name; time-out:
 // "error:请求超时".
-class ServiceTokenHttp : public HttpHelper
-{
+class ServiceTokenHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit ServiceTokenHttp(QObject* parent = nullptr);

@@ -82,8 +82,8 @@ bool fetchServiceTokenAtStartup(const StartupWaits& waits)
 void logSslSupport()
 {
     qDebug().noquote() << QStringLiteral("QSslSocket=") + QSslSocket::sslLibraryBuildVersionString();
-    qDebug().noquote() << QStringLiteral("OpenSSL支持情况:")
-            + (QSslSocket::supportsSsl() ? QStringLiteral("true") : QStringLiteral("false"));
+    qDebug().noquote() << QStringLiteral("OpenSSL支持情况:") +
+                              (QSslSocket::supportsSsl() ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void logSslSupportBeforeFirstTls(const QUrl& url)

@@ -10,8 +10,8 @@ class QUrl;
 
 // How long start-up waits; tests shorten these, the program keeps the defaults.
 struct StartupWaits {
-    int answerWaitMs = 10000;  // per token attempt, and for the version check
-    int pauseMs = 5000;        // wait between two token attempts
+    int answerWaitMs = 10000; // per token attempt, and for the version check
+    int pauseMs = 5000;       // wait between two token attempts
     int attempts = 4;
     // Asked after every wait: true ends the stage at once (the process is being ended).
     std::function<bool()> stopRequested;

@@ -2,12 +2,15 @@
 
 #include "basevalues.h"
 
-TmMtgCreateHttp::TmMtgCreateHttp(QObject* parent) : HttpHelper(parent, LogLines::named("TmMtgCreate"), FailureTexts::ErrorPrefixed) {}
+TmMtgCreateHttp::TmMtgCreateHttp(QObject* parent)
+    : HttpHelper(parent, LogLines::named("TmMtgCreate"), FailureTexts::ErrorPrefixed)
+{
+}
 
 void TmMtgCreateHttp::send(const QString& tenantInfo, const QString& body)
 {
-    postJson(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/createMeeting?tenant_info=")
-                 + queryValue(tenantInfo),
+    postJson(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/createMeeting?tenant_info=") +
+                 queryValue(tenantInfo),
              baseValues->gatewayAccessToken, body.toUtf8());
 }
 

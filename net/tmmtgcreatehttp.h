@@ -6,8 +6,7 @@
 // + the compact JSON of a "result" object or + a "result" string; another type emits
 // nothing. Failure: "error:" + errorMsg; network error: "error:" + NetworkError name;
 // time-out: "error:请求超时".
-class TmMtgCreateHttp : public HttpHelper
-{
+class TmMtgCreateHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit TmMtgCreateHttp(QObject* parent = nullptr);

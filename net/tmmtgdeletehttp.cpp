@@ -6,8 +6,8 @@ TmMtgDeleteHttp::TmMtgDeleteHttp(QObject* parent) : HttpHelper(parent, LogLines:
 
 void TmMtgDeleteHttp::send(const QString& tenantInfo, const QString& meetingCodes)
 {
-    post(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/deleteMeeting?tenant_info=")
-             + queryValue(tenantInfo) + QStringLiteral("&meetingCodes=") + queryValue(meetingCodes),
+    post(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/deleteMeeting?tenant_info=") +
+             queryValue(tenantInfo) + QStringLiteral("&meetingCodes=") + queryValue(meetingCodes),
          baseValues->gatewayAccessToken, QByteArray());
 }
 

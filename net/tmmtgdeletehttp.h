@@ -5,8 +5,7 @@
 // Closes (deletes) meetings. Success emits "" when "result" is a JSON boolean, nothing
 // otherwise. Failure: errorMsg; network error: the bare NetworkError name; time-out:
 // "error:请求超时".
-class TmMtgDeleteHttp : public HttpHelper
-{
+class TmMtgDeleteHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit TmMtgDeleteHttp(QObject* parent = nullptr);

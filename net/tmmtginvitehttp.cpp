@@ -2,12 +2,15 @@
 
 #include "basevalues.h"
 
-TmMtgInviteHttp::TmMtgInviteHttp(QObject* parent) : HttpHelper(parent, LogLines::named("TmMtgInvite"), FailureTexts::ErrorPrefixed) {}
+TmMtgInviteHttp::TmMtgInviteHttp(QObject* parent)
+    : HttpHelper(parent, LogLines::named("TmMtgInvite"), FailureTexts::ErrorPrefixed)
+{
+}
 
 void TmMtgInviteHttp::send(const QString& tenantInfo, const QString& meetingCode)
 {
-    post(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/invitationMessage?tenant_info=")
-             + queryValue(tenantInfo) + QStringLiteral("&meetingCode=") + queryValue(meetingCode),
+    post(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/invitationMessage?tenant_info=") +
+             queryValue(tenantInfo) + QStringLiteral("&meetingCode=") + queryValue(meetingCode),
          baseValues->gatewayAccessToken, QByteArray());
 }
 

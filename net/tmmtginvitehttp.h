@@ -5,8 +5,7 @@
 // The invitation data of a meeting. Success emits "info:" + the compact JSON of the
 // "result" object ("info:{}" when it is no object). Failure: "error:" + errorMsg; network
 // error: "error:" + NetworkError name; time-out: "error:请求超时".
-class TmMtgInviteHttp : public HttpHelper
-{
+class TmMtgInviteHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit TmMtgInviteHttp(QObject* parent = nullptr);

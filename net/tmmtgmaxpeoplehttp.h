@@ -6,8 +6,7 @@
 // in the general format with 6 significant digits ("result:300", "result:1e+06") when
 // "result" is a JSON number, nothing otherwise. Failure: "error:" + errorMsg; network
 // error: "error:" + NetworkError name; time-out: "error:请求超时".
-class TmMtgMaxPeopleHttp : public HttpHelper
-{
+class TmMtgMaxPeopleHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit TmMtgMaxPeopleHttp(QObject* parent = nullptr);

@@ -2,12 +2,15 @@
 
 #include "basevalues.h"
 
-TmMtgNickChangeHttp::TmMtgNickChangeHttp(QObject* parent) : HttpHelper(parent, LogLines::named("TmMtgNickChange")) {}
+TmMtgNickChangeHttp::TmMtgNickChangeHttp(QObject* parent)
+    : HttpHelper(parent, LogLines::named("TmMtgNickChange"))
+{
+}
 
 void TmMtgNickChangeHttp::send(const QString& tenantInfo, const QString& userName)
 {
-    post(baseValues->serviceUrl + QStringLiteral("tencent-meeting/user/modifyUserName?tenant_info=")
-             + queryValue(tenantInfo),
+    post(baseValues->serviceUrl + QStringLiteral("tencent-meeting/user/modifyUserName?tenant_info=") +
+             queryValue(tenantInfo),
          baseValues->gatewayAccessToken, "userName=" + formValue(userName));
 }
 

@@ -5,8 +5,7 @@
 // Renames the user in the meeting service. Success emits "" when "result" is a JSON
 // boolean, nothing otherwise. Failure: errorMsg; network error: the bare NetworkError
 // name; time-out: "error:请求超时".
-class TmMtgNickChangeHttp : public HttpHelper
-{
+class TmMtgNickChangeHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit TmMtgNickChangeHttp(QObject* parent = nullptr);

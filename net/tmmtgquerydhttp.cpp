@@ -8,9 +8,9 @@ TmMtgQueryDHttp::TmMtgQueryDHttp(QObject* parent) : HttpHelper(parent, LogLines:
 
 void TmMtgQueryDHttp::send(const QString& tenantInfo, const QString& meetingCode)
 {
-    post(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/queryMeetingDetail?tenant_info=")
-             + queryValue(tenantInfo) + QStringLiteral("&meetingCode=") + queryValue(meetingCode)
-             + QStringLiteral("&instanceId=1"),
+    post(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/queryMeetingDetail?tenant_info=") +
+             queryValue(tenantInfo) + QStringLiteral("&meetingCode=") + queryValue(meetingCode) +
+             QStringLiteral("&instanceId=1"),
          baseValues->gatewayAccessToken, QByteArray());
 }
 

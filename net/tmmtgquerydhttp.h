@@ -5,8 +5,7 @@
 // One meeting's detail. Success emits the "meetingInfoList" member of the "result" object
 // as compact JSON array text ("[]" when missing). Failure: errorMsg; network error: the
 // bare NetworkError name; time-out: "error:请求超时".
-class TmMtgQueryDHttp : public HttpHelper
-{
+class TmMtgQueryDHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit TmMtgQueryDHttp(QObject* parent = nullptr);

@@ -8,8 +8,8 @@ TmMtgQueryHttp::TmMtgQueryHttp(QObject* parent) : HttpHelper(parent, LogLines::n
 
 void TmMtgQueryHttp::send(const QString& tenantInfo)
 {
-    post(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/queryMeeting?tenant_info=")
-             + queryValue(tenantInfo),
+    post(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/queryMeeting?tenant_info=") +
+             queryValue(tenantInfo),
          baseValues->gatewayAccessToken, QByteArray());
 }
 

@@ -11,8 +11,7 @@
 // delivered, so that the home screen need not parse the text back; with
 // setTextForSuccess(false) a success then carries an empty text instead of the array's, since
 // a long list's text costs as much time and memory again as the parsed reply.
-class TmMtgQueryHttp : public HttpHelper
-{
+class TmMtgQueryHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit TmMtgQueryHttp(QObject* parent = nullptr);

@@ -12,9 +12,9 @@ TmMtgSummaryHttp::TmMtgSummaryHttp(QObject* parent)
 
 void TmMtgSummaryHttp::send(const QString& meetingCode)
 {
-    get(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/meetingSummary?meetingCode=")
-        + queryValue(meetingCode) + QStringLiteral("&access_token=")
-        + queryValue(baseValues->serviceAccessToken));
+    get(baseValues->serviceUrl + QStringLiteral("tencent-meeting/meeting/meetingSummary?meetingCode=") +
+        queryValue(meetingCode) + QStringLiteral("&access_token=") +
+        queryValue(baseValues->serviceAccessToken));
 }
 
 void TmMtgSummaryHttp::onSuccess(const QJsonValue&, const QJsonObject&)

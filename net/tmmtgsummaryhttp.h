@@ -6,8 +6,7 @@
 // and summaryJoinUrl from the "result" object and emits "". Failure, time-out and network
 // error first empty the three fields (no earlier meeting's values stay behind), then emit
 // "error:" + errorMsg, "error:请求超时" or "error:" + NetworkError name.
-class TmMtgSummaryHttp : public HttpHelper
-{
+class TmMtgSummaryHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit TmMtgSummaryHttp(QObject* parent = nullptr);

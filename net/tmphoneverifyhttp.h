@@ -5,8 +5,7 @@
 // Sends an SMS verification code to a phone. Success emits "" when "result" is a JSON
 // boolean, nothing otherwise. Failure: errorMsg; network error: the bare NetworkError
 // name; time-out: "error:请求超时".
-class TmPhoneVerifyHttp : public HttpHelper
-{
+class TmPhoneVerifyHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit TmPhoneVerifyHttp(QObject* parent = nullptr);

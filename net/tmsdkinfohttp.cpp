@@ -12,8 +12,8 @@ TmSDKInfoHttp::TmSDKInfoHttp(QObject* parent)
 
 void TmSDKInfoHttp::send()
 {
-    get(baseValues->serviceUrl + QStringLiteral("tencent-meeting/user/sdkInit?access_token=")
-        + queryValue(baseValues->serviceAccessToken));
+    get(baseValues->serviceUrl + QStringLiteral("tencent-meeting/user/sdkInit?access_token=") +
+        queryValue(baseValues->serviceAccessToken));
 }
 
 void TmSDKInfoHttp::onSuccess(const QJsonValue&, const QJsonObject&)

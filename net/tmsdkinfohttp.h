@@ -6,8 +6,7 @@
 // ssoUrl from the "result" object and emits "". Failure, time-out and network error first
 // empty the three fields, then emit "error:" + errorMsg, "error:请求超时" or "error:" +
 // NetworkError name.
-class TmSDKInfoHttp : public HttpHelper
-{
+class TmSDKInfoHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit TmSDKInfoHttp(QObject* parent = nullptr);

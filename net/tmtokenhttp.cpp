@@ -21,13 +21,14 @@ void TmTokenHttp::sendUserToken(const QString& tenantInfo, const QString& teleph
     appendIfSet(members, "telephone", telephone);
     appendIfSet(members, "mobileCountryCode", mobileCountryCode);
     appendIfSet(members, "verifyCode", verifyCode);
-    postJson(baseValues->serviceUrl + QStringLiteral("tencent-meeting/user/token?tenant_info=") + queryValue(tenantInfo),
+    postJson(baseValues->serviceUrl + QStringLiteral("tencent-meeting/user/token?tenant_info=") +
+                 queryValue(tenantInfo),
              baseValues->gatewayAccessToken, orderedJsonObject(members));
 }
 
-void TmTokenHttp::sendGuestToken(const QString& serialNo, const QString& meetingCode,
-                                 const QString& nickName, const QString& telephone,
-                                 const QString& mobileCountryCode, const QString& verifyCode)
+void TmTokenHttp::sendGuestToken(const QString& serialNo, const QString& meetingCode, const QString& nickName,
+                                 const QString& telephone, const QString& mobileCountryCode,
+                                 const QString& verifyCode)
 {
     QVector<QPair<QString, QString>> members{
         {QStringLiteral("accountType"), QStringLiteral("2")},
@@ -38,8 +39,8 @@ void TmTokenHttp::sendGuestToken(const QString& serialNo, const QString& meeting
     appendIfSet(members, "telephone", telephone);
     appendIfSet(members, "mobileCountryCode", mobileCountryCode);
     appendIfSet(members, "verifyCode", verifyCode);
-    postJson(baseValues->serviceUrl + QStringLiteral("tencent-meeting/user/token?access_token=")
-                 + queryValue(baseValues->serviceAccessToken),
+    postJson(baseValues->serviceUrl + QStringLiteral("tencent-meeting/user/token?access_token=") +
+                 queryValue(baseValues->serviceAccessToken),
              orderedJsonObject(members));
 }
 

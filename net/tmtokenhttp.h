@@ -8,8 +8,7 @@
 // an answer that is no JSON object, or whose "result" is none, emits
 // "服务返回的数据无法识别，请稍后再试". Failure: errorMsg; network error: the bare
 // NetworkError name; time-out: "error:请求超时".
-class TmTokenHttp : public HttpHelper
-{
+class TmTokenHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit TmTokenHttp(QObject* parent = nullptr);
@@ -17,8 +16,8 @@ public:
     // POST JSON serviceUrl + "tencent-meeting/user/token?tenant_info=…", Authorization
     // gatewayAccessToken; body "accountType":"1" and each of telephone, mobileCountryCode,
     // verifyCode that is not empty.
-    void sendUserToken(const QString& tenantInfo, const QString& telephone,
-                       const QString& mobileCountryCode, const QString& verifyCode);
+    void sendUserToken(const QString& tenantInfo, const QString& telephone, const QString& mobileCountryCode,
+                       const QString& verifyCode);
     // POST JSON serviceUrl + "tencent-meeting/user/token?access_token=" + serviceAccessToken,
     // no Authorization of its own (one set by an earlier user send stays on the helper); body
     // "accountType":"2", serialNo, meetingCode, nickName, then each of telephone,

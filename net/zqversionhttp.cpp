@@ -36,8 +36,8 @@ void ZQVersionHttp::onSuccess(const QJsonValue& result, const QJsonObject&)
         const QString number = asText(entry.value(QStringLiteral("version")));
         if (version.isEmpty())
             version = QStringLiteral("V") + number;
-        content += QStringLiteral("V") + number + QLatin1Char('\n')
-            + asText(entry.value(QStringLiteral("updateContent"))) + QLatin1Char('\n');
+        content += QStringLiteral("V") + number + QLatin1Char('\n') +
+                   asText(entry.value(QStringLiteral("updateContent"))) + QLatin1Char('\n');
     }
     baseValues->newVersion = version;
     baseValues->updateContent = content;

@@ -6,8 +6,7 @@
 // newVersion ("V" + the first entry's version, empty for an empty list) and updateContent
 // (every entry as "V" + version, line feed, text, line feed) and emits "". Failure:
 // errorMsg; network error: the bare NetworkError name; time-out: "error:请求超时".
-class ZQVersionHttp : public HttpHelper
-{
+class ZQVersionHttp : public HttpHelper {
     Q_OBJECT
 public:
     explicit ZQVersionHttp(QObject* parent = nullptr);

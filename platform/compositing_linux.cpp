@@ -6,7 +6,8 @@
 
 namespace Compositing {
 
-bool translucencySupported(const QString& qpaPlatform) {
+bool translucencySupported(const QString& qpaPlatform)
+{
     if (qpaPlatform != QLatin1String("xcb"))
         return true;
     const xcbconn::Connection conn;

@@ -6,13 +6,13 @@
 #include <QFile>
 
 #include <atomic>
-#include <sched.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -207,7 +207,8 @@ void startReportAndWait()
     // Neither fork (glibc's takes the allocator's locks, so a crash inside the allocator
     // would hang here) nor vfork (the child would run on the crashed stack): a bare clone
     // that shares memory until the child execs, on a stack of its own.
-    const pid_t child = clone(reportChild, g_childStack + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, nullptr);
+    const pid_t child =
+        clone(reportChild, g_childStack + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, nullptr);
     if (child < 0)
         return;
     int status = 0;
@@ -291,7 +292,7 @@ bool install(const QString& dumpFolder, const QStringList& reportArguments)
     if (!g_altStack) {
         const size_t size = 256 * 1024;
         g_altStack = new char[size];
-        stack_t ss {};
+        stack_t ss{};
         ss.ss_sp = g_altStack;
         ss.ss_size = size;
         sigaltstack(&ss, nullptr);

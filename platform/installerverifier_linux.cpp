@@ -26,10 +26,10 @@ Result verify(const QString& installerPath, const QString& publicKeyHex)
     const QByteArray keyHex = publicKeyHex.trimmed().toLatin1();
     unsigned char key[crypto_sign_PUBLICKEYBYTES];
     size_t keyLength = 0;
-    if (keyHex.size() != int(2 * crypto_sign_PUBLICKEYBYTES)
-        || sodium_hex2bin(key, sizeof key, keyHex.constData(), size_t(keyHex.size()), nullptr, &keyLength,
-                          nullptr) != 0
-        || keyLength != sizeof key)
+    if (keyHex.size() != int(2 * crypto_sign_PUBLICKEYBYTES) ||
+        sodium_hex2bin(key, sizeof key, keyHex.constData(), size_t(keyHex.size()), nullptr, &keyLength,
+                       nullptr) != 0 ||
+        keyLength != sizeof key)
         return Result::BadPublicKey;
 
     const QFileInfo installerInfo(installerPath);
@@ -67,22 +67,14 @@ Result verify(const QString& installerPath, const QString& publicKeyHex)
 const char* describe(Result result)
 {
     switch (result) {
-    case Result::Valid:
-        return "signature valid";
-    case Result::InstallerMissing:
-        return "installer missing";
-    case Result::SignatureMissing:
-        return "signature missing";
-    case Result::SignatureMalformed:
-        return "signature malformed";
-    case Result::BadPublicKey:
-        return "public key setting unusable";
-    case Result::TooLarge:
-        return "installer too large";
-    case Result::Unreadable:
-        return "installer or signature unreadable";
-    case Result::Mismatch:
-        return "signature does not match";
+    case Result::Valid: return "signature valid";
+    case Result::InstallerMissing: return "installer missing";
+    case Result::SignatureMissing: return "signature missing";
+    case Result::SignatureMalformed: return "signature malformed";
+    case Result::BadPublicKey: return "public key setting unusable";
+    case Result::TooLarge: return "installer too large";
+    case Result::Unreadable: return "installer or signature unreadable";
+    case Result::Mismatch: return "signature does not match";
     }
     return "unknown";
 }

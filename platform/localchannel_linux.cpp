@@ -22,7 +22,7 @@ bool isPrivateDir(const QByteArray& path)
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
-}
+} // namespace
 
 QString privateRuntimeDir()
 {

@@ -12,7 +12,8 @@ namespace {
 
 // O_NOFOLLOW refuses a link in the last component; O_NONBLOCK keeps a FIFO from holding
 // the open for ever; the fstat afterwards refuses everything that is not a regular file.
-int openRegular(const QString& path, int flags) {
+int openRegular(const QString& path, int flags)
+{
     if (path.isEmpty())
         return -1;
     const QByteArray native = QFile::encodeName(path);
@@ -33,7 +34,8 @@ int openRegular(const QString& path, int flags) {
     return fd;
 }
 
-bool writeAll(int fd, const char* data, qint64 size) {
+bool writeAll(int fd, const char* data, qint64 size)
+{
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(size));
         if (n < 0 && errno == EINTR)
@@ -48,7 +50,8 @@ bool writeAll(int fd, const char* data, qint64 size) {
 
 } // namespace
 
-bool ensurePrivateDir(const QString& path) {
+bool ensurePrivateDir(const QString& path)
+{
     if (path.isEmpty())
         return false;
     const QByteArray native = QFile::encodeName(path);
@@ -65,7 +68,8 @@ bool ensurePrivateDir(const QString& path) {
     return true;
 }
 
-bool ensurePrivateFile(const QString& path) {
+bool ensurePrivateFile(const QString& path)
+{
     const int fd = openRegular(path, O_WRONLY | O_CREAT);
     if (fd < 0)
         return false;
@@ -73,7 +77,8 @@ bool ensurePrivateFile(const QString& path) {
     return true;
 }
 
-bool setAsideUnlessPrivateFile(const QString& path, qint64 maxBytes) {
+bool setAsideUnlessPrivateFile(const QString& path, qint64 maxBytes)
+{
     const QByteArray native = QFile::encodeName(path);
     struct stat st;
     if (::lstat(native.constData(), &st) != 0)
@@ -90,7 +95,8 @@ bool setAsideUnlessPrivateFile(const QString& path, qint64 maxBytes) {
     return ::rename(native.constData(), aside.constData()) == 0;
 }
 
-bool readPrivateFile(const QString& path, qint64 maxBytes, QByteArray* data) {
+bool readPrivateFile(const QString& path, qint64 maxBytes, QByteArray* data)
+{
     data->clear();
     const int fd = openRegular(path, O_RDONLY);
     if (fd < 0)
@@ -119,7 +125,8 @@ bool readPrivateFile(const QString& path, qint64 maxBytes, QByteArray* data) {
     return true;
 }
 
-bool writePrivateFile(const QString& path, const QByteArray& data) {
+bool writePrivateFile(const QString& path, const QByteArray& data)
+{
     const int fd = openRegular(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         return false;
@@ -128,6 +135,7 @@ bool writePrivateFile(const QString& path, const QByteArray& data) {
     return ok;
 }
 
-int openPrivateFileForAppend(const QString& path) {
+int openPrivateFileForAppend(const QString& path)
+{
     return openRegular(path, O_WRONLY | O_CREAT | O_APPEND);
 }

@@ -43,7 +43,7 @@ void killTree(ProcessTree* tree, qint64 pid, QList<qint64>& visited)
         killTree(tree, child, visited);
     tree->terminate(pid, 0);
 }
-}
+} // namespace
 
 bool killProcessTree(qint64 pid)
 {

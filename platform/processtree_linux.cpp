@@ -73,7 +73,7 @@ public:
     qint64 currentProcessId() override { return ::getpid(); }
 };
 
-}
+} // namespace
 
 ProcessTree* systemProcessTree()
 {

@@ -32,7 +32,8 @@ bool sodiumReady()
 QByteArray readKey(const QString& path)
 {
     QByteArray key;
-    if (!readPrivateFile(path, crypto_secretbox_KEYBYTES, &key) || key.size() != int(crypto_secretbox_KEYBYTES))
+    if (!readPrivateFile(path, crypto_secretbox_KEYBYTES, &key) ||
+        key.size() != int(crypto_secretbox_KEYBYTES))
         return QByteArray();
     // A key file restored from a backup or copied by hand may have come back readable by
     // others; it is the user's alone again before it is used.

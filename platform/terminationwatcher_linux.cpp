@@ -25,8 +25,7 @@ void onTermination(int sig)
 
 } // namespace
 
-TerminationWatcher::TerminationWatcher(QObject* parent)
-    : QObject(parent)
+TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent)
 {
     if (g_pipe[0] >= 0)
         return; // one watcher per process

@@ -59,7 +59,8 @@ public:
         // done behind its back. Source 2 says the request comes from the user's side (a
         // launcher), which window managers honour over focus-stealing prevention.
         const xcb_atom_t active = c.atom("_NET_ACTIVE_WINDOW");
-        const bool haveWm = !c.property(c.root(), c.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).isEmpty();
+        const bool haveWm =
+            !c.property(c.root(), c.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).isEmpty();
         if (haveWm && active != XCB_ATOM_NONE) {
             xcb_client_message_event_t ev;
             std::memset(&ev, 0, sizeof ev);
@@ -89,7 +90,7 @@ public:
     }
 };
 
-}
+} // namespace
 
 WindowFinder* systemWindowFinder()
 {

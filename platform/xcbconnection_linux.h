@@ -17,8 +17,7 @@ namespace xcbconn {
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
-template <typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
+template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 class Connection {
 public:
@@ -103,4 +102,4 @@ private:
     int m_screenNo = 0;
 };
 
-}
+} // namespace xcbconn

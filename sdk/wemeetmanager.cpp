@@ -39,7 +39,7 @@ QString leaveReason(int type, const QString& msg)
     return msg.isEmpty() ? QStringLiteral("您已被移出会议") : msg;
 }
 
-}  // namespace
+} // namespace
 
 WeMeetManager::WeMeetManager() : QObject(nullptr) {}
 
@@ -126,7 +126,8 @@ void WeMeetManager::logout()
         sdk->GetAuthenticationService()->Logout();
 }
 
-void WeMeetManager::joinMeeting(QString meetingCode, QString nickname, bool micOn, bool cameraOn, QString joinUrl)
+void WeMeetManager::joinMeeting(QString meetingCode, QString nickname, bool micOn, bool cameraOn,
+                                QString joinUrl)
 {
     IMeetingSDK* sdk = GetWemeetSDKInstance();
     if (!sdk)
@@ -259,7 +260,8 @@ void WeMeetManager::OnLogin(int code, const char* msg)
 void WeMeetManager::OnLogout(int type, int code, const char* msg)
 {
     onGuiThread([this, type, code, m = fromSdk(msg)] {
-        qDebug().noquote() << "WeMeetManager...Logout...type = " << type << " code =" << code << " msg = " << m;
+        qDebug().noquote() << "WeMeetManager...Logout...type = " << type << " code =" << code
+                           << " msg = " << m;
         if (code != 0)
             return;
         if (type == 1) {
@@ -284,7 +286,8 @@ void WeMeetManager::OnJumpUrlWithLoginStatus(int code, const char* msg)
 void WeMeetManager::OnJoinMeeting(int code, const char* msg, const char* meeting_code)
 {
     onGuiThread([this, code, m = fromSdk(msg), c = fromSdk(meeting_code)] {
-        qDebug().noquote() << "WeMeetManager...JoinMeeting...code = " << code << " msg = " << m << " meeting_code = " << c;
+        qDebug().noquote() << "WeMeetManager...JoinMeeting...code = " << code << " msg = " << m
+                           << " meeting_code = " << c;
         if (baseValues)
             baseValues->currentMeetingCode.clear();
         if (code == 0) {
@@ -308,7 +311,8 @@ void WeMeetManager::OnShowScreenCastViewResult(int code, const char* msg)
 void WeMeetManager::OnActionResult(int action, int code, const char* msg)
 {
     onGuiThread([action, code, m = fromSdk(msg)] {
-        qDebug().noquote() << "WeMeetManager...ActionResult...ActionResult =" << action << " code = " << code << " msg = " << m;
+        qDebug().noquote() << "WeMeetManager...ActionResult...ActionResult =" << action << " code = " << code
+                           << " msg = " << m;
     });
 }
 
@@ -317,8 +321,8 @@ void WeMeetManager::OnActionResult(int action, int code, const char* msg)
 void WeMeetManager::OnLeaveMeeting(int type, int code, const char* msg, const char* meeting_code)
 {
     onGuiThread([this, type, code, m = fromSdk(msg), c = fromSdk(meeting_code)] {
-        qDebug().noquote() << "WeMeetManager...LeaveMeeting...type = " << type << " code = " << code << " msg = " << m
-                 << " meeting_code = " << c;
+        qDebug().noquote() << "WeMeetManager...LeaveMeeting...type = " << type << " code = " << code
+                           << " msg = " << m << " meeting_code = " << c;
         if (code != 0)
             return;
         if (m_status == WeMeetInMeeting) {

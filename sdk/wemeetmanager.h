@@ -9,10 +9,10 @@
 
 // Status of the meeting SDK as the bridge sees it.
 enum WeMeetStatus {
-    WeMeetUninitialized = 0,  // SDK not initialised
-    WeMeetInitialized = 1,    // SDK ready, nobody signed in
+    WeMeetUninitialized = 0, // SDK not initialised
+    WeMeetInitialized = 1,   // SDK ready, nobody signed in
     WeMeetSignedIn = 2,
-    WeMeetJoining = 3,        // join requested (or in the waiting room), no result yet
+    WeMeetJoining = 3, // join requested (or in the waiting room), no result yet
     WeMeetInMeeting = 4,
 };
 

@@ -38,7 +38,8 @@ PlatformCompany toCompany(const SqliteDb::Row& r)
 
 QString phoneKey(const QString& countryCode, const QString& phone)
 {
-    return AccountService::normalCountryCode(countryCode) + QLatin1Char(' ') + AccountService::normalPhone(phone);
+    return AccountService::normalCountryCode(countryCode) + QLatin1Char(' ') +
+           AccountService::normalPhone(phone);
 }
 
 ServiceAnswer wrongCredentials()
@@ -47,7 +48,7 @@ ServiceAnswer wrongCredentials()
 }
 
 const char* const wrongCodeError = "1005";
-}
+} // namespace
 
 AccountService::AccountService(PlatformStore& s, const PlatformContext& c) : store(s), context(c) {}
 
@@ -92,14 +93,16 @@ PlatformCompany AccountService::company(const QString& code)
 PlatformCompany AccountService::companyByTenant(const QString& tenantInfo)
 {
     return store.locked([&](SqliteDb& db) {
-        return toCompany(db.first(QStringLiteral("SELECT * FROM companies WHERE tenant_info=?"), {tenantInfo}));
+        return toCompany(
+            db.first(QStringLiteral("SELECT * FROM companies WHERE tenant_info=?"), {tenantInfo}));
     });
 }
 
 PlatformUser AccountService::userWhere(const QString& condition, const QVariantList& args)
 {
-    return store.locked(
-        [&](SqliteDb& db) { return toUser(db.first(QStringLiteral("SELECT * FROM users WHERE ") + condition, args)); });
+    return store.locked([&](SqliteDb& db) {
+        return toUser(db.first(QStringLiteral("SELECT * FROM users WHERE ") + condition, args));
+    });
 }
 
 PlatformUser AccountService::user(const QString& id)
@@ -158,8 +161,9 @@ ServiceAnswer AccountService::loginByPassword(const QString& companyCode, const 
     return loginAnswer(toUser(row));
 }
 
-ServiceAnswer AccountService::loginByPhone(const QString& companyCode, const QString& phone, const QString& code,
-                                           const QString& loginType, const QString& address)
+ServiceAnswer AccountService::loginByPhone(const QString& companyCode, const QString& phone,
+                                           const QString& code, const QString& loginType,
+                                           const QString& address)
 {
     const PlatformCompany c = company(companyCode);
     if (!c.valid())
@@ -187,13 +191,15 @@ QString AccountService::issueLinkTicket(const QString& companyCode, const QStrin
     const PlatformUser u = linkedUser(companyCode, userId);
     if (!u.valid())
         return QString();
-    return issueToken(QStringLiteral("link"), companyCode + QLatin1Char('\n') + userId + QLatin1Char('\n') + u.id, 600);
+    return issueToken(QStringLiteral("link"),
+                      companyCode + QLatin1Char('\n') + userId + QLatin1Char('\n') + u.id, 600);
 }
 
 ServiceAnswer AccountService::loginByLinkTicket(const QString& companyCode, const QString& userId,
                                                 const QString& ticket)
 {
-    const ServiceAnswer refused = ServiceAnswer::fail(QStringLiteral("1008"), QStringLiteral("登录链接已失效，请重新登录"));
+    const ServiceAnswer refused =
+        ServiceAnswer::fail(QStringLiteral("1008"), QStringLiteral("登录链接已失效，请重新登录"));
     if (ticket.isEmpty())
         return refused;
     // Spent whatever the outcome, so a guessed pair cannot be tried against it again.
@@ -214,7 +220,8 @@ ServiceAnswer AccountService::loginByOpenId(const QString& openId, const QString
     // An open id is no secret (it travels in every WeChat answer): the whole stored identity,
     // with the union id only a sign-in handed out, has to match.
     if (!u.valid() || uid.isEmpty() || unionId.isEmpty() || uid != u.uid || unionId != u.unionId)
-        return ServiceAnswer::fail(QStringLiteral("1007"), QStringLiteral("该微信未绑定账号，请使用其他方式登录"));
+        return ServiceAnswer::fail(QStringLiteral("1007"),
+                                   QStringLiteral("该微信未绑定账号，请使用其他方式登录"));
     return loginAnswer(u);
 }
 
@@ -222,8 +229,8 @@ ServiceAnswer AccountService::loginByUuid(const QString& uuid)
 {
     const QString userId = store.locked([&](SqliteDb& db) -> QString {
         const SqliteDb::Row r = db.first(QStringLiteral("SELECT * FROM qr_logins WHERE uuid=?"), {uuid});
-        if (r.isEmpty() || r.value("status").toString() != QLatin1String("3") || r.value("used").toInt() != 0 ||
-            r.value("expires_at").toLongLong() < PlatformClock::now())
+        if (r.isEmpty() || r.value("status").toString() != QLatin1String("3") ||
+            r.value("used").toInt() != 0 || r.value("expires_at").toLongLong() < PlatformClock::now())
             return QString();
         // One sign-in per scanned code.
         db.run(QStringLiteral("UPDATE qr_logins SET used=1 WHERE uuid=?"), {uuid});
@@ -273,7 +280,8 @@ int AccountService::expireTokens(const QString& kind)
     return store.locked([&](SqliteDb& db) {
         if (kind == QLatin1String("all"))
             return db.run(QStringLiteral("UPDATE tokens SET expires_at=?"), {PlatformClock::now() - 1});
-        return db.run(QStringLiteral("UPDATE tokens SET expires_at=? WHERE kind=?"), {PlatformClock::now() - 1, kind});
+        return db.run(QStringLiteral("UPDATE tokens SET expires_at=? WHERE kind=?"),
+                      {PlatformClock::now() - 1, kind});
     });
 }
 
@@ -283,10 +291,11 @@ QString AccountService::sendSmsCode(const QString& countryCode, const QString& p
     const QString key = phoneKey(countryCode, phone);
     store.locked([&](SqliteDb& db) {
         const qint64 now = PlatformClock::now();
-        db.run(QStringLiteral("INSERT INTO sms_codes(phone_key, code, expires_at, sent_at) VALUES (?, ?, ?, ?) "
-                              "ON CONFLICT(phone_key) DO UPDATE SET code=excluded.code, "
-                              "expires_at=excluded.expires_at, sent_at=excluded.sent_at"),
-               {key, code, now + context.smsLifetime, now});
+        db.run(
+            QStringLiteral("INSERT INTO sms_codes(phone_key, code, expires_at, sent_at) VALUES (?, ?, ?, ?) "
+                           "ON CONFLICT(phone_key) DO UPDATE SET code=excluded.code, "
+                           "expires_at=excluded.expires_at, sent_at=excluded.sent_at"),
+            {key, code, now + context.smsLifetime, now});
     });
     // What a real phone would receive: the simulator's log is the phone.
     PlatformLog::line(QStringLiteral("SMS to %1: verification code %2 (valid %3 s)")
@@ -312,8 +321,8 @@ bool AccountService::checkSmsCode(const QString& countryCode, const QString& pho
     });
 }
 
-ServiceAnswer AccountService::verifySmsCode(const QString& countryCode, const QString& phone, const QString& code,
-                                            const QString& address)
+ServiceAnswer AccountService::verifySmsCode(const QString& countryCode, const QString& phone,
+                                            const QString& code, const QString& address)
 {
     return codeGuesses.guard(phoneKey(countryCode, phone), address, QLatin1String(wrongCodeError), [&] {
         return checkSmsCode(countryCode, phone, code)
@@ -373,8 +382,9 @@ QJsonObject AccountService::newQrLogin()
 
 ServiceAnswer AccountService::qrStatus(const QString& uuid)
 {
-    const SqliteDb::Row r = store.locked(
-        [&](SqliteDb& db) { return db.first(QStringLiteral("SELECT * FROM qr_logins WHERE uuid=?"), {uuid}); });
+    const SqliteDb::Row r = store.locked([&](SqliteDb& db) {
+        return db.first(QStringLiteral("SELECT * FROM qr_logins WHERE uuid=?"), {uuid});
+    });
     if (r.isEmpty())
         return ServiceAnswer::fail(QStringLiteral("1009"), QStringLiteral("二维码不存在"));
     if (r.value("expires_at").toLongLong() < PlatformClock::now())
@@ -385,17 +395,18 @@ ServiceAnswer AccountService::qrStatus(const QString& uuid)
 ServiceAnswer AccountService::scanQr(const QString& uuidOrCode, const QString& openId, bool byShortCode)
 {
     return store.locked([&](SqliteDb& db) {
-        const SqliteDb::Row r = db.first(byShortCode ? QStringLiteral("SELECT * FROM qr_logins WHERE short_code=?")
-                                                     : QStringLiteral("SELECT * FROM qr_logins WHERE uuid=?"),
-                                         {uuidOrCode});
+        const SqliteDb::Row r =
+            db.first(byShortCode ? QStringLiteral("SELECT * FROM qr_logins WHERE short_code=?")
+                                 : QStringLiteral("SELECT * FROM qr_logins WHERE uuid=?"),
+                     {uuidOrCode});
         if (r.isEmpty())
             return ServiceAnswer::fail(QStringLiteral("1009"), QStringLiteral("二维码不存在"));
         if (r.value("expires_at").toLongLong() < PlatformClock::now())
             return ServiceAnswer::fail(QStringLiteral("1010"), QStringLiteral("二维码已失效，请刷新"));
         const SqliteDb::Row u =
-            openId.isEmpty()
-                ? db.first(QStringLiteral("SELECT * FROM users WHERE wx_open_id IS NOT NULL ORDER BY id LIMIT 1"))
-                : db.first(QStringLiteral("SELECT * FROM users WHERE wx_open_id=?"), {openId});
+            openId.isEmpty() ? db.first(QStringLiteral(
+                                   "SELECT * FROM users WHERE wx_open_id IS NOT NULL ORDER BY id LIMIT 1"))
+                             : db.first(QStringLiteral("SELECT * FROM users WHERE wx_open_id=?"), {openId});
         if (u.isEmpty()) {
             // Scanned by a WeChat account that no platform account is bound to.
             db.run(QStringLiteral("UPDATE qr_logins SET status='4' WHERE uuid=?"), {r.value("uuid")});
@@ -415,7 +426,9 @@ ServiceAnswer AccountService::scanQr(const QString& uuidOrCode, const QString& o
 QString AccountService::latestQrUuid()
 {
     return store.locked([&](SqliteDb& db) {
-        return db.first(QStringLiteral("SELECT uuid FROM qr_logins WHERE status<>'3' ORDER BY expires_at DESC, rowid DESC LIMIT 1"))
+        return db
+            .first(QStringLiteral(
+                "SELECT uuid FROM qr_logins WHERE status<>'3' ORDER BY expires_at DESC, rowid DESC LIMIT 1"))
             .value("uuid")
             .toString();
     });

@@ -20,7 +20,8 @@ ServiceAnswer ActivityService::checkApprove(const QString& meetingId, const QStr
         const SqliteDb::Row m = db.first(QStringLiteral("SELECT * FROM meetings WHERE id=?"), {meetingId});
         if (m.isEmpty())
             return ServiceAnswer::fail(QStringLiteral("111"), QStringLiteral("当前会议号已失效"));
-        const SqliteDb::Row a = db.first(QStringLiteral("SELECT * FROM activities WHERE meeting_id=?"), {meetingId});
+        const SqliteDb::Row a =
+            db.first(QStringLiteral("SELECT * FROM activities WHERE meeting_id=?"), {meetingId});
         // Meetings outside the activity system admit everyone the meeting itself admits.
         if (a.isEmpty())
             return ServiceAnswer::ok();
@@ -32,14 +33,16 @@ ServiceAnswer ActivityService::checkApprove(const QString& meetingId, const QStr
         if (phone.isEmpty() || t.isEmpty())
             return ServiceAnswer::fail(QStringLiteral("010"), QStringLiteral("当前手机号/账号未在参会名单"));
         const QJsonObject pages{
-            {"activityShortUrl", context.baseUrl + QStringLiteral("a/") + t.value("registration_page").toString()},
+            {"activityShortUrl",
+             context.baseUrl + QStringLiteral("a/") + t.value("registration_page").toString()},
             {"signatureUrl", context.baseUrl + QStringLiteral("c/") + t.value("commitment_page").toString()},
             {"signatureId", t.value("signature_id").toString()}};
         if (a.value("needs_registration").toInt() != 0 && t.value("registered").toInt() == 0)
-            return ServiceAnswer::fail(t.value("registration_code").toString(), QStringLiteral("请先完成活动报名"),
-                                       pages);
+            return ServiceAnswer::fail(t.value("registration_code").toString(),
+                                       QStringLiteral("请先完成活动报名"), pages);
         if (a.value("needs_commitment").toInt() != 0 && t.value("signed").toInt() == 0)
-            return ServiceAnswer::fail(t.value("commitment_code").toString(), QStringLiteral("请先签署承诺函"), pages);
+            return ServiceAnswer::fail(t.value("commitment_code").toString(),
+                                       QStringLiteral("请先签署承诺函"), pages);
         return ServiceAnswer::ok();
     });
 }
@@ -53,8 +56,9 @@ ServiceAnswer ActivityService::activityInfo(const QString& meetingIds)
         QJsonArray out;
         for (const QString& id : ids) {
             const SqliteDb::Row a = db.first(
-                QStringLiteral("SELECT a.*, m.code AS code FROM activities a JOIN meetings m ON m.id = a.meeting_id "
-                               "WHERE a.meeting_id=?"),
+                QStringLiteral(
+                    "SELECT a.*, m.code AS code FROM activities a JOIN meetings m ON m.id = a.meeting_id "
+                    "WHERE a.meeting_id=?"),
                 {id.trimmed()});
             if (a.isEmpty())
                 continue;
@@ -74,19 +78,21 @@ ServiceAnswer ActivityService::openPage(const QString& kind, const QString& page
     const bool registration = kind == QLatin1String("a");
     return store.locked([&](SqliteDb& db) {
         const SqliteDb::Row t = db.first(
-            registration ? QStringLiteral("SELECT t.*, a.name AS activity FROM attendees t JOIN activities a ON "
-                                          "a.id = t.activity_id WHERE t.registration_page=?")
-                         : QStringLiteral("SELECT t.*, a.name AS activity FROM attendees t JOIN activities a ON "
-                                          "a.id = t.activity_id WHERE t.commitment_page=?"),
+            registration
+                ? QStringLiteral("SELECT t.*, a.name AS activity FROM attendees t JOIN activities a ON "
+                                 "a.id = t.activity_id WHERE t.registration_page=?")
+                : QStringLiteral("SELECT t.*, a.name AS activity FROM attendees t JOIN activities a ON "
+                                 "a.id = t.activity_id WHERE t.commitment_page=?"),
             {pageCode});
         if (t.isEmpty())
             return ServiceAnswer::fail(QStringLiteral("404"), QStringLiteral("页面不存在或已失效"));
         db.run(registration ? QStringLiteral("UPDATE attendees SET registered=1 WHERE registration_page=?")
                             : QStringLiteral("UPDATE attendees SET signed=1 WHERE commitment_page=?"),
                {pageCode});
-        PlatformLog::line(QStringLiteral("activity %1: %2 %3")
-                              .arg(t.value("activity").toString(), t.value("name").toString(),
-                                   registration ? QStringLiteral("registered") : QStringLiteral("signed the commitment")));
+        PlatformLog::line(
+            QStringLiteral("activity %1: %2 %3")
+                .arg(t.value("activity").toString(), t.value("name").toString(),
+                     registration ? QStringLiteral("registered") : QStringLiteral("signed the commitment")));
         return ServiceAnswer::ok(QJsonObject{{"activityName", t.value("activity").toString()},
                                              {"name", t.value("name").toString()}});
     });
@@ -102,10 +108,12 @@ ServiceAnswer ActivityService::completeStep(const QString& meetingId, const QStr
     return store.locked([&](SqliteDb& db) {
         const int changed = db.run(
             step == QLatin1String("register")
-                ? QStringLiteral("UPDATE attendees SET registered=1 WHERE phone=? AND country_code=? AND activity_id "
-                                 "IN (SELECT id FROM activities WHERE meeting_id=?)")
-                : QStringLiteral("UPDATE attendees SET signed=1 WHERE phone=? AND country_code=? AND activity_id "
-                                 "IN (SELECT id FROM activities WHERE meeting_id=?)"),
+                ? QStringLiteral(
+                      "UPDATE attendees SET registered=1 WHERE phone=? AND country_code=? AND activity_id "
+                      "IN (SELECT id FROM activities WHERE meeting_id=?)")
+                : QStringLiteral(
+                      "UPDATE attendees SET signed=1 WHERE phone=? AND country_code=? AND activity_id "
+                      "IN (SELECT id FROM activities WHERE meeting_id=?)"),
             {phone, cc, meetingId});
         if (changed <= 0)
             return ServiceAnswer::fail(QStringLiteral("404"), QStringLiteral("no such attendee"));
@@ -116,6 +124,8 @@ ServiceAnswer ActivityService::completeStep(const QString& meetingId, const QStr
 QString ActivityService::activityName(const QString& activityId)
 {
     return store.locked([&](SqliteDb& db) {
-        return db.first(QStringLiteral("SELECT name FROM activities WHERE id=?"), {activityId}).value("name").toString();
+        return db.first(QStringLiteral("SELECT name FROM activities WHERE id=?"), {activityId})
+            .value("name")
+            .toString();
     });
 }

@@ -16,7 +16,8 @@ public:
     // Success when admitted; otherwise the code the client acts on ("001"/"005" register,
     // "006"/"030" sign, "010" not on the list, "111" number no longer valid) with the
     // page addresses in the result.
-    ServiceAnswer checkApprove(const QString& meetingId, const QString& telephone, const QString& countryCode);
+    ServiceAnswer checkApprove(const QString& meetingId, const QString& telephone,
+                               const QString& countryCode);
     ServiceAnswer activityInfo(const QString& meetingIds);
     // The phone opened a registration ("a") or commitment ("c") page. Returns the page text.
     ServiceAnswer openPage(const QString& kind, const QString& pageCode);

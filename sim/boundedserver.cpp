@@ -74,7 +74,8 @@ void closeSocket(socket_t sock)
 // It lives as long as the connection, so bytes read ahead belong to the next request.
 class ConnectionStream : public httplib::Stream {
 public:
-    ConnectionStream(socket_t sock, std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout)
+    ConnectionStream(socket_t sock, std::chrono::milliseconds readTimeout,
+                     std::chrono::milliseconds writeTimeout)
         : sock(sock), readTimeout(readTimeout), writeTimeout(writeTimeout)
     {
     }
@@ -133,7 +134,8 @@ public:
     {
         sockaddr_storage addr{};
         socklen_t len = sizeof addr;
-        if (::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || !addressOf(addr, &ip, &port)) {
+        if (::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+            !addressOf(addr, &ip, &port)) {
             ip.clear();
             port = 0;
         }
@@ -145,7 +147,8 @@ private:
     {
         if (!inHeader)
             return readTimeout;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(headerDeadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(headerDeadline - Clock::now());
         return std::max(std::chrono::milliseconds(0), std::min(readTimeout, left));
     }
 
@@ -158,7 +161,7 @@ private:
     size_t at = 0;
     size_t filled = 0;
 };
-}
+} // namespace
 
 BoundedServer::BoundedServer(const Limits& l) : limits(l) {}
 
@@ -172,7 +175,8 @@ BoundedServer::~BoundedServer()
 
 int BoundedServer::bindLoopback(int port)
 {
-    const int bound = port == 0 ? bind_to_any_port("127.0.0.1") : (bind_to_port("127.0.0.1", port) ? port : -1);
+    const int bound =
+        port == 0 ? bind_to_any_port("127.0.0.1") : (bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound > 0)
         ::listen(svr_sock_, SOMAXCONN);
     return bound;
@@ -184,14 +188,11 @@ bool BoundedServer::process_and_close_socket(socket_t sock)
     int port = 0;
     peerOf(sock, &address, &port);
     switch (admit(sock, address)) {
-    case Admission::Refuse:
-        refuse(sock);
-        return true;
+    case Admission::Refuse: refuse(sock); return true;
     case Admission::Wait:
         // The worker is free at once; the connection is served when its turn comes.
         return true;
-    case Admission::Serve:
-        break;
+    case Admission::Serve: break;
     }
     while (sock != INVALID_SOCKET) {
         serve(sock, address);

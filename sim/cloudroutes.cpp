@@ -22,7 +22,7 @@ QList<int> versionParts(QString v)
         parts.append(p.toInt());
     return parts;
 }
-}
+} // namespace
 
 int CloudRoutes::compareVersions(const QString& a, const QString& b)
 {
@@ -41,15 +41,18 @@ void CloudRoutes::install(PlatformServer& server)
 {
     PlatformServices& svc = server.services();
 
-    server.json("POST", "/capital-cloud-api/application/portCloudApplication", [&svc](const RequestInput& in) {
-        const QString code = in.value("companyCode");
-        if (code.isEmpty())
-            return Failures::missing(QStringLiteral("companyCode"));
-        const PlatformCompany c = svc.accounts.company(code);
-        if (!c.valid())
-            return ServiceAnswer::fail(QStringLiteral("1002"), QStringLiteral("企业代码不存在，请重新输入"));
-        return ServiceAnswer::ok(QJsonObject{{"companyCode", c.code}, {"companyName", c.name}, {"ipoFlag", c.ipoFlag}});
-    });
+    server.json(
+        "POST", "/capital-cloud-api/application/portCloudApplication", [&svc](const RequestInput& in) {
+            const QString code = in.value("companyCode");
+            if (code.isEmpty())
+                return Failures::missing(QStringLiteral("companyCode"));
+            const PlatformCompany c = svc.accounts.company(code);
+            if (!c.valid())
+                return ServiceAnswer::fail(QStringLiteral("1002"),
+                                           QStringLiteral("企业代码不存在，请重新输入"));
+            return ServiceAnswer::ok(
+                QJsonObject{{"companyCode", c.code}, {"companyName", c.name}, {"ipoFlag", c.ipoFlag}});
+        });
 
     // The versions offered (newest first) that are newer than the one asking.
     server.json("POST", "/capital-cloud-api/analyze/getLastVersion", [&svc](const RequestInput& in) {
@@ -74,7 +77,8 @@ void CloudRoutes::install(PlatformServer& server)
                                        QStringLiteral("只支持 client_credentials 授权方式"));
         if (in.value("client_id") != svc.context.clientId ||
             QString::fromStdString(in.raw().get_param_value("client_secret")) != svc.context.clientSecret) {
-            PlatformLog::line(QStringLiteral("service token refused for client %1").arg(in.value("client_id").left(32)));
+            PlatformLog::line(
+                QStringLiteral("service token refused for client %1").arg(in.value("client_id").left(32)));
             return ServiceAnswer::fail(QStringLiteral("invalid_client"), QStringLiteral("客户端认证失败"));
         }
         const QString token = svc.accounts.issueToken(QStringLiteral("service"), in.value("client_id"),

@@ -18,7 +18,7 @@ QString compact(const QJsonArray& a)
 {
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
-}
+} // namespace
 
 void ControlRoutes::install(PlatformServer& server)
 {
@@ -29,7 +29,8 @@ void ControlRoutes::install(PlatformServer& server)
             return Failures::missing(QStringLiteral("phone"));
         const QJsonObject code = svc.accounts.lastSmsCode(in.value("mobileCountryCode"), in.value("phone"));
         if (code.isEmpty())
-            return ServiceAnswer::fail(QStringLiteral("404"), QStringLiteral("no code was sent to this phone"));
+            return ServiceAnswer::fail(QStringLiteral("404"),
+                                       QStringLiteral("no code was sent to this phone"));
         return ServiceAnswer::ok(code);
     });
 
@@ -77,7 +78,8 @@ void ControlRoutes::install(PlatformServer& server)
         FaultPlan::Fault f;
         f.kind = FaultPlan::kindFromText(in.value("mode"));
         if (f.kind == FaultPlan::Kind::None)
-            return ServiceAnswer::fail(QStringLiteral("400"), QStringLiteral("mode must be slow, fail, http or garbage"));
+            return ServiceAnswer::fail(QStringLiteral("400"),
+                                       QStringLiteral("mode must be slow, fail, http or garbage"));
         f.pathPart = in.value("path");
         f.delayMs = qBound(0, in.value("delayMs").toInt(), 60000);
         if (f.kind == FaultPlan::Kind::Slow && f.delayMs == 0)
@@ -101,10 +103,12 @@ void ControlRoutes::install(PlatformServer& server)
         const QString version = in.value("version");
         QJsonArray offered;
         if (in.value("append") == QLatin1String("1"))
-            offered = QJsonDocument::fromJson(svc.store.setting(QStringLiteral("offeredVersions")).toUtf8()).array();
+            offered = QJsonDocument::fromJson(svc.store.setting(QStringLiteral("offeredVersions")).toUtf8())
+                          .array();
         if (!version.isEmpty())
-            offered.append(QJsonObject{{"version", version},
-                                       {"updateContent", QString::fromStdString(in.raw().get_param_value("content"))}});
+            offered.append(
+                QJsonObject{{"version", version},
+                            {"updateContent", QString::fromStdString(in.raw().get_param_value("content"))}});
         else
             offered = QJsonArray();
         svc.store.setSetting(QStringLiteral("offeredVersions"), compact(offered));
@@ -114,7 +118,8 @@ void ControlRoutes::install(PlatformServer& server)
     // The body is the package itself; it is kept in the data folder.
     server.upload("/_control/updatePackage", [&svc](const RequestInput&, const std::string& package,
                                                     httplib::Response& res) {
-        const QString path = QDir(svc.store.dataDir()).filePath(QStringLiteral("DEViziVodedor_Windows_UpdateInstaller.zip"));
+        const QString path =
+            QDir(svc.store.dataDir()).filePath(QStringLiteral("DEViziVodedor_Windows_UpdateInstaller.zip"));
         QFile f(path);
         ServiceAnswer a = ServiceAnswer::ok(QString::number(package.size()));
         if (package.empty())
@@ -164,12 +169,13 @@ void ControlRoutes::install(PlatformServer& server)
             db.run(QStringLiteral("DELETE FROM meetings WHERE id LIKE 'seeded-%'"));
             for (int i = 0; i < count; ++i) {
                 const qint64 start = tomorrow + qint64(i / 3) * 86400 + (i % 3) * 3 * 3600;
-                db.run(QStringLiteral("INSERT INTO meetings(id, code, subject, start_time, end_time, meeting_type, "
-                                      "host_user_id, company_code, settings, live_config, created_at) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '{}', '{}', ?)"),
+                db.run(QStringLiteral(
+                           "INSERT INTO meetings(id, code, subject, start_time, end_time, meeting_type, "
+                           "host_user_id, company_code, settings, live_config, created_at) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '{}', '{}', ?)"),
                        {QStringLiteral("seeded-%1").arg(i), QString::number(600000000 + i),
-                        QStringLiteral("例会 %1").arg(i), start, start + 1800, (i % 5 == 0) ? 3 : 0, host, company,
-                        now});
+                        QStringLiteral("例会 %1").arg(i), start, start + 1800, (i % 5 == 0) ? 3 : 0, host,
+                        company, now});
             }
             db.run(QStringLiteral("COMMIT"));
             return QString();
@@ -181,7 +187,8 @@ void ControlRoutes::install(PlatformServer& server)
         bool ok = false;
         const qint64 seconds = in.value("seconds").toLongLong(&ok);
         if (!ok || seconds < 0 || seconds > 10LL * 365 * 24 * 3600)
-            return ServiceAnswer::fail(QStringLiteral("400"), QStringLiteral("seconds must be a non-negative number"));
+            return ServiceAnswer::fail(QStringLiteral("400"),
+                                       QStringLiteral("seconds must be a non-negative number"));
         PlatformClock::advance(seconds);
         return ServiceAnswer::ok(PlatformClock::now());
     });

@@ -16,13 +16,14 @@ bool present(const RequestInput& in, std::initializer_list<const char*> names, S
             return false;
         }
         if (v.size() > maxField) {
-            *failure = ServiceAnswer::fail(QStringLiteral("400"), QStringLiteral("参数过长：") + QString::fromLatin1(n));
+            *failure = ServiceAnswer::fail(QStringLiteral("400"),
+                                           QStringLiteral("参数过长：") + QString::fromLatin1(n));
             return false;
         }
     }
     return true;
 }
-}
+} // namespace
 
 void IdentityRoutes::install(PlatformServer& server)
 {

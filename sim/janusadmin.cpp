@@ -15,12 +15,14 @@ namespace {
 const char videoRoom[] = "janus.plugin.videoroom";
 const int timeoutSeconds = 2;
 
-bool loopbackHost(const QString& host) {
+bool loopbackHost(const QString& host)
+{
     static const QRegularExpression v4(QStringLiteral("^127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
     return host == QLatin1String("localhost") || host == QLatin1String("::1") || v4.match(host).hasMatch();
 }
 
-QJsonArray array(const QStringList& list) {
+QJsonArray array(const QStringList& list)
+{
     QJsonArray a;
     for (const QString& s : list)
         a.append(s);
@@ -28,7 +30,8 @@ QJsonArray array(const QStringList& list) {
 }
 } // namespace
 
-bool JanusAdmin::load(const QString& file, Config* out, QString* error) {
+bool JanusAdmin::load(const QString& file, Config* out, QString* error)
+{
     if (!QFileInfo(file).isFile()) {
         *error = QStringLiteral("no such media file: ") + file;
         return false;
@@ -66,7 +69,8 @@ bool JanusAdmin::load(const QString& file, Config* out, QString* error) {
     return true;
 }
 
-bool JanusAdmin::call(QJsonObject request, QJsonObject* answer) {
+bool JanusAdmin::call(QJsonObject request, QJsonObject* answer)
+{
     request.insert(QStringLiteral("transaction"), PlatformCrypto::randomHex(8));
     request.insert(QStringLiteral("admin_secret"), config.adminSecret);
     const QByteArray body = QJsonDocument(request).toJson(QJsonDocument::Compact);
@@ -97,7 +101,8 @@ bool JanusAdmin::call(QJsonObject request, QJsonObject* answer) {
     return true;
 }
 
-bool JanusAdmin::plugin(QJsonObject request, QJsonObject* response) {
+bool JanusAdmin::plugin(QJsonObject request, QJsonObject* response)
+{
     QJsonObject answer;
     if (!call(QJsonObject{{"janus", "message_plugin"}, {"plugin", videoRoom}, {"request", request}}, &answer))
         return false;
@@ -112,7 +117,8 @@ bool JanusAdmin::plugin(QJsonObject request, QJsonObject* response) {
     return true;
 }
 
-bool JanusAdmin::createRoom(qint64 room, const QString& secret, const QStringList& allowed) {
+bool JanusAdmin::createRoom(qint64 room, const QString& secret, const QStringList& allowed)
+{
     QJsonObject response;
     return plugin(QJsonObject{{"request", "create"},
                               {"admin_key", config.roomKey},
@@ -127,14 +133,16 @@ bool JanusAdmin::createRoom(qint64 room, const QString& secret, const QStringLis
                   &response);
 }
 
-bool JanusAdmin::destroyRoom(qint64 room, const QString& secret) {
+bool JanusAdmin::destroyRoom(qint64 room, const QString& secret)
+{
     QJsonObject response;
     return plugin(
         QJsonObject{{"request", "destroy"}, {"room", double(room)}, {"secret", secret}, {"permanent", false}},
         &response);
 }
 
-bool JanusAdmin::roomExists(qint64 room, bool* exists) {
+bool JanusAdmin::roomExists(qint64 room, bool* exists)
+{
     QJsonObject response;
     if (!plugin(QJsonObject{{"request", "exists"}, {"room", double(room)}}, &response))
         return false;
@@ -142,7 +150,8 @@ bool JanusAdmin::roomExists(qint64 room, bool* exists) {
     return true;
 }
 
-bool JanusAdmin::allow(qint64 room, const QString& secret, const QStringList& tokens, bool add) {
+bool JanusAdmin::allow(qint64 room, const QString& secret, const QStringList& tokens, bool add)
+{
     QJsonObject response;
     return plugin(QJsonObject{{"request", "allowed"},
                               {"room", double(room)},
@@ -152,7 +161,8 @@ bool JanusAdmin::allow(qint64 room, const QString& secret, const QStringList& to
                   &response);
 }
 
-bool JanusAdmin::kickParticipant(qint64 room, const QString& secret, const QString& participantId) {
+bool JanusAdmin::kickParticipant(qint64 room, const QString& secret, const QString& participantId)
+{
     QJsonObject response;
     if (!plugin(QJsonObject{{"request", "listparticipants"}, {"room", double(room)}}, &response))
         return false;
@@ -173,13 +183,15 @@ bool JanusAdmin::kickParticipant(qint64 room, const QString& secret, const QStri
     return ok;
 }
 
-bool JanusAdmin::addToken(const QString& token) {
+bool JanusAdmin::addToken(const QString& token)
+{
     QJsonObject answer;
     return call(QJsonObject{{"janus", "add_token"}, {"token", token}, {"plugins", QJsonArray{videoRoom}}},
                 &answer);
 }
 
-bool JanusAdmin::removeToken(const QString& token) {
+bool JanusAdmin::removeToken(const QString& token)
+{
     QJsonObject answer;
     return call(QJsonObject{{"janus", "remove_token"}, {"token", token}}, &answer);
 }

@@ -16,39 +16,48 @@ using Clock = std::chrono::steady_clock;
 
 const qint64 maxRoomNumber = qint64(1) << 52;
 
-QString member(const QJsonObject& o, const char* key) {
+QString member(const QJsonObject& o, const char* key)
+{
     const QJsonValue v = o.value(QLatin1String(key));
     return v.isString() ? v.toString().trimmed() : QString();
 }
 
-ServiceAnswer refusal(const char* code, const char* message) {
+ServiceAnswer refusal(const char* code, const char* message)
+{
     return ServiceAnswer::fail(QString::fromLatin1(code), QString::fromUtf8(message));
 }
 
-ServiceAnswer mediaUnavailable() {
+ServiceAnswer mediaUnavailable()
+{
     return refusal("5001", "媒体服务暂不可用");
 }
 
-ServiceAnswer hostOnly() {
+ServiceAnswer hostOnly()
+{
     return refusal("3005", "只有主持人可以进行此操作");
 }
 
-qint64 randomRoomNumber() {
+qint64 randomRoomNumber()
+{
     // 13 hex digits are 52 bits; 0 is not a room.
     return qint64(PlatformCrypto::randomHex(7).left(13).toULongLong(nullptr, 16) % quint64(maxRoomNumber)) +
            1;
 }
 
-const char* stateText(int state) {
+const char* stateText(int state)
+{
     static const char* const texts[] = {"waiting", "admitted", "ended", "removed"};
     return texts[state];
 }
 } // namespace
 
 MediaRooms::MediaRooms(AccountService& a, MeetingService& m, ActivityService& act, SdkService& s)
-    : accounts(a), meetings(m), activities(act), sdk(s) {}
+    : accounts(a), meetings(m), activities(act), sdk(s)
+{
+}
 
-MediaRooms::~MediaRooms() {
+MediaRooms::~MediaRooms()
+{
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
@@ -58,7 +67,8 @@ MediaRooms::~MediaRooms() {
         watcher.join();
 }
 
-bool MediaRooms::configure(const QString& mediaFile, int heartbeatTimeoutSeconds, QString* error) {
+bool MediaRooms::configure(const QString& mediaFile, int heartbeatTimeoutSeconds, QString* error)
+{
     std::lock_guard<std::mutex> lock(mutex);
     heartbeatTimeout = std::chrono::seconds(heartbeatTimeoutSeconds);
     if (!mediaFile.isEmpty()) {
@@ -75,14 +85,16 @@ bool MediaRooms::configure(const QString& mediaFile, int heartbeatTimeoutSeconds
     return true;
 }
 
-bool MediaRooms::credentials(const QJsonObject& body, ServiceAnswer* failure) {
+bool MediaRooms::credentials(const QJsonObject& body, ServiceAnswer* failure)
+{
     const ServiceAnswer a = sdk.checkSdk(member(body, "sdkId"), member(body, "sdkToken"));
     if (!a.success)
         *failure = a;
     return a.success;
 }
 
-bool MediaRooms::identify(const QString& idToken, Identity* who, ServiceAnswer* failure) {
+bool MediaRooms::identify(const QString& idToken, Identity* who, ServiceAnswer* failure)
+{
     const QString subject =
         idToken.isEmpty() ? QString() : accounts.tokenSubject(QStringLiteral("id"), idToken);
     const QJsonObject s = QJsonDocument::fromJson(subject.toUtf8()).object();
@@ -110,7 +122,8 @@ bool MediaRooms::identify(const QString& idToken, Identity* who, ServiceAnswer* 
     return false;
 }
 
-ServiceAnswer MediaRooms::join(const QJsonObject& body) {
+ServiceAnswer MediaRooms::join(const QJsonObject& body)
+{
     ServiceAnswer failure;
     if (!credentials(body, &failure))
         return failure;
@@ -185,7 +198,8 @@ ServiceAnswer MediaRooms::join(const QJsonObject& body) {
     return ServiceAnswer::ok(r);
 }
 
-MediaRooms::Participant* MediaRooms::byTicket(const QString& ticket, Room** room, ServiceAnswer* failure) {
+MediaRooms::Participant* MediaRooms::byTicket(const QString& ticket, Room** room, ServiceAnswer* failure)
+{
     const auto t = tickets.find(ticket);
     if (!ticket.isEmpty() && t != tickets.end()) {
         const auto r = rooms.find(t->second.first);
@@ -201,7 +215,8 @@ MediaRooms::Participant* MediaRooms::byTicket(const QString& ticket, Room** room
     return nullptr;
 }
 
-bool MediaRooms::registerWithJanus(Room& room, Participant& p) {
+bool MediaRooms::registerWithJanus(Room& room, Participant& p)
+{
     if (!withMedia)
         return true;
     if (!janus.addToken(p.ticket)) {
@@ -234,7 +249,8 @@ bool MediaRooms::registerWithJanus(Room& room, Participant& p) {
     return true;
 }
 
-void MediaRooms::unregisterFromJanus(Room& room, Participant& p) {
+void MediaRooms::unregisterFromJanus(Room& room, Participant& p)
+{
     if (!p.registered)
         return;
     p.registered = false;
@@ -250,7 +266,8 @@ void MediaRooms::unregisterFromJanus(Room& room, Participant& p) {
                               .arg(PlatformLog::mask(p.ticket), janus.lastError()));
 }
 
-QJsonObject MediaRooms::statusOf(const Room& room, const Participant& p) const {
+QJsonObject MediaRooms::statusOf(const Room& room, const Participant& p) const
+{
     QJsonObject r{{"state", stateText(int(p.state))}};
     QJsonArray participants;
     QJsonArray waiting;
@@ -278,7 +295,8 @@ QJsonObject MediaRooms::statusOf(const Room& room, const Participant& p) const {
     return r;
 }
 
-template <typename F> ServiceAnswer MediaRooms::withTicket(const QJsonObject& body, F&& operation) {
+template <typename F> ServiceAnswer MediaRooms::withTicket(const QJsonObject& body, F&& operation)
+{
     ServiceAnswer failure;
     if (!credentials(body, &failure))
         return failure;
@@ -290,7 +308,8 @@ template <typename F> ServiceAnswer MediaRooms::withTicket(const QJsonObject& bo
     return operation(*room, *p);
 }
 
-ServiceAnswer MediaRooms::status(const QJsonObject& body) {
+ServiceAnswer MediaRooms::status(const QJsonObject& body)
+{
     return withTicket(body, [&](Room& room, Participant& p) {
         p.seen = Clock::now();
         p.mic = body.value(QStringLiteral("mic")).toBool();
@@ -300,7 +319,8 @@ ServiceAnswer MediaRooms::status(const QJsonObject& body) {
     });
 }
 
-ServiceAnswer MediaRooms::admit(const QJsonObject& body) {
+ServiceAnswer MediaRooms::admit(const QJsonObject& body)
+{
     return withTicket(body, [&](Room& room, Participant& host) {
         if (!host.host || host.state != State::Admitted)
             return hostOnly();
@@ -315,7 +335,8 @@ ServiceAnswer MediaRooms::admit(const QJsonObject& body) {
     });
 }
 
-ServiceAnswer MediaRooms::leave(const QJsonObject& body) {
+ServiceAnswer MediaRooms::leave(const QJsonObject& body)
+{
     return withTicket(body, [&](Room& room, Participant& p) {
         unregisterFromJanus(room, p);
         PlatformLog::line(QStringLiteral("media: %1 left meeting %2").arg(p.participantId, room.meetingCode));
@@ -325,7 +346,8 @@ ServiceAnswer MediaRooms::leave(const QJsonObject& body) {
     });
 }
 
-void MediaRooms::endRoom(Room& room) {
+void MediaRooms::endRoom(Room& room)
+{
     // Destroying the room tells every engine in it "destroyed"; the tickets go as well.
     if (withMedia && room.janusRoom != 0 && !janus.destroyRoom(room.janusRoom, room.secret))
         PlatformLog::line(QStringLiteral("media: %1").arg(janus.lastError()));
@@ -341,7 +363,8 @@ void MediaRooms::endRoom(Room& room) {
     room.ended = true;
 }
 
-ServiceAnswer MediaRooms::end(const QJsonObject& body) {
+ServiceAnswer MediaRooms::end(const QJsonObject& body)
+{
     return withTicket(body, [&](Room& room, Participant& p) {
         if (!p.host || p.state != State::Admitted)
             return hostOnly();
@@ -351,7 +374,8 @@ ServiceAnswer MediaRooms::end(const QJsonObject& body) {
     });
 }
 
-void MediaRooms::watchHeartbeats() {
+void MediaRooms::watchHeartbeats()
+{
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
         const auto step =
@@ -375,7 +399,8 @@ void MediaRooms::watchHeartbeats() {
     }
 }
 
-QJsonObject MediaRooms::controlState() {
+QJsonObject MediaRooms::controlState()
+{
     std::lock_guard<std::mutex> lock(mutex);
     QJsonArray list;
     for (const auto& r : rooms) {
@@ -398,7 +423,8 @@ QJsonObject MediaRooms::controlState() {
     return o;
 }
 
-void MediaRooms::reset() {
+void MediaRooms::reset()
+{
     std::lock_guard<std::mutex> lock(mutex);
     for (auto& r : rooms)
         if (!r.second.ended)

@@ -3,7 +3,8 @@
 #include "platformserver.h"
 #include "requestinput.h"
 
-void MediaRoutes::install(PlatformServer& server, bool withControl) {
+void MediaRoutes::install(PlatformServer& server, bool withControl)
+{
     MediaRooms& media = server.services().media;
     using Operation = ServiceAnswer (MediaRooms::*)(const QJsonObject&);
     const std::pair<const char*, Operation> endpoints[] = {{"join", &MediaRooms::join},

@@ -13,7 +13,7 @@ QString meetingCodeOf(const RequestInput& in)
 {
     return in.value("meetingCode").remove(QLatin1Char(' '));
 }
-}
+} // namespace
 
 void MeetingRoutes::install(PlatformServer& server)
 {

@@ -39,7 +39,8 @@ qint64 parseTime(const QJsonValue& v, bool* ok)
     const qint64 n = s.toLongLong(&digits);
     if (digits && n > 0)
         return n;
-    for (const QString& format : {QStringLiteral("yyyy-MM-dd hh:mm:ss"), QStringLiteral("yyyy-MM-dd hh:mm")}) {
+    for (const QString& format :
+         {QStringLiteral("yyyy-MM-dd hh:mm:ss"), QStringLiteral("yyyy-MM-dd hh:mm")}) {
         const QDateTime t = QDateTime::fromString(s, format);
         if (t.isValid())
             return t.toSecsSinceEpoch();
@@ -84,7 +85,7 @@ ServiceAnswer notFound()
 {
     return ServiceAnswer::fail(QStringLiteral("2001"), QStringLiteral("会议不存在"));
 }
-}
+} // namespace
 
 MeetingService::MeetingService(PlatformStore& s, AccountService& a, const PlatformContext& c)
     : store(s), accounts(a), context(c)
@@ -122,7 +123,8 @@ SqliteDb::Row MeetingService::meeting(const QString& codeOrId, bool byId)
 
 QJsonObject MeetingService::listEntry(const SqliteDb::Row& m) const
 {
-    return listEntry(m, QJsonArray{QJsonObject{{"userId", m.value(QStringLiteral("host_user_id")).toString()}}});
+    return listEntry(m,
+                     QJsonArray{QJsonObject{{"userId", m.value(QStringLiteral("host_user_id")).toString()}}});
 }
 
 QJsonObject MeetingService::listEntry(const SqliteDb::Row& m, const QJsonArray& hosts) const
@@ -151,7 +153,8 @@ QJsonObject MeetingService::detailEntry(SqliteDb& db, const SqliteDb::Row& m) co
     o.insert(QStringLiteral("enableLive"), m.value("enable_live").toInt() != 0);
     QJsonArray guests;
     for (const SqliteDb::Row& g :
-         db.query(QStringLiteral("SELECT * FROM meeting_guests WHERE meeting_id=? ORDER BY position"), {m.value("id")})) {
+         db.query(QStringLiteral("SELECT * FROM meeting_guests WHERE meeting_id=? ORDER BY position"),
+                  {m.value("id")})) {
         const QString phone = g.value("phone").toString();
         QJsonObject e{{"guestName", g.value("guest_name").toString()},
                       {"phoneNumber", phone},
@@ -171,7 +174,8 @@ QJsonObject MeetingService::detailEntry(SqliteDb& db, const SqliteDb::Row& m) co
 
 bool MeetingService::mayView(SqliteDb& db, const PlatformUser& user, const SqliteDb::Row& m) const
 {
-    if (m.value("host_user_id").toString() == user.id || m.value("company_code").toString() == user.companyCode)
+    if (m.value("host_user_id").toString() == user.id ||
+        m.value("company_code").toString() == user.companyCode)
         return true;
     return !db.first(QStringLiteral("SELECT 1 AS x FROM meeting_guests WHERE meeting_id=? AND (user_id=? OR "
                                     "(phone<>'' AND phone=?))"),
@@ -222,11 +226,12 @@ ServiceAnswer MeetingService::list(const PlatformUser& user)
 ServiceAnswer MeetingService::detail(const PlatformUser& user, const QString& meetingCode)
 {
     return store.locked([&](SqliteDb& db) {
-        const SqliteDb::Row m = db.first(QStringLiteral("SELECT * FROM meetings WHERE code=?"), {meetingCode});
+        const SqliteDb::Row m =
+            db.first(QStringLiteral("SELECT * FROM meetings WHERE code=?"), {meetingCode});
         if (const auto refused = viewRefusal(db, user, m))
             return *refused;
-        return ServiceAnswer::ok(QJsonObject{{"meetingNumber", 1},
-                                             {"meetingInfoList", QJsonArray{detailEntry(db, m)}}});
+        return ServiceAnswer::ok(
+            QJsonObject{{"meetingNumber", 1}, {"meetingInfoList", QJsonArray{detailEntry(db, m)}}});
     });
 }
 
@@ -242,7 +247,8 @@ ServiceAnswer MeetingService::createOrModify(const PlatformUser& user, const QJs
         if (existing.value("host_user_id").toString() != user.id)
             return ServiceAnswer::fail(QStringLiteral("2003"), QStringLiteral("只有主持人可以修改会议"));
         if (isActivity(existing))
-            return ServiceAnswer::fail(QStringLiteral("2004"), QStringLiteral("活动会议请在活动管理页面修改"));
+            return ServiceAnswer::fail(QStringLiteral("2004"),
+                                       QStringLiteral("活动会议请在活动管理页面修改"));
     }
     const QJsonValue typeValue = body.value(QStringLiteral("meetingType"));
     const int type = typeValue.isString() ? typeValue.toString().toInt() : typeValue.toInt(1);
@@ -290,7 +296,7 @@ ServiceAnswer MeetingService::createOrModify(const PlatformUser& user, const QJs
     QString recordType = QStringLiteral("none");
     if (boolOf(body.value(QStringLiteral("enableRecord")), false))
         recordType = body.value(QStringLiteral("recordType")).toInt() == 1 ? QStringLiteral("local")
-                                                                            : QStringLiteral("cloud");
+                                                                           : QStringLiteral("cloud");
     const QJsonObject settings{
         {"autoInWaitingRoom", boolOf(body.value(QStringLiteral("enableWaitingRoom")),
                                      oldSettings.value(QStringLiteral("autoInWaitingRoom")).toBool(false))},
@@ -298,8 +304,9 @@ ServiceAnswer MeetingService::createOrModify(const PlatformUser& user, const QJs
                                      oldSettings.value(QStringLiteral("allowInBeforeHost")).toBool(true))},
         {"muteEnableJoin", boolOf(body.value(QStringLiteral("muteEnableJoin")),
                                   oldSettings.value(QStringLiteral("muteEnableJoin")).toBool(true))},
-        {"allowScreenSharedWatermark", boolOf(body.value(QStringLiteral("enableWatermark")),
-                                              oldSettings.value(QStringLiteral("allowScreenSharedWatermark")).toBool(false))},
+        {"allowScreenSharedWatermark",
+         boolOf(body.value(QStringLiteral("enableWatermark")),
+                oldSettings.value(QStringLiteral("allowScreenSharedWatermark")).toBool(false))},
         {"autoRecordType", recordType}};
     auto liveText = [&](const char* key, const QString& fallback) {
         const QJsonValue v = body.value(QLatin1String(key));
@@ -339,8 +346,9 @@ ServiceAnswer MeetingService::createOrModify(const PlatformUser& user, const QJs
         } else {
             code = existing.value("code").toString();
             // A changed demo meeting keeps its times from now on.
-            db.run(QStringLiteral("UPDATE meetings SET subject=?, start_time=?, end_time=?, password=?, settings=?, "
-                                  "live_config=?, enable_live=?, seed_day=NULL WHERE id=?"),
+            db.run(QStringLiteral(
+                       "UPDATE meetings SET subject=?, start_time=?, end_time=?, password=?, settings=?, "
+                       "live_config=?, enable_live=?, seed_day=NULL WHERE id=?"),
                    {subject, start, end, password, compact(settings), compact(live), enableLive, meetingId});
             db.run(QStringLiteral("DELETE FROM meeting_guests WHERE meeting_id=?"), {meetingId});
         }
@@ -362,16 +370,17 @@ ServiceAnswer MeetingService::createOrModify(const PlatformUser& user, const QJs
                              .toString();
             if (db.run(QStringLiteral("INSERT INTO meeting_guests(meeting_id, position, guest_name, phone, "
                                       "country_code, user_id) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {meetingId, position++, notNull(textOf(g.value(QStringLiteral("personName"))).left(50)),
-                        notNull(phone), countryCode, notNull(userId)}) != 1) {
+                       {meetingId, position++,
+                        notNull(textOf(g.value(QStringLiteral("personName"))).left(50)), notNull(phone),
+                        countryCode, notNull(userId)}) != 1) {
                 db.script(QStringLiteral("ROLLBACK"));
                 return ServiceAnswer::fail(QStringLiteral("500"), QStringLiteral("参会人保存失败"));
             }
         }
         db.script(QStringLiteral("COMMIT"));
         PlatformLog::line(QStringLiteral("%1 meeting %2 for %3")
-                              .arg(existing.isEmpty() ? QStringLiteral("created") : QStringLiteral("changed"), code,
-                                   user.account));
+                              .arg(existing.isEmpty() ? QStringLiteral("created") : QStringLiteral("changed"),
+                                   code, user.account));
         const SqliteDb::Row m = db.first(QStringLiteral("SELECT * FROM meetings WHERE id=?"), {meetingId});
         return ServiceAnswer::ok(listEntry(m));
     });
@@ -385,14 +394,15 @@ ServiceAnswer MeetingService::remove(const PlatformUser& user, const QString& id
     return store.locked([&](SqliteDb& db) {
         std::vector<SqliteDb::Row> found;
         for (const QString& k : keys) {
-            const SqliteDb::Row m =
-                db.first(QStringLiteral("SELECT * FROM meetings WHERE id=? OR code=?"), {k.trimmed(), k.trimmed()});
+            const SqliteDb::Row m = db.first(QStringLiteral("SELECT * FROM meetings WHERE id=? OR code=?"),
+                                             {k.trimmed(), k.trimmed()});
             if (m.isEmpty())
                 return notFound();
             if (m.value("host_user_id").toString() != user.id)
                 return ServiceAnswer::fail(QStringLiteral("2003"), QStringLiteral("只有主持人可以关闭会议"));
             if (isActivity(m))
-                return ServiceAnswer::fail(QStringLiteral("2004"), QStringLiteral("活动会议请在活动管理页面关闭"));
+                return ServiceAnswer::fail(QStringLiteral("2004"),
+                                           QStringLiteral("活动会议请在活动管理页面关闭"));
             found.push_back(m);
         }
         for (const SqliteDb::Row& m : found) {
@@ -406,14 +416,17 @@ ServiceAnswer MeetingService::remove(const PlatformUser& user, const QString& id
 ServiceAnswer MeetingService::invitation(const PlatformUser& user, const QString& meetingCode)
 {
     return store.locked([&](SqliteDb& db) {
-        const SqliteDb::Row m = db.first(QStringLiteral("SELECT * FROM meetings WHERE code=?"), {meetingCode});
+        const SqliteDb::Row m =
+            db.first(QStringLiteral("SELECT * FROM meetings WHERE code=?"), {meetingCode});
         if (const auto refused = viewRefusal(db, user, m))
             return *refused;
         const qint64 s = m.value("start_time").toLongLong();
         const qint64 e = m.value("end_time").toLongLong();
-        const bool sameDay = QDateTime::fromSecsSinceEpoch(s).date() == QDateTime::fromSecsSinceEpoch(e).date();
-        const QString time = formatTime(s, QStringLiteral("yyyy-MM-dd hh:mm")) + QLatin1Char('-') +
-                             formatTime(e, sameDay ? QStringLiteral("hh:mm") : QStringLiteral("yyyy-MM-dd hh:mm"));
+        const bool sameDay =
+            QDateTime::fromSecsSinceEpoch(s).date() == QDateTime::fromSecsSinceEpoch(e).date();
+        const QString time =
+            formatTime(s, QStringLiteral("yyyy-MM-dd hh:mm")) + QLatin1Char('-') +
+            formatTime(e, sameDay ? QStringLiteral("hh:mm") : QStringLiteral("yyyy-MM-dd hh:mm"));
         return ServiceAnswer::ok(QJsonObject{{"personName", user.personName},
                                              {"meetingName", m.value("subject").toString()},
                                              {"meetingTime", time},
@@ -429,15 +442,16 @@ ServiceAnswer MeetingService::summary(const QString& meetingCode)
     if (m.isEmpty())
         return notFound();
     const QJsonObject settings = parseObject(m.value("settings").toString());
-    return ServiceAnswer::ok(QJsonObject{{"meetingId", m.value("id").toString()},
-                                         {"meetingCode", m.value("code").toString()},
-                                         {"meetingType", typeText(m)},
-                                         {"subject", m.value("subject").toString()},
-                                         {"joinUrl", joinUrl(m.value("code").toString())},
-                                         {"startTime", QString::number(m.value("start_time").toLongLong())},
-                                         {"endTime", QString::number(m.value("end_time").toLongLong())},
-                                         {"waitingRoom", settings.value(QStringLiteral("autoInWaitingRoom")).toBool()},
-                                         {"needPassword", !m.value("password").isNull()}});
+    return ServiceAnswer::ok(
+        QJsonObject{{"meetingId", m.value("id").toString()},
+                    {"meetingCode", m.value("code").toString()},
+                    {"meetingType", typeText(m)},
+                    {"subject", m.value("subject").toString()},
+                    {"joinUrl", joinUrl(m.value("code").toString())},
+                    {"startTime", QString::number(m.value("start_time").toLongLong())},
+                    {"endTime", QString::number(m.value("end_time").toLongLong())},
+                    {"waitingRoom", settings.value(QStringLiteral("autoInWaitingRoom")).toBool()},
+                    {"needPassword", !m.value("password").isNull()}});
 }
 
 ServiceAnswer MeetingService::capacity(const PlatformUser& user)

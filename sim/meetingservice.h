@@ -42,7 +42,8 @@ private:
     bool mayView(SqliteDb& db, const PlatformUser& user, const SqliteDb::Row& m) const;
     // The answer for a meeting row the user may not see (none there, or not theirs to
     // view); nothing when they may.
-    std::optional<ServiceAnswer> viewRefusal(SqliteDb& db, const PlatformUser& user, const SqliteDb::Row& m) const;
+    std::optional<ServiceAnswer> viewRefusal(SqliteDb& db, const PlatformUser& user,
+                                             const SqliteDb::Row& m) const;
 
     PlatformStore& store;
     AccountService& accounts;

@@ -23,7 +23,7 @@ void json(httplib::Response& res, const ServiceAnswer& a)
     const QByteArray body = QJsonDocument(a.toJson()).toJson(QJsonDocument::Compact);
     res.set_content(body.constData(), size_t(body.size()), "application/json;charset=utf-8");
 }
-}
+} // namespace
 
 void PageRoutes::install(PlatformServer& server)
 {
@@ -31,7 +31,8 @@ void PageRoutes::install(PlatformServer& server)
 
     server.page("GET", "/", [&svc](const RequestInput&, httplib::Response& res) {
         html(res, QStringLiteral("澄屿平台模拟服务"),
-             QStringLiteral("<p>本机平台模拟服务运行中：%1</p><p><a href=\"/index.php?s=/2&amp;page_id=194\">使用指南</a></p>")
+             QStringLiteral("<p>本机平台模拟服务运行中：%1</p><p><a "
+                            "href=\"/index.php?s=/2&amp;page_id=194\">使用指南</a></p>")
                  .arg(HtmlPage::escape(svc.context.baseUrl)));
     });
 
@@ -41,7 +42,8 @@ void PageRoutes::install(PlatformServer& server)
         const ServiceAnswer a =
             svc.accounts.scanQr(QString::fromStdString(in.raw().matches[1]), in.value("wx"), true);
         if (!a.success) {
-            html(res, QStringLiteral("扫码失败"), QStringLiteral("<p>%1</p>").arg(HtmlPage::escape(a.errorMsg)),
+            html(res, QStringLiteral("扫码失败"),
+                 QStringLiteral("<p>%1</p>").arg(HtmlPage::escape(a.errorMsg)),
                  a.errorCode == QLatin1String("1007") ? 200 : 404);
             return;
         }
@@ -65,8 +67,9 @@ void PageRoutes::install(PlatformServer& server)
 
     server.page("GET", "/index.php", [](const RequestInput&, httplib::Response& res) {
         html(res, QStringLiteral("澄屿云会议使用指南"),
-             QStringLiteral("<ol><li>选择版本，输入企业代码登录。</li><li>在首页预定、加入或发起快速会议。</li>"
-                            "<li>活动会议需先扫码完成报名与承诺函签署。</li></ol>"));
+             QStringLiteral(
+                 "<ol><li>选择版本，输入企业代码登录。</li><li>在首页预定、加入或发起快速会议。</li>"
+                 "<li>活动会议需先扫码完成报名与承诺函签署。</li></ol>"));
     });
 
     server.page("GET", "/new/UpdateDescription.html", [&svc](const RequestInput&, httplib::Response& res) {
@@ -80,30 +83,31 @@ void PageRoutes::install(PlatformServer& server)
                              HtmlPage::escape(o.value(QStringLiteral("updateContent")).toString())
                                  .replace(QLatin1Char('\n'), QStringLiteral("<br>")));
         }
-        html(res, QStringLiteral("更新说明"), body.isEmpty() ? QStringLiteral("<p>当前已是最新版本。</p>") : body);
+        html(res, QStringLiteral("更新说明"),
+             body.isEmpty() ? QStringLiteral("<p>当前已是最新版本。</p>") : body);
     });
 
-    server.page("GET", "/DEViziVodedor/update/DEViziVodedor_Windows_UpdateInstaller.zip",
-                [&svc](const RequestInput&, httplib::Response& res) {
-                    const QString path = svc.store.setting(QStringLiteral("updatePackage"));
-                    const QFileInfo info(path);
-                    if (path.isEmpty() || !info.isFile() || !info.isReadable()) {
-                        html(res, QStringLiteral("更新包不存在"), QStringLiteral("<p>没有可下载的更新包。</p>"), 404);
-                        return;
-                    }
-                    const size_t size = size_t(info.size());
-                    res.set_content_provider(
-                        size, "application/zip",
-                        [path](size_t offset, size_t length, httplib::DataSink& sink) {
-                            QFile f(path);
-                            if (!f.open(QIODevice::ReadOnly) || !f.seek(qint64(offset)))
-                                return false;
-                            const QByteArray chunk = f.read(qint64(std::min<size_t>(length, 256 * 1024)));
-                            if (chunk.isEmpty())
-                                return false;
-                            return sink.write(chunk.constData(), size_t(chunk.size()));
-                        });
+    server.page(
+        "GET", "/DEViziVodedor/update/DEViziVodedor_Windows_UpdateInstaller.zip",
+        [&svc](const RequestInput&, httplib::Response& res) {
+            const QString path = svc.store.setting(QStringLiteral("updatePackage"));
+            const QFileInfo info(path);
+            if (path.isEmpty() || !info.isFile() || !info.isReadable()) {
+                html(res, QStringLiteral("更新包不存在"), QStringLiteral("<p>没有可下载的更新包。</p>"), 404);
+                return;
+            }
+            const size_t size = size_t(info.size());
+            res.set_content_provider(
+                size, "application/zip", [path](size_t offset, size_t length, httplib::DataSink& sink) {
+                    QFile f(path);
+                    if (!f.open(QIODevice::ReadOnly) || !f.seek(qint64(offset)))
+                        return false;
+                    const QByteArray chunk = f.read(qint64(std::min<size_t>(length, 256 * 1024)));
+                    if (chunk.isEmpty())
+                        return false;
+                    return sink.write(chunk.constData(), size_t(chunk.size()));
                 });
+        });
 
     // Provider checks of the SDK stand-in.
     server.page("GET", "/provider/sso/check", [&svc](const RequestInput& in, httplib::Response& res) {
@@ -123,6 +127,7 @@ void PageRoutes::install(PlatformServer& server)
             return;
         }
         const QString code = in.value("meetingCode").remove(QLatin1Char(' '));
-        json(res, code.isEmpty() ? Failures::missing(QStringLiteral("meetingCode")) : svc.sdk.providerMeeting(code));
+        json(res, code.isEmpty() ? Failures::missing(QStringLiteral("meetingCode"))
+                                 : svc.sdk.providerMeeting(code));
     });
 }

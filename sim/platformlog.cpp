@@ -17,7 +17,7 @@ void writeOut(const QString& text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
 }
-}
+} // namespace
 
 void PlatformLog::line(const QString& text)
 {

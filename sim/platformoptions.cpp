@@ -12,7 +12,7 @@ QString env(const char* name)
     const char* v = std::getenv(name);
     return v ? QString::fromLocal8Bit(v) : QString();
 }
-}
+} // namespace
 
 QString PlatformOptions::usage()
 {
@@ -22,7 +22,8 @@ QString PlatformOptions::usage()
         "  --data DIR            folder of the data file (default $XDG_DATA_HOME/zqmeeting-platform)\n"
         "  --reset               drop the data and seed the demo data again\n"
         "  --client-id ID        accepted client id (env ZQ_PLATFORM_CLIENT_ID; default: the build's)\n"
-        "  --client-secret S     accepted client secret (env ZQ_PLATFORM_CLIENT_SECRET; default: the build's)\n"
+        "  --client-secret S     accepted client secret (env ZQ_PLATFORM_CLIENT_SECRET; default: the "
+        "build's)\n"
         "  --update-package FILE the file served as the update package\n"
         "  --token-lifetime S    lifetime of service and gateway tokens in seconds (default 7200)\n"
         "  --media FILE          the media server (media.ini as scripts/media-server writes it)\n"
@@ -55,7 +56,10 @@ bool PlatformOptions::parse(int argc, char** argv, QString* error)
             bool ok = false;
             const int n = text.toInt(&ok);
             if (!ok || n < low || n > high) {
-                *error = QStringLiteral("%1 needs a %2 from %3 to %4").arg(a, QLatin1String(what)).arg(low).arg(high);
+                *error = QStringLiteral("%1 needs a %2 from %3 to %4")
+                             .arg(a, QLatin1String(what))
+                             .arg(low)
+                             .arg(high);
                 return false;
             }
             *out = n;

@@ -14,7 +14,7 @@ struct PlatformOptions {
     int tokenLifetime = 7200;
     bool exitWithParent = false;
     QString mediaFile;             // media.ini of scripts/media-server; empty: no media server
-    int mediaHeartbeatTimeout = 5;  // seconds without a status call before a participant is dropped
+    int mediaHeartbeatTimeout = 5; // seconds without a status call before a participant is dropped
     bool help = false;
     bool version = false;
 

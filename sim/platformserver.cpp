@@ -95,7 +95,7 @@ BoundedServer::Limits serverLimits()
     l.perAddress = PlatformServer::maxWorkers / 2;
     return l;
 }
-}
+} // namespace
 
 PlatformServer::PlatformServer(PlatformStore& store, PlatformContext& context, bool withControl)
     : server(serverLimits()), svc(store, context)
@@ -121,7 +121,8 @@ PlatformServer::PlatformServer(PlatformStore& store, PlatformContext& context, b
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty())
             return;
-        const QString title = res.status == 404 ? QStringLiteral("页面不存在") : QStringLiteral("请求无法处理");
+        const QString title =
+            res.status == 404 ? QStringLiteral("页面不存在") : QStringLiteral("请求无法处理");
         res.set_content(HtmlPage::render(title, QStringLiteral("<p>HTTP %1</p>").arg(res.status)),
                         "text/html;charset=utf-8");
     });
@@ -143,7 +144,8 @@ PlatformServer::PlatformServer(PlatformStore& store, PlatformContext& context, b
 
     // Last, so that they only take what no route took: a body sent to an unknown path is read
     // up to the same limit (never into memory without end) before the 404.
-    auto unknown = [](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    auto unknown = [](const httplib::Request& req, httplib::Response& res,
+                      const httplib::ContentReader& reader) {
         httplib::Request r;
         if (!readBody(req, reader, maxServiceBody, &r)) {
             tooLarge(res);
@@ -157,7 +159,8 @@ PlatformServer::PlatformServer(PlatformStore& store, PlatformContext& context, b
     server.Delete(".*", unknown);
 }
 
-httplib::Server::HandlerResponse PlatformServer::beforeRouting(const httplib::Request& req, httplib::Response& res)
+httplib::Server::HandlerResponse PlatformServer::beforeRouting(const httplib::Request& req,
+                                                               httplib::Response& res)
 {
     // Only the control endpoint that takes an update package may carry a large body; the
     // check runs before the body is read.
@@ -168,7 +171,8 @@ httplib::Server::HandlerResponse PlatformServer::beforeRouting(const httplib::Re
         return httplib::Server::HandlerResponse::Handled;
     }
     // Methods without a body reader of ours would have a chunked body read without a limit.
-    const bool readHere = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "DELETE";
+    const bool readHere =
+        req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "DELETE";
     if (!readHere && isChunked(req)) {
         tooLarge(res);
         return httplib::Server::HandlerResponse::Handled;
@@ -184,8 +188,7 @@ bool PlatformServer::scriptedFault(const httplib::Request& req, httplib::Respons
         return false;
     const FaultPlan::Fault f = svc.faults.take(QString::fromStdString(req.path));
     switch (f.kind) {
-    case FaultPlan::Kind::None:
-        return false;
+    case FaultPlan::Kind::None: return false;
     case FaultPlan::Kind::Slow:
         std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
         return false;
@@ -194,8 +197,9 @@ bool PlatformServer::scriptedFault(const httplib::Request& req, httplib::Respons
         return true;
     case FaultPlan::Kind::HttpError:
         res.status = f.httpStatus;
-        res.set_content(HtmlPage::render(QStringLiteral("服务暂不可用"), QStringLiteral("<p>scripted failure</p>")),
-                        "text/html;charset=utf-8");
+        res.set_content(
+            HtmlPage::render(QStringLiteral("服务暂不可用"), QStringLiteral("<p>scripted failure</p>")),
+            "text/html;charset=utf-8");
         return true;
     case FaultPlan::Kind::Garbage:
         res.status = 200;
@@ -221,14 +225,15 @@ void PlatformServer::json(const char* method, const std::string& pattern, JsonHa
 
 httplib::Server::HandlerWithContentReader PlatformServer::withBody(httplib::Server::Handler handler)
 {
-    return [handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-        httplib::Request r;
-        if (!readBody(req, reader, maxServiceBody, &r)) {
-            tooLarge(res);
-            return;
-        }
-        handler(r, res);
-    };
+    return
+        [handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+            httplib::Request r;
+            if (!readBody(req, reader, maxServiceBody, &r)) {
+                tooLarge(res);
+                return;
+            }
+            handler(r, res);
+        };
 }
 
 void PlatformServer::page(const char* method, const std::string& pattern, PageHandler handler)

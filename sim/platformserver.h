@@ -18,7 +18,8 @@ class PlatformServer {
 public:
     using JsonHandler = std::function<ServiceAnswer(const RequestInput&)>;
     using PageHandler = std::function<void(const RequestInput&, httplib::Response&)>;
-    using UploadHandler = std::function<void(const RequestInput&, const std::string& body, httplib::Response&)>;
+    using UploadHandler =
+        std::function<void(const RequestInput&, const std::string& body, httplib::Response&)>;
 
     PlatformServer(PlatformStore& store, PlatformContext& context, bool withControl);
 

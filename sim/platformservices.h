@@ -14,8 +14,8 @@ struct PlatformContext;
 // The simulator's operations, shared by all endpoint groups.
 struct PlatformServices {
     PlatformServices(PlatformStore& s, PlatformContext& c)
-        : store(s), context(c), accounts(s, c), meetings(s, accounts, c), activities(s, c), sdk(accounts, meetings, c),
-          media(accounts, meetings, activities, sdk)
+        : store(s), context(c), accounts(s, c), meetings(s, accounts, c), activities(s, c),
+          sdk(accounts, meetings, c), media(accounts, meetings, activities, sdk)
     {
     }
 

@@ -51,7 +51,7 @@ CREATE TABLE attendees (
   signature_id TEXT NOT NULL,
   PRIMARY KEY (activity_id, country_code, phone));
 )SQL";
-}
+} // namespace
 
 bool PlatformStore::open(const QString& dataDir, bool reset, QString* error)
 {
@@ -104,7 +104,8 @@ bool PlatformStore::createSchema()
 {
     if (!db.script(QString::fromUtf8(schemaSql)))
         return false;
-    return db.run(QStringLiteral("INSERT INTO settings(key, value) VALUES ('schema', ?)"), {schemaVersion}) == 1;
+    return db.run(QStringLiteral("INSERT INTO settings(key, value) VALUES ('schema', ?)"), {schemaVersion}) ==
+           1;
 }
 
 QString PlatformStore::setting(const QString& key)

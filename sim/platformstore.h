@@ -15,8 +15,7 @@ public:
     // Drops everything and seeds the demo data again.
     bool reseed();
 
-    template <typename F>
-    auto locked(F&& f)
+    template <typename F> auto locked(F&& f)
     {
         std::lock_guard<std::recursive_mutex> lock(mutex);
         return f(db);

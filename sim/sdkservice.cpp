@@ -19,7 +19,7 @@ QString compact(const QJsonObject& o)
 {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
-}
+} // namespace
 
 SdkService::SdkService(AccountService& a, MeetingService& m, const PlatformContext& c)
     : accounts(a), meetings(m), context(c)
@@ -39,10 +39,8 @@ ServiceAnswer SdkService::sdkInit()
 
 QJsonObject SdkService::tokenResult(const QString& idToken) const
 {
-    return QJsonObject{{"sdkId", context.sdkId},
-                       {"sdkToken", context.sdkToken},
-                       {"ssoUrl", ssoUrl()},
-                       {"idToken", idToken}};
+    return QJsonObject{
+        {"sdkId", context.sdkId}, {"sdkToken", context.sdkToken}, {"ssoUrl", ssoUrl()}, {"idToken", idToken}};
 }
 
 ServiceAnswer SdkService::userToken(const PlatformUser& user, const QJsonObject& body, const QString& address)
@@ -64,7 +62,8 @@ ServiceAnswer SdkService::userToken(const PlatformUser& user, const QJsonObject&
     // 1: accepted; 3: the account has no phone number yet.
     const int status = u.phone.isEmpty() ? 3 : 1;
     const QString idToken =
-        status == 1 ? accounts.issueToken(QStringLiteral("id"), compact(QJsonObject{{"type", "user"}, {"userId", u.id}}),
+        status == 1 ? accounts.issueToken(QStringLiteral("id"),
+                                          compact(QJsonObject{{"type", "user"}, {"userId", u.id}}),
                                           context.tokenLifetime)
                     : QString();
     QJsonObject r = tokenResult(idToken);
@@ -111,7 +110,8 @@ ServiceAnswer SdkService::guestToken(const QJsonObject& body, const QString& add
     }
     // 1: may join; 2: this meeting wants the guest's phone number verified first.
     const int status = m.value("guest_needs_phone").toInt() != 0 && !verified ? 2 : 1;
-    const QString guestId = QStringLiteral("guest-") + (serialNo.isEmpty() ? QStringLiteral("unknown") : serialNo.left(64));
+    const QString guestId =
+        QStringLiteral("guest-") + (serialNo.isEmpty() ? QStringLiteral("unknown") : serialNo.left(64));
     const QString idToken =
         status == 1 ? accounts.issueToken(QStringLiteral("id"),
                                           compact(QJsonObject{{"type", "guest"},
@@ -142,8 +142,9 @@ ServiceAnswer SdkService::checkSso(const QString& address, const QString& idToke
     if (subject.isEmpty())
         return ServiceAnswer::fail(QStringLiteral("4002"), QStringLiteral("idToken无效或已过期"));
     const QJsonObject s = QJsonDocument::fromJson(subject.toUtf8()).object();
-    QJsonObject r{{"accountType", s.value(QStringLiteral("type")).toString() == QLatin1String("user") ? "1" : "2"},
-                  {"userId", s.value(QStringLiteral("userId")).toString()}};
+    QJsonObject r{
+        {"accountType", s.value(QStringLiteral("type")).toString() == QLatin1String("user") ? "1" : "2"},
+        {"userId", s.value(QStringLiteral("userId")).toString()}};
     if (r.value(QStringLiteral("accountType")).toString() == QLatin1String("1")) {
         const PlatformUser u = accounts.user(s.value(QStringLiteral("userId")).toString());
         r.insert(QStringLiteral("personName"), u.meetingName);
@@ -168,18 +169,18 @@ ServiceAnswer SdkService::providerMeeting(const QString& meetingCode)
     if (m.isEmpty())
         return ServiceAnswer::fail(QStringLiteral("2001"), QStringLiteral("会议不存在"));
     const QJsonObject settings = QJsonDocument::fromJson(m.value("settings").toString().toUtf8()).object();
-    return ServiceAnswer::ok(QJsonObject{
-        {"meetingCode", m.value("code").toString()},
-        {"meetingId", m.value("id").toString()},
-        {"subject", m.value("subject").toString()},
-        {"hostUserId", m.value("host_user_id").toString()},
-        {"hostName", accounts.user(m.value("host_user_id").toString()).meetingName},
-        {"startTime", QString::number(m.value("start_time").toLongLong())},
-        {"endTime", QString::number(m.value("end_time").toLongLong())},
-        {"waitingRoom", settings.value(QStringLiteral("autoInWaitingRoom")).toBool()},
-        {"allowInBeforeHost", settings.value(QStringLiteral("allowInBeforeHost")).toBool(true)},
-        {"muteEnableJoin", settings.value(QStringLiteral("muteEnableJoin")).toBool(true)},
-        {"needPassword", !m.value("password").isNull()},
-        {"password", m.value("password").toString()},
-        {"joinUrl", meetings.joinUrl(m.value("code").toString())}});
+    return ServiceAnswer::ok(
+        QJsonObject{{"meetingCode", m.value("code").toString()},
+                    {"meetingId", m.value("id").toString()},
+                    {"subject", m.value("subject").toString()},
+                    {"hostUserId", m.value("host_user_id").toString()},
+                    {"hostName", accounts.user(m.value("host_user_id").toString()).meetingName},
+                    {"startTime", QString::number(m.value("start_time").toLongLong())},
+                    {"endTime", QString::number(m.value("end_time").toLongLong())},
+                    {"waitingRoom", settings.value(QStringLiteral("autoInWaitingRoom")).toBool()},
+                    {"allowInBeforeHost", settings.value(QStringLiteral("allowInBeforeHost")).toBool(true)},
+                    {"muteEnableJoin", settings.value(QStringLiteral("muteEnableJoin")).toBool(true)},
+                    {"needPassword", !m.value("password").isNull()},
+                    {"password", m.value("password").toString()},
+                    {"joinUrl", meetings.joinUrl(m.value("code").toString())}});
 }

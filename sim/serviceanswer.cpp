@@ -43,4 +43,4 @@ ServiceAnswer badJson()
 {
     return ServiceAnswer::fail(QStringLiteral("400"), QStringLiteral("请求内容不是有效的JSON对象"));
 }
-}
+} // namespace Failures

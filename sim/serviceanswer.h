@@ -25,4 +25,4 @@ namespace Failures {
 ServiceAnswer missing(const QString& parameter);
 ServiceAnswer badToken();
 ServiceAnswer badJson();
-}
+} // namespace Failures

@@ -19,9 +19,9 @@ SqliteDb::~SqliteDb()
 bool SqliteDb::open(const QString& path, QString* errorOut)
 {
     close();
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (errorOut)
             *errorOut = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
@@ -76,12 +76,8 @@ bool SqliteDb::prepare(const QString& sql, const QVariantList& args, Statement& 
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            sqlite3_bind_int64(st.handle, index, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            sqlite3_bind_double(st.handle, index, v.toDouble());
-            break;
+        case QMetaType::ULongLong: sqlite3_bind_int64(st.handle, index, v.toLongLong()); break;
+        case QMetaType::Double: sqlite3_bind_double(st.handle, index, v.toDouble()); break;
         default: {
             const QByteArray bytes = v.toString().toUtf8();
             sqlite3_bind_text(st.handle, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
@@ -129,19 +125,13 @@ std::vector<SqliteDb::Row> SqliteDb::query(const QString& sql, const QVariantLis
         for (int c = 0; c < names.size(); ++c) {
             const QString& name = names.at(c);
             switch (sqlite3_column_type(st.handle, c)) {
-            case SQLITE_INTEGER:
-                row.insert(name, qlonglong(sqlite3_column_int64(st.handle, c)));
-                break;
-            case SQLITE_FLOAT:
-                row.insert(name, sqlite3_column_double(st.handle, c));
-                break;
-            case SQLITE_NULL:
-                row.insert(name, QVariant());
-                break;
+            case SQLITE_INTEGER: row.insert(name, qlonglong(sqlite3_column_int64(st.handle, c))); break;
+            case SQLITE_FLOAT: row.insert(name, sqlite3_column_double(st.handle, c)); break;
+            case SQLITE_NULL: row.insert(name, QVariant()); break;
             default:
-                row.insert(name, QString::fromUtf8(
-                                     reinterpret_cast<const char*>(sqlite3_column_text(st.handle, c)),
-                                     sqlite3_column_bytes(st.handle, c)));
+                row.insert(name,
+                           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle, c)),
+                                             sqlite3_column_bytes(st.handle, c)));
             }
         }
         rows.push_back(std::move(row));

@@ -11,7 +11,8 @@ namespace {
 
 const QString kSearching = QStringLiteral("正在查找设备…");
 
-QComboBox* deviceBox(const char* name) {
+QComboBox* deviceBox(const char* name)
+{
     auto* box = new QComboBox;
     box->setObjectName(name);
     box->setMinimumWidth(260);
@@ -20,7 +21,8 @@ QComboBox* deviceBox(const char* name) {
     return box;
 }
 
-void fill(QComboBox* box, const QList<EngineDevice>& devices, int kind, const QString& selected) {
+void fill(QComboBox* box, const QList<EngineDevice>& devices, int kind, const QString& selected)
+{
     box->clear();
     for (const EngineDevice& d : devices) {
         if (d.kind == kind)
@@ -37,7 +39,8 @@ void fill(QComboBox* box, const QList<EngineDevice>& devices, int kind, const QS
 
 DeviceSettingsDialog::DeviceSettingsDialog(const QString& cameraId, const QString& micId,
                                            const QString& speakerId, QWidget* parent)
-    : QDialog(parent), m_cameraId(cameraId), m_micId(micId), m_speakerId(speakerId) {
+    : QDialog(parent), m_cameraId(cameraId), m_micId(micId), m_speakerId(speakerId)
+{
     setObjectName("dlgDeviceSettings");
     setWindowTitle(QStringLiteral("设置"));
     setModal(false);
@@ -75,7 +78,8 @@ DeviceSettingsDialog::DeviceSettingsDialog(const QString& cameraId, const QStrin
     layout->addWidget(buttons);
 }
 
-void DeviceSettingsDialog::setDevices(const QList<EngineDevice>& devices) {
+void DeviceSettingsDialog::setDevices(const QList<EngineDevice>& devices)
+{
     // A later list keeps what the user has picked meanwhile.
     if (!m_searching) {
         m_cameraId = m_camera->currentData().toString();

@@ -177,4 +177,4 @@ QWidget* screenCastView()
     return engine ? engine->screenCastView() : nullptr;
 }
 
-}  // namespace MeetingEngineControl
+} // namespace MeetingEngineControl

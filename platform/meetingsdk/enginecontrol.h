@@ -98,29 +98,29 @@ void setCallbacksFromWorkerThread(bool worker);
 
 // Events the engine's users cannot cause through the interface. Each returns false when
 // the engine is not in a state where the event can happen.
-bool admitFromWaitingRoom();  // OnJoinMeeting(0) and the meeting window
-bool leaveWaitingRoom();      // as the waiting room's leave button
-bool leaveFromMeeting();      // as the meeting window's leave button
-bool inviteFromMeeting();     // as the meeting window's invite button
-bool forceLogout(const QString& msg = QString());  // OnLogout(2, 0, msg)
+bool admitFromWaitingRoom();                      // OnJoinMeeting(0) and the meeting window
+bool leaveWaitingRoom();                          // as the waiting room's leave button
+bool leaveFromMeeting();                          // as the meeting window's leave button
+bool inviteFromMeeting();                         // as the meeting window's invite button
+bool forceLogout(const QString& msg = QString()); // OnLogout(2, 0, msg)
 bool raiseSdkError(int code, const QString& msg);
 bool raiseResetSdkState(int code, const QString& msg);
 bool expireToken();
 
 // What the engine was given.
-QStringList lastInitRecord();  // the seven texts, empty list before any Initialize
-QStringList loginUrls();       // every sign-in address, oldest first
+QStringList lastInitRecord(); // the seven texts, empty list before any Initialize
+QStringList loginUrls();      // every sign-in address, oldest first
 QString lastLoginUrl();
 JoinRecord lastJoinRecord();
-QStringList calls();           // operation names in call order, e.g. "Initialize", "Release"
+QStringList calls(); // operation names in call order, e.g. "Initialize", "Release"
 int callCount(const QString& name);
-QString inviteInfoJson();      // what the invite button would hand over now
-QList<int> inviteCallbackSetting();       // last EnableInviteCallback arguments
-QList<int> meetingInfoCallbackSetting();  // last EnableMeetingInfoCallback arguments
+QString inviteInfoJson();                // what the invite button would hand over now
+QList<int> inviteCallbackSetting();      // last EnableInviteCallback arguments
+QList<int> meetingInfoCallbackSetting(); // last EnableMeetingInfoCallback arguments
 
 // "none" (no SDK object), "idle", "initialized", "signedIn", "waitingRoom", "inMeeting".
 QString engineState();
-QWidget* meetingWindow();     // the in-meeting / waiting-room window, null when none shown
-QWidget* screenCastView();    // null when not shown
+QWidget* meetingWindow();  // the in-meeting / waiting-room window, null when none shown
+QWidget* screenCastView(); // null when not shown
 
-}  // namespace MeetingEngineControl
+} // namespace MeetingEngineControl

@@ -18,11 +18,11 @@ const struct {
     const char* name;
     Operation op;
 } kOperationNames[] = {
-    {"initialize", Operation::Initialize},       {"login", Operation::Login},
-    {"logout", Operation::Logout},               {"join", Operation::JoinMeeting},
-    {"leave", Operation::LeaveMeeting},          {"screenCast", Operation::ShowScreenCastView},
-    {"showLogs", Operation::ShowLogs},           {"resetSdkState", Operation::ResetSDKState},
-    {"jumpUrl", Operation::JumpUrl},             {"action", Operation::PreMeetingAction},
+    {"initialize", Operation::Initialize}, {"login", Operation::Login},
+    {"logout", Operation::Logout},         {"join", Operation::JoinMeeting},
+    {"leave", Operation::LeaveMeeting},    {"screenCast", Operation::ShowScreenCastView},
+    {"showLogs", Operation::ShowLogs},     {"resetSdkState", Operation::ResetSDKState},
+    {"jumpUrl", Operation::JumpUrl},       {"action", Operation::PreMeetingAction},
 };
 
 // The state file is for test harnesses; the id token in a sign-in address still never
@@ -36,8 +36,7 @@ QString maskedLoginUrl(const QString& url)
     const int at = masked.lastIndexOf(token);
     if (at < 0)
         return QStringLiteral("***");
-    masked.replace(at, token.size(),
-                   QStringLiteral("***(%1)").arg(token.size()));
+    masked.replace(at, token.size(), QStringLiteral("***(%1)").arg(token.size()));
     return masked;
 }
 
@@ -46,7 +45,7 @@ QString maskedSecret(const QString& secret)
     return secret.isEmpty() ? secret : QStringLiteral("***(%1)").arg(secret.size());
 }
 
-}  // namespace
+} // namespace
 
 bool engineOperationFromName(const QString& name, Operation* op)
 {
@@ -176,8 +175,7 @@ void EngineSettings::runCommand(const QJsonObject& command)
         return;
     }
     if (!done)
-        qWarning() << "MeetingEngine: control command" << what << "not possible in state"
-                   << C::engineState();
+        qWarning() << "MeetingEngine: control command" << what << "not possible in state" << C::engineState();
 }
 
 void EngineSettings::writeState(const QString& engineState)

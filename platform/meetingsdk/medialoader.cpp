@@ -16,7 +16,8 @@ QString g_error;
 
 // Beside this library (the program's folder in a build or an installation), so that a
 // library of the same name elsewhere on the search path is never picked up instead.
-QString libraryPath() {
+QString libraryPath()
+{
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&libraryPath), &info) && info.dli_fname)
         return QFileInfo(QString::fromLocal8Bit(info.dli_fname))
@@ -25,7 +26,8 @@ QString libraryPath() {
     return QStringLiteral("libzqmeetingmedia.so");
 }
 
-void* symbol(const char* name) {
+void* symbol(const char* name)
+{
     QMutexLocker locker(&g_lock);
     if (!g_library) {
         const QByteArray path = QFile::encodeName(libraryPath());
@@ -44,17 +46,20 @@ void* symbol(const char* name) {
 
 } // namespace
 
-void prepare() {
+void prepare()
+{
     if (auto warm = reinterpret_cast<ZqMediaPrepare>(symbol(ZQ_MEDIA_PREPARE)))
         warm();
 }
 
-MediaSession* createSession(QObject* parent) {
+MediaSession* createSession(QObject* parent)
+{
     auto create = reinterpret_cast<ZqMediaCreateSession>(symbol(ZQ_MEDIA_CREATE_SESSION));
     return create ? create(parent) : nullptr;
 }
 
-void probeDevices(QObject* receiver, std::function<void(const QList<MediaDevice>&)> answer) {
+void probeDevices(QObject* receiver, std::function<void(const QList<MediaDevice>&)> answer)
+{
     if (auto probe = reinterpret_cast<ZqMediaProbeDevices>(symbol(ZQ_MEDIA_PROBE_DEVICES))) {
         probe(receiver, std::move(answer));
         return;
@@ -65,7 +70,8 @@ void probeDevices(QObject* receiver, std::function<void(const QList<MediaDevice>
         receiver, [answer = std::move(answer)] { answer({}); }, Qt::QueuedConnection);
 }
 
-QString error() {
+QString error()
+{
     QMutexLocker locker(&g_lock);
     return g_error;
 }

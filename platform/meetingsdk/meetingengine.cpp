@@ -71,10 +71,9 @@ QObject* newContext()
     return context;
 }
 
-}  // namespace
+} // namespace
 
-MeetingEngine::MeetingEngine()
-    : m_auth(this), m_preMeeting(this), m_inMeeting(this), m_context(newContext())
+MeetingEngine::MeetingEngine() : m_auth(this), m_preMeeting(this), m_inMeeting(this), m_context(newContext())
 {
     EngineSettings& settings = EngineSettings::get();
     if (settings.hasControlFile() && QCoreApplication::instance()) {
@@ -92,7 +91,7 @@ MeetingEngine::~MeetingEngine()
         m_window->disconnect();
     closeWindows();
     delete m_controlPoll;
-    delete m_context;  // drops every pending answer and network check
+    delete m_context; // drops every pending answer and network check
 }
 
 MeetingEngine* MeetingEngine::current()
@@ -197,8 +196,8 @@ void MeetingEngine::beginCall(const char* name)
 void MeetingEngine::changed()
 {
     // Without a room the harness still sees why the last one ended.
-    EngineSettings::get().media = m_room ? m_room->stateObject()
-                                         : QJsonObject{{"state", "none"}, {"mediaFailure", m_lastMediaFailure}};
+    EngineSettings::get().media =
+        m_room ? m_room->stateObject() : QJsonObject{{"state", "none"}, {"mediaFailure", m_lastMediaFailure}};
     EngineSettings::get().writeState(stateName());
 }
 
@@ -236,21 +235,20 @@ int MeetingEngine::Initialize(const SDKInitParam& param, ISDKCallback* callback)
         providerGet(providerAddress(base, "sdk/check", query),
                     [reply](int code, const QString& msg, const QJsonValue&) { reply(code, msg); });
     };
-    return answer(Operation::Initialize, compute,
-                  [this, record](int code, const QString& msg) {
-                      m_initialized = code == 0;
-                      if (m_initialized) {
-                          m_sdkToken = record.at(1);
-                          m_dataPath = record.at(4);
-                          m_appName = record.at(5);
-                          m_iconPath = record.at(6);
-                      }
-                      changed();
-                      ISDKCallback* cb = m_sdkCallback;
-                      const QByteArray m = msg.toUtf8();
-                      if (cb)
-                          deliver([cb, code, m] { cb->OnInitialize(code, m.constData()); });
-                  });
+    return answer(Operation::Initialize, compute, [this, record](int code, const QString& msg) {
+        m_initialized = code == 0;
+        if (m_initialized) {
+            m_sdkToken = record.at(1);
+            m_dataPath = record.at(4);
+            m_appName = record.at(5);
+            m_iconPath = record.at(6);
+        }
+        changed();
+        ISDKCallback* cb = m_sdkCallback;
+        const QByteArray m = msg.toUtf8();
+        if (cb)
+            deliver([cb, code, m] { cb->OnInitialize(code, m.constData()); });
+    });
 }
 
 bool MeetingEngine::IsInitialized()
@@ -288,7 +286,8 @@ int MeetingEngine::ResetSDKState()
 {
     beginCall("ResetSDKState");
     return answer(Operation::ResetSDKState,
-                  m_initialized ? now(0, QString()) : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
+                  m_initialized ? now(0, QString())
+                                : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
                   [this](int code, const QString& msg) {
                       if (code == 0) {
                           closeWindows();
@@ -355,8 +354,9 @@ int MeetingEngine::login(const char* ssoUrl)
             QList<QPair<QString, QString>> query;
             query.append({"ssoUrl", url.endsWith(token) ? url.chopped(token.size()) : url});
             query.append({"idToken", token});
-            return providerGet(providerAddress(base, "sso/check", query),
-                               [reply](int code, const QString& msg, const QJsonValue&) { reply(code, msg); });
+            return providerGet(
+                providerAddress(base, "sso/check", query),
+                [reply](int code, const QString& msg, const QJsonValue&) { reply(code, msg); });
         }
         if (!isLocalHttp(url))
             return now(0, QString())(reply);
@@ -391,7 +391,8 @@ QString MeetingEngine::providerBase() const
     return configured.isEmpty() ? m_derivedProvider : configured;
 }
 
-QUrl MeetingEngine::providerAddress(const QString& base, const QString& path, const QList<QPair<QString, QString>>& query)
+QUrl MeetingEngine::providerAddress(const QString& base, const QString& path,
+                                    const QList<QPair<QString, QString>>& query)
 {
     QUrl url(base.endsWith('/') ? base : base + '/');
     url = url.resolved(QUrl(path));
@@ -406,7 +407,8 @@ QUrl MeetingEngine::providerAddress(const QString& base, const QString& path, co
     return url;
 }
 
-void MeetingEngine::providerGet(const QUrl& address, std::function<void(int, const QString&, const QJsonValue&)> done)
+void MeetingEngine::providerGet(const QUrl& address,
+                                std::function<void(int, const QString&, const QJsonValue&)> done)
 {
     if (!m_network)
         m_network = new QNetworkAccessManager(m_context);
@@ -419,7 +421,8 @@ int MeetingEngine::logout()
 {
     beginCall("Logout");
     return answer(Operation::Logout,
-                  m_initialized ? now(0, QString()) : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
+                  m_initialized ? now(0, QString())
+                                : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
                   [this](int code, const QString& msg) {
                       if (code == 0) {
                           // Signing out ends any meeting the account is in.
@@ -444,8 +447,8 @@ int MeetingEngine::jumpUrlWithLoginStatus(const char* url)
             return now(SDK_ERR_WRONG_STATE, QStringLiteral("未登录"))(reply);
         // Only web pages: a file or program address must never be handed to the desktop.
         const QString scheme = target.scheme().toLower();
-        if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-            || target.host().isEmpty())
+        if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+            target.host().isEmpty())
             return now(SDK_ERR_INVALID_PARAM, QStringLiteral("地址无效"))(reply);
         now(0, QString())(reply);
     };
@@ -528,7 +531,8 @@ int MeetingEngine::showPreMeetingView(int action)
 {
     beginCall("ShowPreMeetingView");
     return answer(Operation::PreMeetingAction,
-                  m_initialized ? now(0, QString()) : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
+                  m_initialized ? now(0, QString())
+                                : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
                   [this, action](int code, const QString& msg) {
                       if (code == 0 && action == SDK_ACTION_SHOW_SETTINGS)
                           showDeviceSettings();
@@ -543,7 +547,8 @@ int MeetingEngine::showScreenCastView()
 {
     beginCall("ShowScreenCastView");
     return answer(Operation::ShowScreenCastView,
-                  m_initialized ? now(0, QString()) : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
+                  m_initialized ? now(0, QString())
+                                : now(SDK_ERR_NOT_INITIALIZED, QStringLiteral("SDK未初始化")),
                   [this](int code, const QString& msg) {
                       if (code == 0 && !EngineSettings::get().headless) {
                           if (!m_castView) {
@@ -567,8 +572,9 @@ int MeetingEngine::leaveMeeting()
 {
     beginCall("LeaveMeeting");
     return answer(Operation::LeaveMeeting,
-                  m_meetingState != Meeting::None ? now(0, QString())
-                                                  : now(SDK_ERR_WRONG_STATE, QStringLiteral("当前不在会议中")),
+                  m_meetingState != Meeting::None
+                      ? now(0, QString())
+                      : now(SDK_ERR_WRONG_STATE, QStringLiteral("当前不在会议中")),
                   [this](int code, const QString& msg) {
                       const QByteArray c = m_meeting.meetingCode.toUtf8();
                       if (code == 0)
@@ -616,7 +622,8 @@ void MeetingEngine::enterMeeting()
         exemptFromApplicationModality(m_window);
         QObject::connect(m_window, &MeetingWindow::leaveRequested, m_window, [this] { leaveFromUi(); });
         QObject::connect(m_window, &MeetingWindow::inviteRequested, m_window, [this] { invite(); });
-        QObject::connect(m_window, &MeetingWindow::meetingInfoRequested, m_window, [this] { showMeetingInfo(); });
+        QObject::connect(m_window, &MeetingWindow::meetingInfoRequested, m_window,
+                         [this] { showMeetingInfo(); });
         connectWindow();
     }
     if (m_meetingState == Meeting::WaitingRoom)
@@ -655,8 +662,8 @@ bool MeetingEngine::meetingHasWaitingRoom(const QString& code) const
     if (m_room && m_room->platformManaged())
         return m_room->state() == MeetingRoom::State::Waiting;
     const QSet<QString>& rooms = EngineSettings::get().waitingRooms;
-    return rooms.contains(code) || rooms.contains("*")
-        || m_providerMeetings.value(code).value("waitingRoom").toBool();
+    return rooms.contains(code) || rooms.contains("*") ||
+           m_providerMeetings.value(code).value("waitingRoom").toBool();
 }
 
 bool MeetingEngine::admitFromWaitingRoom()
@@ -780,8 +787,7 @@ bool MeetingEngine::forceLogout(const QString& msg)
     return true;
 }
 
-bool MeetingEngine::raiseSdkEvent(void (ISDKCallback::*event)(int, const char*), int code,
-                                  const QString& msg)
+bool MeetingEngine::raiseSdkEvent(void (ISDKCallback::*event)(int, const char*), int code, const QString& msg)
 {
     if (!m_sdkCallback)
         return false;
@@ -860,7 +866,8 @@ QString deviceSettingsPath(const QString& dataPath)
     return QDir(dataPath.isEmpty() ? QDir::tempPath() : dataPath).filePath("devices.ini");
 }
 
-QList<MeetingParticipant> windowParticipants(const QList<MeetingRoom::Participant>& list, const QString& selfId)
+QList<MeetingParticipant> windowParticipants(const QList<MeetingRoom::Participant>& list,
+                                             const QString& selfId)
 {
     QList<MeetingParticipant> out;
     for (const MeetingRoom::Participant& p : list) {
@@ -877,7 +884,7 @@ QList<MeetingParticipant> windowParticipants(const QList<MeetingRoom::Participan
     return out;
 }
 
-}  // namespace
+} // namespace
 
 MediaJoin MeetingEngine::mediaTemplate() const
 {
@@ -895,21 +902,22 @@ MediaJoin MeetingEngine::mediaTemplate() const
 void MeetingEngine::enterRoom(const MeetingEngineControl::JoinRecord& record, Reply reply)
 {
     dropRoom();
-    MeetingRoom::Credentials credentials{providerBase(), EngineSettings::get().initRecord.value(0), m_sdkToken,
-                                         m_idToken};
+    MeetingRoom::Credentials credentials{providerBase(), EngineSettings::get().initRecord.value(0),
+                                         m_sdkToken, m_idToken};
     m_room = new MeetingRoom(m_network, credentials, record.meetingCode, record.nickname, record.micOn,
                              record.cameraOn, m_context);
     m_room->setMediaTemplate(mediaTemplate());
     MeetingRoom* room = m_room;
     auto answered = std::make_shared<bool>(false);
-    QObject::connect(room, &MeetingRoom::joinAnswered, room, [this, reply, answered](int code, const QString& msg) {
-        if (*answered)
-            return;
-        *answered = true;
-        if (m_passwordPrompt)
-            m_passwordPrompt->close();
-        reply(code, msg);
-    });
+    QObject::connect(room, &MeetingRoom::joinAnswered, room,
+                     [this, reply, answered](int code, const QString& msg) {
+                         if (*answered)
+                             return;
+                         *answered = true;
+                         if (m_passwordPrompt)
+                             m_passwordPrompt->close();
+                         reply(code, msg);
+                     });
     QObject::connect(room, &MeetingRoom::passwordNeeded, room,
                      [this](bool wrong, const QString& msg) { askPassword(wrong, msg); });
     connectRoom();
@@ -928,10 +936,11 @@ void MeetingEngine::askPassword(bool wrong, const QString& msg)
     if (!m_passwordPrompt) {
         m_passwordPrompt = new PasswordPrompt(EngineSettings::get().joinRecord.meetingCode);
         exemptFromApplicationModality(m_passwordPrompt);
-        QObject::connect(m_passwordPrompt, &PasswordPrompt::accepted, m_passwordPrompt, [this](const QString& password) {
-            if (m_room)
-                m_room->join(password);
-        });
+        QObject::connect(m_passwordPrompt, &PasswordPrompt::accepted, m_passwordPrompt,
+                         [this](const QString& password) {
+                             if (m_room)
+                                 m_room->join(password);
+                         });
         QObject::connect(m_passwordPrompt, &PasswordPrompt::cancelled, m_passwordPrompt, [this] {
             if (m_room)
                 m_room->cancelJoin(3002, QStringLiteral("已取消加入会议"));
@@ -969,8 +978,10 @@ void MeetingEngine::connectRoom()
     });
     // Taken out by the platform: the window stays with the reason, as after a failure, so
     // that the user sees why the meeting is gone.
-    QObject::connect(room, &MeetingRoom::removed, room, [this](const QString& msg) { roomLeftWithReason(msg, false); });
-    QObject::connect(room, &MeetingRoom::failed, room, [this](const QString& reason) { roomLeftWithReason(reason, true); });
+    QObject::connect(room, &MeetingRoom::removed, room,
+                     [this](const QString& msg) { roomLeftWithReason(msg, false); });
+    QObject::connect(room, &MeetingRoom::failed, room,
+                     [this](const QString& reason) { roomLeftWithReason(reason, true); });
     QObject::connect(room, &MeetingRoom::mediaNotice, room, [this](const QString& text) {
         if (m_window)
             m_window->showNotice(text);
@@ -981,10 +992,11 @@ void MeetingEngine::connectRoom()
         MediaSession* media = m_room ? m_room->media() : nullptr;
         if (!media)
             return;
-        QObject::connect(media, &MediaSession::frameReady, media, [this, media](const QString& id, bool screen) {
-            if (m_window)
-                m_window->setRemoteFrame(id, screen, media->remoteFrame(id, screen));
-        });
+        QObject::connect(media, &MediaSession::frameReady, media,
+                         [this, media](const QString& id, bool screen) {
+                             if (m_window)
+                                 m_window->setRemoteFrame(id, screen, media->remoteFrame(id, screen));
+                         });
         QObject::connect(media, &MediaSession::localFrameReady, media, [this, media] {
             if (m_window)
                 m_window->setLocalFrame(media->localFrame());
@@ -1074,8 +1086,9 @@ void MeetingEngine::roomEnded(int type, int code, const QString& msg)
         });
         return;
     }
-    postCallback(&MeetingEngine::m_inMeetingCallback,
-                 [type, code, c, m](IInMeetingCallback* cb) { cb->OnLeaveMeeting(type, code, m.constData(), c.constData()); });
+    postCallback(&MeetingEngine::m_inMeetingCallback, [type, code, c, m](IInMeetingCallback* cb) {
+        cb->OnLeaveMeeting(type, code, m.constData(), c.constData());
+    });
 }
 
 void MeetingEngine::roomLeftWithReason(const QString& reason, bool failure)
@@ -1123,7 +1136,8 @@ void MeetingEngine::showDeviceSettings()
         return;
     if (!m_deviceSettings) {
         const MediaJoin remembered = mediaTemplate();
-        auto* dialog = new DeviceSettingsDialog(remembered.cameraId, remembered.microphoneId, remembered.speakerId);
+        auto* dialog =
+            new DeviceSettingsDialog(remembered.cameraId, remembered.microphoneId, remembered.speakerId);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         exemptFromApplicationModality(dialog);
         const QString path = deviceSettingsPath(m_dataPath);

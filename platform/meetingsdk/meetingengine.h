@@ -4,16 +4,16 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
-#include <QUrl>
-#include <QUrlQuery>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <functional>
 
-#include "enginecontrol.h"
 #include "engineauthservice.h"
+#include "enginecontrol.h"
 #include "engineinmeetingservice.h"
 #include "enginepremeetingservice.h"
 #include "media/mediasession.h"
@@ -131,7 +131,7 @@ private:
     EngineAuthService m_auth;
     EnginePreMeetingService m_preMeeting;
     EngineInMeetingService m_inMeeting;
-    QObject* m_context;  // owns timers and replies; deleting it cancels pending answers
+    QObject* m_context; // owns timers and replies; deleting it cancels pending answers
     QPointer<QNetworkAccessManager> m_network;
     QTimer* m_controlPoll = nullptr;
     QPointer<MeetingWindow> m_window;
@@ -153,8 +153,8 @@ private:
     QString m_iconPath;
     QString m_dataPath;
     MeetingEngineControl::JoinRecord m_meeting;
-    QString m_derivedProvider;  // learnt from a checked sign-in address
-    QString m_idToken;          // of the signed-in account, for the platform's rooms
+    QString m_derivedProvider; // learnt from a checked sign-in address
+    QString m_idToken;         // of the signed-in account, for the platform's rooms
     QString m_lastMediaFailure;
     QMap<QString, QJsonObject> m_providerMeetings;
     qint64 m_joinedAt = 0;

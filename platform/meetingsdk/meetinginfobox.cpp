@@ -12,7 +12,8 @@
 
 namespace {
 
-QString text(const QJsonObject& info, const char* key) {
+QString text(const QJsonObject& info, const char* key)
+{
     // Numbers are accepted too: a meeting code or a time may come as either.
     const QJsonValue v = info.value(QLatin1String(key));
     return v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
@@ -24,7 +25,8 @@ struct InfoLine {
     QString value;
 };
 
-QList<InfoLine> lines(const QJsonObject& info) {
+QList<InfoLine> lines(const QJsonObject& info)
+{
     QList<InfoLine> out{
         {"lblInfoSubject", QStringLiteral("会议主题"), text(info, "subject")},
         {"lblInfoHost", QStringLiteral("主持人"), text(info, "host_name")},
@@ -42,7 +44,8 @@ QList<InfoLine> lines(const QJsonObject& info) {
 
 } // namespace
 
-QString MeetingInfoBox::groupedCode(const QString& code) {
+QString MeetingInfoBox::groupedCode(const QString& code)
+{
     const QString digits = code.trimmed();
     bool allDigits = digits.size() >= 7;
     for (const QChar c : digits)
@@ -52,7 +55,8 @@ QString MeetingInfoBox::groupedCode(const QString& code) {
     return QStringLiteral("%1 %2 %3").arg(digits.left(3), digits.mid(3, 3), digits.mid(6));
 }
 
-QString MeetingInfoBox::timeRange(qint64 begin, qint64 end) {
+QString MeetingInfoBox::timeRange(qint64 begin, qint64 end)
+{
     if (begin <= 0)
         return QString();
     const QDateTime from = QDateTime::fromSecsSinceEpoch(begin).toLocalTime();
@@ -65,7 +69,8 @@ QString MeetingInfoBox::timeRange(qint64 begin, qint64 end) {
     return QStringLiteral("%1 - %2").arg(start, to.toString(format));
 }
 
-QString MeetingInfoBox::invitationText(const QJsonObject& info) {
+QString MeetingInfoBox::invitationText(const QJsonObject& info)
+{
     QStringList out;
     const QString host = text(info, "host_name");
     if (!host.isEmpty())
@@ -77,7 +82,8 @@ QString MeetingInfoBox::invitationText(const QJsonObject& info) {
     return out.join('\n');
 }
 
-MeetingInfoBox::MeetingInfoBox(Kind kind, const QJsonObject& info, QWidget* parent) : QDialog(parent) {
+MeetingInfoBox::MeetingInfoBox(Kind kind, const QJsonObject& info, QWidget* parent) : QDialog(parent)
+{
     setObjectName(kind == Invitation ? "dlgInvitation" : "dlgMeetingInfo");
     setWindowTitle(kind == Invitation ? QStringLiteral("邀请参会者") : QStringLiteral("会议信息"));
     setModal(false);
@@ -118,7 +124,8 @@ MeetingInfoBox::MeetingInfoBox(Kind kind, const QJsonObject& info, QWidget* pare
     layout->addWidget(buttons);
 }
 
-void MeetingInfoBox::addRow(QFormLayout* form, const char* name, const QString& label, const QString& value) {
+void MeetingInfoBox::addRow(QFormLayout* form, const char* name, const QString& label, const QString& value)
+{
     auto* field = new QLabel(value);
     field->setObjectName(name);
     field->setTextInteractionFlags(Qt::TextSelectableByMouse);

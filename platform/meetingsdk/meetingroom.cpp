@@ -17,11 +17,13 @@ constexpr int kRoomUnreachable = ProviderCall::Unreachable;
 // Five silent heartbeats in a row: the platform is gone for this meeting.
 constexpr int kMaxMissedBeats = 5;
 
-QString shortSecret(const QString& secret) {
+QString shortSecret(const QString& secret)
+{
     return secret.isEmpty() ? secret : secret.left(4) + QStringLiteral("…(%1)").arg(secret.size());
 }
 
-MeetingRoom::Participant participantFrom(const QJsonObject& o) {
+MeetingRoom::Participant participantFrom(const QJsonObject& o)
+{
     MeetingRoom::Participant p;
     p.id = o.value("participantId").toString();
     p.name = o.value("name").toString();
@@ -32,7 +34,8 @@ MeetingRoom::Participant participantFrom(const QJsonObject& o) {
     return p;
 }
 
-QList<MeetingRoom::Participant> participantsFrom(const QJsonValue& value) {
+QList<MeetingRoom::Participant> participantsFrom(const QJsonValue& value)
+{
     QList<MeetingRoom::Participant> list;
     const QJsonArray array = value.toArray();
     for (const QJsonValue& v : array) {
@@ -44,7 +47,8 @@ QList<MeetingRoom::Participant> participantsFrom(const QJsonValue& value) {
     return list;
 }
 
-bool sameParticipants(const QList<MeetingRoom::Participant>& a, const QList<MeetingRoom::Participant>& b) {
+bool sameParticipants(const QList<MeetingRoom::Participant>& a, const QList<MeetingRoom::Participant>& b)
+{
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i) {
@@ -62,22 +66,26 @@ MeetingRoom::MeetingRoom(QNetworkAccessManager* network, const Credentials& cred
                          const QString& meetingCode, const QString& nickname, bool micOn, bool cameraOn,
                          QObject* parent)
     : QObject(parent), m_network(network), m_credentials(credentials), m_meetingCode(meetingCode),
-      m_nickname(nickname), m_mic(micOn), m_camera(cameraOn), m_heartbeat(new QTimer(this)) {
+      m_nickname(nickname), m_mic(micOn), m_camera(cameraOn), m_heartbeat(new QTimer(this))
+{
     m_heartbeat->setInterval(heartbeatMs());
     connect(m_heartbeat, &QTimer::timeout, this, &MeetingRoom::heartbeat);
 }
 
-MeetingRoom::~MeetingRoom() {
+MeetingRoom::~MeetingRoom()
+{
     stopMedia();
 }
 
-int MeetingRoom::heartbeatMs() {
+int MeetingRoom::heartbeatMs()
+{
     const int configured = qEnvironmentVariableIntValue("ZQ_SDK_HEARTBEAT_MS");
     return configured > 0 ? configured : 1000;
 }
 
 void MeetingRoom::post(const QString& path, const QJsonObject& body,
-                       std::function<void(int, const QString&, const QString&, const QJsonObject&)> done) {
+                       std::function<void(int, const QString&, const QString&, const QJsonObject&)> done)
+{
     if (!m_network) {
         done(kRoomUnreachable, QStringLiteral("无法连接会议服务"), QString(), QJsonObject());
         return;
@@ -106,7 +114,8 @@ void MeetingRoom::post(const QString& path, const QJsonObject& body,
                        });
 }
 
-void MeetingRoom::join(const QString& password) {
+void MeetingRoom::join(const QString& password)
+{
     QJsonObject body{{"idToken", m_credentials.idToken},
                      {"meetingCode", m_meetingCode},
                      {"password", password},
@@ -151,14 +160,16 @@ void MeetingRoom::join(const QString& password) {
     MediaLoader::prepare();
 }
 
-void MeetingRoom::cancelJoin(int code, const QString& msg) {
+void MeetingRoom::cancelJoin(int code, const QString& msg)
+{
     if (m_state != State::Joining)
         return;
     m_state = State::Over;
     emit joinAnswered(code, msg);
 }
 
-void MeetingRoom::heartbeat() {
+void MeetingRoom::heartbeat()
+{
     if (m_ticket.isEmpty() || m_state == State::Over)
         return;
     if (m_beatPending) {
@@ -193,7 +204,8 @@ void MeetingRoom::heartbeat() {
     });
 }
 
-void MeetingRoom::takeStatus(const QJsonObject& r) {
+void MeetingRoom::takeStatus(const QJsonObject& r)
+{
     const QString state = r.value("state").toString();
     if (state == QLatin1String("ended")) {
         finish();
@@ -225,7 +237,8 @@ void MeetingRoom::takeStatus(const QJsonObject& r) {
         emit participantsChanged();
 }
 
-void MeetingRoom::startMedia(const QString& server, qint64 room, const QString& token) {
+void MeetingRoom::startMedia(const QString& server, qint64 room, const QString& token)
+{
     const QUrl address(server);
     if (!address.isValid() ||
         (address.scheme() != QLatin1String("ws") && address.scheme() != QLatin1String("wss"))) {
@@ -285,7 +298,8 @@ void MeetingRoom::startMedia(const QString& server, qint64 room, const QString& 
     emit mediaStarted();
 }
 
-void MeetingRoom::stopMedia() {
+void MeetingRoom::stopMedia()
+{
     if (m_media) {
         MediaSession* media = m_media;
         m_media = nullptr;
@@ -295,13 +309,15 @@ void MeetingRoom::stopMedia() {
     }
 }
 
-void MeetingRoom::finish() {
+void MeetingRoom::finish()
+{
     m_state = State::Over;
     m_heartbeat->stop();
     stopMedia();
 }
 
-void MeetingRoom::admit(const QString& participantId) {
+void MeetingRoom::admit(const QString& participantId)
+{
     if (!m_host || m_ticket.isEmpty())
         return;
     post("media/admit", QJsonObject{{"ticket", m_ticket}, {"participantId", participantId}},
@@ -313,7 +329,8 @@ void MeetingRoom::admit(const QString& participantId) {
          });
 }
 
-void MeetingRoom::endForAll() {
+void MeetingRoom::endForAll()
+{
     if (!m_host || m_ticket.isEmpty() || m_state == State::Over)
         return;
     // Set before asking: the media server's word that the room is gone may come first.
@@ -332,7 +349,8 @@ void MeetingRoom::endForAll() {
          });
 }
 
-void MeetingRoom::leave() {
+void MeetingRoom::leave()
+{
     const bool tell = !m_ticket.isEmpty() && m_state != State::Over;
     finish();
     if (tell) {
@@ -342,7 +360,8 @@ void MeetingRoom::leave() {
     }
 }
 
-void MeetingRoom::setMicOn(bool on) {
+void MeetingRoom::setMicOn(bool on)
+{
     m_mic = on;
     if (m_media)
         m_media->setMicOn(on);
@@ -350,7 +369,8 @@ void MeetingRoom::setMicOn(bool on) {
     heartbeat();
 }
 
-void MeetingRoom::setCameraOn(bool on) {
+void MeetingRoom::setCameraOn(bool on)
+{
     m_camera = on;
     if (m_media)
         m_media->setCameraOn(on);
@@ -358,7 +378,8 @@ void MeetingRoom::setCameraOn(bool on) {
     heartbeat();
 }
 
-bool MeetingRoom::setSharing(bool on) {
+bool MeetingRoom::setSharing(bool on)
+{
     if (!m_media)
         return false;
     bool ok = true;
@@ -371,11 +392,13 @@ bool MeetingRoom::setSharing(bool on) {
     return ok;
 }
 
-bool MeetingRoom::sharing() const {
+bool MeetingRoom::sharing() const
+{
     return m_media && m_media->sharingScreen();
 }
 
-QJsonObject MeetingRoom::stateObject() const {
+QJsonObject MeetingRoom::stateObject() const
+{
     QJsonObject o;
     static const char* names[] = {"joining", "waiting", "admitted", "over"};
     o["state"] = names[int(m_state)];

@@ -41,23 +41,23 @@ enum SDKLeaveType {
 struct SDKInitParam {
     const char* sdk_id;
     const char* sdk_token;
-    const char* reserved1;  // empty text
-    const char* reserved2;  // empty text
-    const char* data_path;  // folder for the SDK's own files, ends with "/"
+    const char* reserved1; // empty text
+    const char* reserved2; // empty text
+    const char* data_path; // folder for the SDK's own files, ends with "/"
     const char* app_name;
-    const char* icon_path;  // window icon of the SDK's windows
+    const char* icon_path; // window icon of the SDK's windows
 };
 
 // Join record: four texts followed by four one-byte flags.
 struct SDKJoinParam {
     const char* meeting_code;
     const char* nickname;
-    const char* password;  // empty text: the SDK asks in its own window when needed
-    const char* join_url;  // empty text when joining by code only
+    const char* password; // empty text: the SDK asks in its own window when needed
+    const char* join_url; // empty text when joining by code only
     bool mic_on;
     bool camera_on;
-    bool full_screen;          // start the meeting window maximised
-    bool show_meeting_window;  // false joins without showing the SDK's meeting window
+    bool full_screen;         // start the meeting window maximised
+    bool show_meeting_window; // false joins without showing the SDK's meeting window
 };
 
 class ISDKCallback {

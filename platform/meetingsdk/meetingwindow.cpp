@@ -44,7 +44,8 @@ const char* const kStyle = R"(
 #wtMeetingWindow QPushButton#pBtnAdmit { background: #2f5fa8; padding: 3px 10px; }
 )";
 
-QPushButton* toolButton(const QString& name, const QString& text) {
+QPushButton* toolButton(const QString& name, const QString& text)
+{
     auto* b = new QPushButton(text);
     b->setObjectName(name);
     b->setCursor(Qt::PointingHandCursor);
@@ -56,7 +57,8 @@ QPushButton* toolButton(const QString& name, const QString& text) {
 MeetingWindow::MeetingWindow(const QString& appName, const QString& iconPath, const QString& meetingCode,
                              const QString& nickname, bool micOn, bool cameraOn, const QString& selfId)
     : QWidget(nullptr), m_meetingCode(meetingCode), m_nickname(nickname), m_selfId(selfId), m_micOn(micOn),
-      m_cameraOn(cameraOn) {
+      m_cameraOn(cameraOn)
+{
     setObjectName("wtMeetingWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground);
@@ -225,19 +227,23 @@ MeetingWindow::MeetingWindow(const QString& appName, const QString& iconPath, co
     });
 }
 
-void MeetingWindow::showWaitingRoom() {
+void MeetingWindow::showWaitingRoom()
+{
     m_pages->setCurrentIndex(0);
 }
 
-void MeetingWindow::showMeeting() {
+void MeetingWindow::showMeeting()
+{
     m_pages->setCurrentIndex(1);
 }
 
-bool MeetingWindow::inWaitingRoom() const {
+bool MeetingWindow::inWaitingRoom() const
+{
     return m_pages->currentIndex() == 0;
 }
 
-void MeetingWindow::dismiss() {
+void MeetingWindow::dismiss()
+{
     m_dismissed = true;
     // Hidden and deleted rather than closed: the engine ending a meeting must not count as
     // the user closing the program's last window, which would make Qt end the client (whose
@@ -248,14 +254,16 @@ void MeetingWindow::dismiss() {
     deleteLater();
 }
 
-void MeetingWindow::finish() {
+void MeetingWindow::finish()
+{
     // After a failure there is no meeting left to leave; the engine only learns that the
     // user has read the message.
     dismiss();
     emit closedAfterFailure();
 }
 
-void MeetingWindow::closeEvent(QCloseEvent* event) {
+void MeetingWindow::closeEvent(QCloseEvent* event)
+{
     // Closing the window by hand leaves the meeting, like the leave button.
     if (!m_dismissed) {
         m_dismissed = true;
@@ -269,7 +277,8 @@ void MeetingWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MeetingWindow::setParticipants(const QList<MeetingParticipant>& participants) {
+void MeetingWindow::setParticipants(const QList<MeetingParticipant>& participants)
+{
     m_participants = participants;
     QHash<QString, VideoTile*> kept;
     for (const MeetingParticipant& p : participants) {
@@ -304,15 +313,18 @@ void MeetingWindow::setParticipants(const QList<MeetingParticipant>& participant
     relayout();
 }
 
-void MeetingWindow::setWaitingList(const QList<MeetingParticipant>& waiting) {
+void MeetingWindow::setWaitingList(const QList<MeetingParticipant>& waiting)
+{
     m_panel->setWaitingList(waiting);
 }
 
-void MeetingWindow::setLocalFrame(const QImage& frame) {
+void MeetingWindow::setLocalFrame(const QImage& frame)
+{
     m_selfTile->setFrame(frame);
 }
 
-void MeetingWindow::setRemoteFrame(const QString& id, bool screen, const QImage& frame) {
+void MeetingWindow::setRemoteFrame(const QString& id, bool screen, const QImage& frame)
+{
     if (screen) {
         if (!m_sharerId.isEmpty() && id == m_sharerId)
             m_screenTile->setFrame(frame);
@@ -323,7 +335,8 @@ void MeetingWindow::setRemoteFrame(const QString& id, bool screen, const QImage&
         tile->setFrame(frame);
 }
 
-void MeetingWindow::setScreenShare(const QString& id) {
+void MeetingWindow::setScreenShare(const QString& id)
+{
     if (id != m_sharerId)
         m_screenTile->setFrame(QImage());
     m_sharerId = id;
@@ -340,33 +353,39 @@ void MeetingWindow::setScreenShare(const QString& id) {
     relayout();
 }
 
-void MeetingWindow::setHost(bool host) {
+void MeetingWindow::setHost(bool host)
+{
     m_host = host;
     m_endButton->setVisible(host);
     m_panel->setHost(host);
 }
 
-void MeetingWindow::setMicOn(bool on) {
+void MeetingWindow::setMicOn(bool on)
+{
     m_micOn = on;
     updateDeviceLabels();
 }
 
-void MeetingWindow::setCameraOn(bool on) {
+void MeetingWindow::setCameraOn(bool on)
+{
     m_cameraOn = on;
     updateDeviceLabels();
 }
 
-void MeetingWindow::setSharing(bool on) {
+void MeetingWindow::setSharing(bool on)
+{
     m_sharing = on;
     updateDeviceLabels();
 }
 
-void MeetingWindow::showNotice(const QString& text) {
+void MeetingWindow::showNotice(const QString& text)
+{
     m_noticeLabel->setText(text);
     m_notice->setVisible(!text.isEmpty() && !m_failed);
 }
 
-void MeetingWindow::showFailure(const QString& text) {
+void MeetingWindow::showFailure(const QString& text)
+{
     m_failed = true;
     m_failureLabel->setText(text);
     m_failure->show();
@@ -378,7 +397,8 @@ void MeetingWindow::showFailure(const QString& text) {
     showMeeting();
 }
 
-void MeetingWindow::confirmEndForAll() {
+void MeetingWindow::confirmEndForAll()
+{
     if (m_endConfirm) {
         m_endConfirm->raise();
         m_endConfirm->activateWindow();
@@ -399,7 +419,8 @@ void MeetingWindow::confirmEndForAll() {
     m_endConfirm->show();
 }
 
-void MeetingWindow::updateDeviceLabels() {
+void MeetingWindow::updateDeviceLabels()
+{
     m_micLabel->setText(m_micOn ? QStringLiteral("麦克风：开") : QStringLiteral("麦克风：关"));
     m_cameraLabel->setText(m_cameraOn ? QStringLiteral("摄像头：开") : QStringLiteral("摄像头：关"));
     m_micButton->setText(m_micOn ? QStringLiteral("静音") : QStringLiteral("解除静音"));
@@ -409,12 +430,14 @@ void MeetingWindow::updateDeviceLabels() {
     m_selfTile->setCameraOn(m_cameraOn);
 }
 
-void MeetingWindow::updateParticipantsButton() {
+void MeetingWindow::updateParticipantsButton()
+{
     int count = m_remoteTiles.size() + 1;
     m_participantsButton->setText(QStringLiteral("参会者(%1)").arg(count));
 }
 
-void MeetingWindow::relayout() {
+void MeetingWindow::relayout()
+{
     QList<VideoTile*> tiles{m_selfTile};
     for (const MeetingParticipant& p : qAsConst(m_participants)) {
         if (VideoTile* tile = m_remoteTiles.value(p.id))

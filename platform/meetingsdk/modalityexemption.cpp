@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-void exemptFromApplicationModality(QWidget* topLevel) {
+void exemptFromApplicationModality(QWidget* topLevel)
+{
     if (!topLevel)
         return;
     // Qt's rule for widgets: a window that leads a group of its own is blocked only by modal
@@ -10,6 +11,7 @@ void exemptFromApplicationModality(QWidget* topLevel) {
     topLevel->setAttribute(Qt::WA_GroupLeader, true);
 }
 
-bool isExemptFromApplicationModality(const QWidget* topLevel) {
+bool isExemptFromApplicationModality(const QWidget* topLevel)
+{
     return topLevel && topLevel->testAttribute(Qt::WA_GroupLeader);
 }

@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
-ParticipantsPanel::ParticipantsPanel(QWidget* parent) : QWidget(parent) {
+ParticipantsPanel::ParticipantsPanel(QWidget* parent) : QWidget(parent)
+{
     setObjectName("wtParticipantsPanel");
     setMinimumWidth(240);
     setMaximumWidth(320);
@@ -26,24 +27,28 @@ ParticipantsPanel::ParticipantsPanel(QWidget* parent) : QWidget(parent) {
     rebuild();
 }
 
-void ParticipantsPanel::setParticipants(const QList<MeetingParticipant>& participants) {
+void ParticipantsPanel::setParticipants(const QList<MeetingParticipant>& participants)
+{
     m_participants = participants;
     rebuild();
 }
 
-void ParticipantsPanel::setWaitingList(const QList<MeetingParticipant>& waiting) {
+void ParticipantsPanel::setWaitingList(const QList<MeetingParticipant>& waiting)
+{
     m_waiting = waiting;
     rebuild();
 }
 
-void ParticipantsPanel::setHost(bool host) {
+void ParticipantsPanel::setHost(bool host)
+{
     if (m_host == host)
         return;
     m_host = host;
     rebuild();
 }
 
-void ParticipantsPanel::rebuild() {
+void ParticipantsPanel::rebuild()
+{
     // The list is a few dozen rows at most and changes once a second at most, so it is
     // rebuilt whole rather than patched. Old rows leave the tree at once but die later: the
     // engine may answer an admit click with a new list while that button's signal runs.

@@ -9,7 +9,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-PasswordPrompt::PasswordPrompt(const QString& meetingCode, QWidget* parent) : QDialog(parent) {
+PasswordPrompt::PasswordPrompt(const QString& meetingCode, QWidget* parent) : QDialog(parent)
+{
     setObjectName("dlgMeetingPassword");
     setWindowTitle(QStringLiteral("输入会议密码"));
     setModal(false);
@@ -53,7 +54,8 @@ PasswordPrompt::PasswordPrompt(const QString& meetingCode, QWidget* parent) : QD
     connect(cancel, &QPushButton::clicked, this, &PasswordPrompt::cancel);
 }
 
-void PasswordPrompt::showWrongPassword(const QString& text) {
+void PasswordPrompt::showWrongPassword(const QString& text)
+{
     m_answered = false;
     m_password->clear();
     m_error->setText(text.isEmpty() ? QStringLiteral("会议密码错误，请重新输入") : text);
@@ -64,7 +66,8 @@ void PasswordPrompt::showWrongPassword(const QString& text) {
     activateWindow();
 }
 
-void PasswordPrompt::submit() {
+void PasswordPrompt::submit()
+{
     const QString password = m_password->text();
     if (password.isEmpty() || m_answered)
         return;
@@ -75,7 +78,8 @@ void PasswordPrompt::submit() {
     emit accepted(password);
 }
 
-void PasswordPrompt::cancel() {
+void PasswordPrompt::cancel()
+{
     if (!m_answered) {
         m_answered = true;
         emit cancelled();
@@ -83,7 +87,8 @@ void PasswordPrompt::cancel() {
     close();
 }
 
-void PasswordPrompt::closeEvent(QCloseEvent* event) {
+void PasswordPrompt::closeEvent(QCloseEvent* event)
+{
     // Only the window system's close is the user's; the engine closes the prompt itself
     // when the join succeeded or ended otherwise.
     if (event->spontaneous() && !m_answered) {
@@ -93,12 +98,14 @@ void PasswordPrompt::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void PasswordPrompt::showEvent(QShowEvent* event) {
+void PasswordPrompt::showEvent(QShowEvent* event)
+{
     m_answered = false;
     QDialog::showEvent(event);
 }
 
-void PasswordPrompt::keyPressEvent(QKeyEvent* event) {
+void PasswordPrompt::keyPressEvent(QKeyEvent* event)
+{
     // QDialog would reject() on Escape, which only hides; closing reports the cancel.
     if (event->key() == Qt::Key_Escape) {
         cancel();

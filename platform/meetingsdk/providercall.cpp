@@ -13,7 +13,8 @@ namespace {
 // Provider answers are small; anything larger is not one of them.
 constexpr qint64 kMaxAnswer = 256 * 1024;
 
-QString refusalText(const QJsonObject& object) {
+QString refusalText(const QJsonObject& object)
+{
     for (const char* key : {"errorMsg", "msg", "message", "error"}) {
         if (object.value(key).isString() && !object.value(key).toString().isEmpty())
             return object.value(key).toString();
@@ -21,7 +22,8 @@ QString refusalText(const QJsonObject& object) {
     return QStringLiteral("登录失败：身份校验未通过");
 }
 
-void settle(QNetworkReply* reply, QObject* context, const Done& done) {
+void settle(QNetworkReply* reply, QObject* context, const Done& done)
+{
     QObject::connect(reply, &QNetworkReply::finished, context, [reply, done] {
         reply->deleteLater();
         Outcome outcome;
@@ -55,7 +57,8 @@ void settle(QNetworkReply* reply, QObject* context, const Done& done) {
     });
 }
 
-QNetworkRequest request(const QUrl& address) {
+QNetworkRequest request(const QUrl& address)
+{
     QNetworkRequest request(address);
     request.setTransferTimeout(5000);
     return request;
@@ -63,12 +66,14 @@ QNetworkRequest request(const QUrl& address) {
 
 } // namespace
 
-void get(QNetworkAccessManager* network, QObject* context, const QUrl& address, Done done) {
+void get(QNetworkAccessManager* network, QObject* context, const QUrl& address, Done done)
+{
     settle(network->get(request(address)), context, done);
 }
 
 void post(QNetworkAccessManager* network, QObject* context, const QUrl& address, const QJsonObject& body,
-          Done done) {
+          Done done)
+{
     QNetworkRequest r = request(address);
     r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     settle(network->post(r, QJsonDocument(body).toJson(QJsonDocument::Compact)), context, done);

@@ -12,13 +12,15 @@ constexpr int kGap = 6;
 
 // Avatar colours: muted, and far from pure primaries so a test frame's colour never
 // appears in a camera-off tile by accident.
-QColor avatarColour(const QString& name) {
+QColor avatarColour(const QString& name)
+{
     static const QColor colours[] = {
         {0x4a, 0x6f, 0xa5}, {0x8a, 0x5a, 0x9e}, {0x3f, 0x86, 0x7a}, {0xa5, 0x6b, 0x3f}, {0x6b, 0x7a, 0x3f}};
     return colours[qHash(name) % (sizeof(colours) / sizeof(colours[0]))];
 }
 
-QSize cellFor(const QSize& area, int columns, int rows) {
+QSize cellFor(const QSize& area, int columns, int rows)
+{
     const int w = (area.width() - kGap * (columns - 1)) / columns;
     const int h = (area.height() - kGap * (rows - 1)) / rows;
     const int cellW = qMax(1, qMin(w, h * 16 / 9));
@@ -27,37 +29,43 @@ QSize cellFor(const QSize& area, int columns, int rows) {
 
 } // namespace
 
-VideoTile::VideoTile(QWidget* parent) : QWidget(parent) {
+VideoTile::VideoTile(QWidget* parent) : QWidget(parent)
+{
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(96, 54);
 }
 
-void VideoTile::setParticipantId(const QString& id) {
+void VideoTile::setParticipantId(const QString& id)
+{
     m_id = id;
 }
 
-void VideoTile::setName(const QString& name) {
+void VideoTile::setName(const QString& name)
+{
     if (m_name == name)
         return;
     m_name = name;
     update();
 }
 
-void VideoTile::setHost(bool host) {
+void VideoTile::setHost(bool host)
+{
     if (m_host == host)
         return;
     m_host = host;
     update();
 }
 
-void VideoTile::setMicOn(bool on) {
+void VideoTile::setMicOn(bool on)
+{
     if (m_micOn == on)
         return;
     m_micOn = on;
     update();
 }
 
-void VideoTile::setCameraOn(bool on) {
+void VideoTile::setCameraOn(bool on)
+{
     if (m_cameraOn == on)
         return;
     m_cameraOn = on;
@@ -66,30 +74,35 @@ void VideoTile::setCameraOn(bool on) {
     update();
 }
 
-void VideoTile::setScreen(bool screen) {
+void VideoTile::setScreen(bool screen)
+{
     m_screen = screen;
     update();
 }
 
-void VideoTile::setPlaceholder(const QString& text) {
+void VideoTile::setPlaceholder(const QString& text)
+{
     m_placeholder = text;
     update();
 }
 
-void VideoTile::setFrame(const QImage& frame) {
+void VideoTile::setFrame(const QImage& frame)
+{
     if (!m_cameraOn && !m_screen)
         return;
     m_frame = frame;
     update();
 }
 
-QString VideoTile::caption() const {
+QString VideoTile::caption() const
+{
     if (m_screen)
         return QStringLiteral("%1 的共享屏幕").arg(m_name);
     return m_host ? QStringLiteral("%1（主持人）").arg(m_name) : m_name;
 }
 
-void VideoTile::paintEvent(QPaintEvent*) {
+void VideoTile::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -144,18 +157,21 @@ void VideoTile::paintEvent(QPaintEvent*) {
     }
 }
 
-VideoGrid::VideoGrid(QWidget* parent) : QWidget(parent) {
+VideoGrid::VideoGrid(QWidget* parent) : QWidget(parent)
+{
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(320, 180);
 }
 
-int VideoGrid::columnsFor(int count) {
+int VideoGrid::columnsFor(int count)
+{
     if (count <= 1)
         return 1;
     return int(qCeil(qSqrt(double(count))));
 }
 
-void VideoGrid::setTiles(const QList<VideoTile*>& tiles, VideoTile* large) {
+void VideoGrid::setTiles(const QList<VideoTile*>& tiles, VideoTile* large)
+{
     m_tiles = tiles;
     m_large = large;
     for (VideoTile* tile : tiles)
@@ -165,15 +181,18 @@ void VideoGrid::setTiles(const QList<VideoTile*>& tiles, VideoTile* large) {
     arrange();
 }
 
-void VideoGrid::resizeEvent(QResizeEvent*) {
+void VideoGrid::resizeEvent(QResizeEvent*)
+{
     arrange();
 }
 
-void VideoGrid::paintEvent(QPaintEvent*) {
+void VideoGrid::paintEvent(QPaintEvent*)
+{
     QPainter(this).fillRect(rect(), kAreaGround);
 }
 
-void VideoGrid::arrange() {
+void VideoGrid::arrange()
+{
     const QRect area = rect().adjusted(kGap, kGap, -kGap, -kGap);
     if (m_tiles.isEmpty() && !m_large)
         return;

@@ -81,11 +81,7 @@ void put16(QByteArray& b, int v)
 
 } // namespace
 
-GifWriter::GifWriter(int width, int height)
-    : m_width(width)
-    , m_height(height)
-{
-}
+GifWriter::GifWriter(int width, int height) : m_width(width), m_height(height) {}
 
 void GifWriter::setPalette(const QVector<QRgb>& palette, int transparentIndex)
 {

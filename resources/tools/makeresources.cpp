@@ -91,7 +91,8 @@ void drawMark(QPainter& p, const QRectF& r)
     p.setBrush(Qt::NoBrush);
     QPainterPath wave;
     wave.moveTo(r.left() + 2 * u, r.top() + 8 * u);
-    wave.cubicTo(r.left() + 3.5 * u, r.top() + 7 * u, r.left() + 5 * u, r.top() + 9 * u, r.left() + 8.2 * u, r.top() + 7.6 * u);
+    wave.cubicTo(r.left() + 3.5 * u, r.top() + 7 * u, r.left() + 5 * u, r.top() + 9 * u, r.left() + 8.2 * u,
+                 r.top() + 7.6 * u);
     p.drawPath(wave);
 }
 
@@ -132,8 +133,8 @@ void drawCheckBox(bool checked)
 
 void drawRadio(bool checked)
 {
-    draw(checked ? QStringLiteral("radioButtonChecked.png") : QStringLiteral("radioButtonUnchecked.png"), 14, 14,
-         [&](QPainter& p) {
+    draw(checked ? QStringLiteral("radioButtonChecked.png") : QStringLiteral("radioButtonUnchecked.png"), 14,
+         14, [&](QPainter& p) {
              p.setPen(QPen(checked ? kBlue : kBorder, 1));
              p.setBrush(Qt::white);
              p.drawEllipse(QRectF(0.5, 0.5, 13, 13));
@@ -217,7 +218,8 @@ void drawPcGlyph(QPainter& p, const QRectF& r, const QColor& c)
     p.setPen(pen(c, r.width() / 12));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(r.left(), r.top() + r.height() * 0.08, r.width(), r.height() * 0.62), 2, 2);
-    p.drawLine(QPointF(r.center().x(), r.top() + r.height() * 0.7), QPointF(r.center().x(), r.bottom() - r.height() * 0.1));
+    p.drawLine(QPointF(r.center().x(), r.top() + r.height() * 0.7),
+               QPointF(r.center().x(), r.bottom() - r.height() * 0.1));
     p.drawLine(QPointF(r.left() + r.width() * 0.25, r.bottom() - r.height() * 0.1),
                QPointF(r.right() - r.width() * 0.25, r.bottom() - r.height() * 0.1));
 }
@@ -261,8 +263,8 @@ void drawMeetingButton(const QString& name, const QColor& top, const QColor& bot
         case 1: // quick: lightning
             p.setPen(Qt::NoPen);
             p.setBrush(Qt::white);
-            p.drawPolygon(QPolygonF() << QPointF(40, 16) << QPointF(24, 40) << QPointF(35, 40) << QPointF(31, 56)
-                                      << QPointF(48, 31) << QPointF(37, 31));
+            p.drawPolygon(QPolygonF() << QPointF(40, 16) << QPointF(24, 40) << QPointF(35, 40)
+                                      << QPointF(31, 56) << QPointF(48, 31) << QPointF(37, 31));
             break;
         case 2: // create: calendar
             p.drawRoundedRect(QRectF(20, 22, 32, 30), 4, 4);
@@ -338,14 +340,16 @@ void drawAll()
     draw(QStringLiteral("edit.png"), 16, 16, [](QPainter& p) {
         p.setPen(pen(kGrey, 1.3));
         p.setBrush(Qt::NoBrush);
-        p.drawPolygon(QPolygonF() << QPointF(10.5, 2) << QPointF(14, 5.5) << QPointF(5.5, 14) << QPointF(2, 14)
-                                  << QPointF(2, 10.5));
+        p.drawPolygon(QPolygonF() << QPointF(10.5, 2) << QPointF(14, 5.5) << QPointF(5.5, 14)
+                                  << QPointF(2, 14) << QPointF(2, 10.5));
         p.drawLine(QPointF(9, 3.5), QPointF(12.5, 7));
     });
     drawCorner(QStringLiteral("halfQrcode.png"), true);
     drawCorner(QStringLiteral("halfPc.png"), false);
-    draw(QStringLiteral("qrcode.png"), 24, 24, [](QPainter& p) { drawQrGlyph(p, QRectF(1.5, 1.5, 21, 21), kText); });
-    draw(QStringLiteral("largeQrcode.png"), 64, 64, [](QPainter& p) { drawQrGlyph(p, QRectF(4, 4, 56, 56), kText); });
+    draw(QStringLiteral("qrcode.png"), 24, 24,
+         [](QPainter& p) { drawQrGlyph(p, QRectF(1.5, 1.5, 21, 21), kText); });
+    draw(QStringLiteral("largeQrcode.png"), 64, 64,
+         [](QPainter& p) { drawQrGlyph(p, QRectF(4, 4, 56, 56), kText); });
     // The row keeps a 20 × 20 place for it beside the subject, so one character on a
     // filled badge rather than the word.
     draw(QStringLiteral("mtgActTip.png"), 20, 20, [](QPainter& p) {
@@ -372,8 +376,10 @@ void drawAll()
                    {"mtgCreate", greenTop, greenBottom, 2},
                    {"mtgCast", violetTop, violetBottom, 3}};
     for (const auto& b : buttons) {
-        drawMeetingButton(QString::fromLatin1(b.name) + QStringLiteral(".png"), b.top, b.bottom, b.kind, false);
-        drawMeetingButton(QString::fromLatin1(b.name) + QStringLiteral("Hover.png"), b.top, b.bottom, b.kind, true);
+        drawMeetingButton(QString::fromLatin1(b.name) + QStringLiteral(".png"), b.top, b.bottom, b.kind,
+                          false);
+        drawMeetingButton(QString::fromLatin1(b.name) + QStringLiteral("Hover.png"), b.top, b.bottom, b.kind,
+                          true);
     }
     draw(QStringLiteral("mtgEmpty.png"), 160, 120, [](QPainter& p) {
         p.setPen(Qt::NoPen);
@@ -489,19 +495,30 @@ void writePdf(const QString& path, const QString& title, const QStringList& para
 void writeDocuments(const QString& dir)
 {
     writePdf(dir + QStringLiteral("/软件许可及服务协议.pdf"), QStringLiteral("澄屿云会议软件许可及服务协议"),
-             {QStringLiteral("欢迎使用澄屿云会议（以下简称“本软件”）。本协议是您与本软件提供方之间关于下载、安装、使用本软件及相关服务所订立的协议。"),
-              QStringLiteral("一、许可范围：提供方授予您一项个人的、不可转让的、非排他的许可，仅为参加您所在机构组织的会议而安装和使用本软件。"),
-              QStringLiteral("二、使用规范：您应妥善保管账号与密码，不得利用本软件从事违反法律法规或侵犯他人合法权益的活动，不得对本软件进行反向工程、反编译或拆分。"),
-              QStringLiteral("三、服务变更：提供方可根据业务需要升级本软件或调整服务内容，重要变更将通过软件内提示等方式告知您。"),
-              QStringLiteral("四、免责与责任限制：因网络、设备或不可抗力造成的服务中断，提供方将尽力恢复，但不承担由此产生的间接损失。"),
-              QStringLiteral("五、其他：本协议的订立、履行与解释适用中华人民共和国法律。如您对本协议有任何疑问，请通过在线客服与我们联系。")});
-    writePdf(dir + QStringLiteral("/隐私政策.pdf"), QStringLiteral("澄屿云会议隐私政策"),
-             {QStringLiteral("我们重视您的个人信息保护。本政策说明澄屿云会议在您使用过程中如何收集、使用、存储和保护您的信息。"),
-              QStringLiteral("一、我们收集的信息：为完成登录与入会，我们需要您的公司代码、账号、手机号码以及您在会议中使用的昵称；为保障服务稳定，我们会记录本机生成的设备序列号与运行日志。"),
-              QStringLiteral("二、信息的使用：上述信息仅用于身份验证、会议组织与参会管理、问题排查，不会用于与会议服务无关的用途。"),
-              QStringLiteral("三、信息的存储与保护：您选择记住的密码以仅本机当前用户可读的加密形式保存在本机；运行日志与错误报告仅保存在本机，超过九天自动删除。"),
-              QStringLiteral("四、您的权利：您可以随时在登录界面取消记住密码或自动登录，删除本机保存的登录信息。"),
-              QStringLiteral("五、联系我们：如您对本政策有任何疑问、意见或建议，请通过在线客服与我们联系。")});
+             {QStringLiteral("欢迎使用澄屿云会议（以下简称“本软件”）。本协议是您与本软件提供方之间关于下载、"
+                             "安装、使用本软件及相关服务所订立的协议。"),
+              QStringLiteral("一、许可范围：提供方授予您一项个人的、不可转让的、非排他的许可，仅为参加您所在"
+                             "机构组织的会议而安装和使用本软件。"),
+              QStringLiteral("二、使用规范：您应妥善保管账号与密码，不得利用本软件从事违反法律法规或侵犯他人"
+                             "合法权益的活动，不得对本软件进行反向工程、反编译或拆分。"),
+              QStringLiteral("三、服务变更：提供方可根据业务需要升级本软件或调整服务内容，重要变更将通过软件"
+                             "内提示等方式告知您。"),
+              QStringLiteral("四、免责与责任限制：因网络、设备或不可抗力造成的服务中断，提供方将尽力恢复，但"
+                             "不承担由此产生的间接损失。"),
+              QStringLiteral("五、其他：本协议的订立、履行与解释适用中华人民共和国法律。如您对本协议有任何疑"
+                             "问，请通过在线客服与我们联系。")});
+    writePdf(
+        dir + QStringLiteral("/隐私政策.pdf"), QStringLiteral("澄屿云会议隐私政策"),
+        {QStringLiteral("我们重视您的个人信息保护。本政策说明澄屿云会议在您使用过程中如何收集、使用、存储和保"
+                        "护您的信息。"),
+         QStringLiteral("一、我们收集的信息：为完成登录与入会，我们需要您的公司代码、账号、手机号码以及您在会"
+                        "议中使用的昵称；为保障服务稳定，我们会记录本机生成的设备序列号与运行日志。"),
+         QStringLiteral("二、信息的使用：上述信息仅用于身份验证、会议组织与参会管理、问题排查，不会用于与会议"
+                        "服务无关的用途。"),
+         QStringLiteral("三、信息的存储与保护：您选择记住的密码以仅本机当前用户可读的加密形式保存在本机；运行"
+                        "日志与错误报告仅保存在本机，超过九天自动删除。"),
+         QStringLiteral("四、您的权利：您可以随时在登录界面取消记住密码或自动登录，删除本机保存的登录信息。"),
+         QStringLiteral("五、联系我们：如您对本政策有任何疑问、意见或建议，请通过在线客服与我们联系。")});
 }
 
 } // namespace

@@ -33,7 +33,8 @@ QString connectClient(const PlatformProcess& platform)
     return done.first().first().toString();
 }
 
-QPointer<AccountLogin> sendAccountSignIn(const QString& account, const QString& password, bool rememberPassword)
+QPointer<AccountLogin> sendAccountSignIn(const QString& account, const QString& password,
+                                         bool rememberPassword)
 {
     QPointer<AccountLogin> screen = new AccountLogin(QStringLiteral("1"), nullptr);
     screen->show();
@@ -65,7 +66,9 @@ QString startSession(PlatformProcess& platform, MainWindow*& window)
 QString rowCode(mtgItem* row)
 {
     const QList<QLabel*> labels = row->findChildren<QLabel*>(QStringLiteral("normalQLabel"));
-    return labels.size() > 1 ? labels.at(1)->text().remove(QStringLiteral("会议ID：")).remove(QLatin1Char(' ')) : QString();
+    return labels.size() > 1
+               ? labels.at(1)->text().remove(QStringLiteral("会议ID：")).remove(QLatin1Char(' '))
+               : QString();
 }
 
 mtgItem* rowFor(const QWidget* home, const QString& code)
@@ -79,7 +82,8 @@ mtgItem* rowFor(const QWidget* home, const QString& code)
 
 void clickJoin(mtgItem* row)
 {
-    QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("defaultSmallQPushButton")), Qt::LeftButton);
+    QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("defaultSmallQPushButton")),
+                      Qt::LeftButton);
 }
 
 bool waitForList(const QWidget* home)

@@ -24,7 +24,8 @@ QString connectClient(const PlatformProcess& platform);
 
 // A shown account sign-in screen (listed-company edition) sent with a demo account of
 // company 600001. Whatever follows the sign-in is the test's to wait for.
-QPointer<AccountLogin> sendAccountSignIn(const QString& account, const QString& password = QStringLiteral("Demo@1234"),
+QPointer<AccountLogin> sendAccountSignIn(const QString& account,
+                                         const QString& password = QStringLiteral("Demo@1234"),
                                          bool rememberPassword = false);
 
 // Starts platform, connects the client to it (connectClient()), loads the meeting settings

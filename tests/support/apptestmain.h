@@ -10,8 +10,7 @@
 #include <QApplication>
 #include <QtTest>
 
-template <typename Test>
-int runAppTest(int argc, char** argv)
+template <typename Test> int runAppTest(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));

@@ -150,12 +150,30 @@ QString valueOf(const QList<QPair<QString, QString>>& items, const QString& key)
 }
 } // namespace
 
-QStringList RecordedRequest::queryKeys() const { return keysOf(queryItems()); }
-QStringList RecordedRequest::formKeys() const { return keysOf(formItems()); }
-bool RecordedRequest::hasQueryItem(const QString& key) const { return queryKeys().contains(key); }
-bool RecordedRequest::hasFormItem(const QString& key) const { return formKeys().contains(key); }
-QString RecordedRequest::queryValue(const QString& key) const { return valueOf(queryItems(), key); }
-QString RecordedRequest::formValue(const QString& key) const { return valueOf(formItems(), key); }
+QStringList RecordedRequest::queryKeys() const
+{
+    return keysOf(queryItems());
+}
+QStringList RecordedRequest::formKeys() const
+{
+    return keysOf(formItems());
+}
+bool RecordedRequest::hasQueryItem(const QString& key) const
+{
+    return queryKeys().contains(key);
+}
+bool RecordedRequest::hasFormItem(const QString& key) const
+{
+    return formKeys().contains(key);
+}
+QString RecordedRequest::queryValue(const QString& key) const
+{
+    return valueOf(queryItems(), key);
+}
+QString RecordedRequest::formValue(const QString& key) const
+{
+    return valueOf(formItems(), key);
+}
 
 QJsonObject RecordedRequest::jsonBody() const
 {
@@ -192,14 +210,14 @@ bool makeSelfSigned(KeyAndCertificate& out)
     X509_gmtime_adj(X509_getm_notAfter(out.certificate), 24 * 3600);
     X509_set_pubkey(out.certificate, out.key);
     X509_NAME* name = X509_get_subject_name(out.certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
     X509_set_issuer_name(out.certificate, name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, out.certificate, out.certificate, nullptr, nullptr, 0);
-    if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name,
-                                                 const_cast<char*>("IP:127.0.0.1"))) {
+    if (X509_EXTENSION* san =
+            X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, const_cast<char*>("IP:127.0.0.1"))) {
         X509_add_ext(out.certificate, san, -1);
         X509_EXTENSION_free(san);
     }
@@ -226,9 +244,9 @@ struct HttpTestServer::Private {
     std::chrono::steady_clock::time_point startedAt;
 
     mutable std::mutex mutex;
-    std::condition_variable released;  // wakes delayed and silent handlers on stop
+    std::condition_variable released; // wakes delayed and silent handlers on stop
     bool stopping = false;
-    quint64 releases = 0;  // bumped by releaseWaiting()
+    quint64 releases = 0; // bumped by releaseWaiting()
     Handler handler;
     struct Route {
         QByteArray method;
@@ -254,9 +272,9 @@ void HttpTestServer::Private::serve(const httplib::Request& req, httplib::Respon
     for (const auto& h : req.headers)
         r.headers.append({QByteArray::fromStdString(h.first), QByteArray::fromStdString(h.second)});
     r.body = QByteArray::fromStdString(req.body);
-    r.receivedAtMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::steady_clock::now() - startedAt)
-                         .count();
+    r.receivedAtMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startedAt)
+            .count();
 
     ScriptedResponse answer;
     Handler h;
@@ -399,9 +417,7 @@ quint16 HttpTestServer::port() const
 
 QString HttpTestServer::baseUrl() const
 {
-    return QString("%1://127.0.0.1:%2/")
-        .arg(d->scheme == Scheme::Https ? "https" : "http")
-        .arg(d->port);
+    return QString("%1://127.0.0.1:%2/").arg(d->scheme == Scheme::Https ? "https" : "http").arg(d->port);
 }
 
 QByteArray HttpTestServer::certificatePem() const

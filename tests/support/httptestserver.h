@@ -40,9 +40,9 @@ struct ScriptedResponse {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json;charset=utf-8";
-    QList<QPair<QByteArray, QByteArray>> headers;  // extra response headers
-    int delayMs = 0;           // wait this long before answering
-    bool neverAnswer = false;  // hold the request until the server stops
+    QList<QPair<QByteArray, QByteArray>> headers; // extra response headers
+    int delayMs = 0;                              // wait this long before answering
+    bool neverAnswer = false;                     // hold the request until the server stops
 
     // 200 with this body as JSON.
     static ScriptedResponse json(const QByteArray& body, int status = 200);
@@ -53,7 +53,8 @@ struct ScriptedResponse {
     static ScriptedResponse failure(const QString& errorCode, const QString& errorMsg,
                                     const QJsonValue& result = QJsonValue());
     // An HTML page with the given status (404 by default).
-    static ScriptedResponse html(int status = 404, const QByteArray& page = "<html><body>Not Found</body></html>");
+    static ScriptedResponse html(int status = 404,
+                                 const QByteArray& page = "<html><body>Not Found</body></html>");
     // Any body with any content type.
     static ScriptedResponse raw(int status, const QByteArray& body, const QByteArray& contentType);
     // Never answers (until the server stops).
@@ -64,17 +65,17 @@ struct ScriptedResponse {
 
 // One request as the server received it.
 struct RecordedRequest {
-    QByteArray method;      // "GET", "POST", …
-    QByteArray path;        // percent-decoded path without the query, e.g. "/oauth/token"
-    QByteArray rawTarget;   // the request target as sent, e.g. "/a?x=%2B86"
-    QByteArray rawQuery;    // the part of rawTarget after "?", still encoded
+    QByteArray method;    // "GET", "POST", …
+    QByteArray path;      // percent-decoded path without the query, e.g. "/oauth/token"
+    QByteArray rawTarget; // the request target as sent, e.g. "/a?x=%2B86"
+    QByteArray rawQuery;  // the part of rawTarget after "?", still encoded
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    qint64 receivedAtMs = 0;  // milliseconds since the server started
+    qint64 receivedAtMs = 0; // milliseconds since the server started
 
     bool isValid() const { return !method.isEmpty(); }
-    bool hasHeader(const QByteArray& name) const;       // case-insensitive
-    QByteArray header(const QByteArray& name) const;    // first value, empty when absent
+    bool hasHeader(const QByteArray& name) const;    // case-insensitive
+    QByteArray header(const QByteArray& name) const; // first value, empty when absent
 
     // Standard form decoding ("+" is a space, %XX bytes, UTF-8) of the query or the body.
     QList<QPair<QString, QString>> queryItems() const;
@@ -83,21 +84,20 @@ struct RecordedRequest {
     QStringList formKeys() const;
     bool hasQueryItem(const QString& key) const;
     bool hasFormItem(const QString& key) const;
-    QString queryValue(const QString& key) const;  // first value, null when absent
+    QString queryValue(const QString& key) const; // first value, null when absent
     QString formValue(const QString& key) const;
-    QJsonObject jsonBody() const;                   // empty object when the body is none
+    QJsonObject jsonBody() const; // empty object when the body is none
 
     static QList<QPair<QString, QString>> decodeForm(const QByteArray& encoded);
 };
 
-class HttpTestServer
-{
+class HttpTestServer {
 public:
     enum class Scheme { Http, Https };
     using Handler = std::function<ScriptedResponse(const RecordedRequest&)>;
 
     explicit HttpTestServer(Scheme scheme = Scheme::Http);
-    ~HttpTestServer();  // stops the server
+    ~HttpTestServer(); // stops the server
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
@@ -108,8 +108,8 @@ public:
     bool isRunning() const;
 
     quint16 port() const;
-    QString baseUrl() const;             // "http://127.0.0.1:<port>/" or "https://…/"
-    QByteArray certificatePem() const;   // Https only: the certificate in PEM form
+    QString baseUrl() const;           // "http://127.0.0.1:<port>/" or "https://…/"
+    QByteArray certificatePem() const; // Https only: the certificate in PEM form
 
     void setHandler(Handler handler);
     // method empty = any method; path as decoded, with the leading "/".
@@ -128,14 +128,14 @@ public:
 
     QList<RecordedRequest> requests() const;
     int requestCount() const;
-    RecordedRequest lastRequest() const;  // invalid when none arrived
+    RecordedRequest lastRequest() const; // invalid when none arrived
     void clearRequests();
     // Runs the Qt event loop until at least `count` requests have arrived.
     bool waitForRequestCount(int count, int timeoutMs = 5000) const;
 
     // A port on 127.0.0.1 with nothing listening (connections are refused).
     static quint16 closedPort();
-    static QString closedBaseUrl();  // "http://127.0.0.1:<closedPort>/"
+    static QString closedBaseUrl(); // "http://127.0.0.1:<closedPort>/"
 
 private:
     struct Private;

@@ -11,28 +11,17 @@ QString wireTime(const QDateTime& t)
 
 QJsonObject newMeeting(const QString& subject, const QString& startTime, const QString& endTime)
 {
-    return QJsonObject{{"subject", subject},
-                       {"startTime", startTime},
-                       {"endTime", endTime},
-                       {"needPassword", false},
-                       {"password", ""},
-                       {"enableWaitingRoom", false},
-                       {"enterBeforeHost", true},
-                       {"muteEnableJoin", true},
-                       {"enableWatermark", false},
-                       {"id", ""},
-                       {"meetingType", 1},
-                       {"host", ""},
-                       {"enableLive", true},
-                       {"enableRecord", false},
-                       {"enableLiveReplay", true},
-                       {"enableLiveIm", false},
-                       {"liveSubject", subject},
-                       {"liveSummary", ""},
-                       {"livePassword", ""},
-                       {"idel", false},
-                       {"guest", QJsonArray()},
-                       {"joinUrl", ""}};
+    return QJsonObject{{"subject", subject},       {"startTime", startTime},
+                       {"endTime", endTime},       {"needPassword", false},
+                       {"password", ""},           {"enableWaitingRoom", false},
+                       {"enterBeforeHost", true},  {"muteEnableJoin", true},
+                       {"enableWatermark", false}, {"id", ""},
+                       {"meetingType", 1},         {"host", ""},
+                       {"enableLive", true},       {"enableRecord", false},
+                       {"enableLiveReplay", true}, {"enableLiveIm", false},
+                       {"liveSubject", subject},   {"liveSummary", ""},
+                       {"livePassword", ""},       {"idel", false},
+                       {"guest", QJsonArray()},    {"joinUrl", ""}};
 }
 
 QJsonObject newMeeting(const QString& subject, const QDateTime& start, int minutes)

@@ -9,10 +9,10 @@ class QWidget;
 
 // What became of one answerNextModal() call; poll it with QTRY_VERIFY(answer->answered).
 struct ModalAnswer {
-    bool answered = false;  // the action ran on a modal widget
-    bool timedOut = false;  // no new modal widget appeared in time
-    QString className;      // class of the widget that was answered
-    QString message;        // text of its QLabel "messageQLabel", if it has one
+    bool answered = false; // the action ran on a modal widget
+    bool timedOut = false; // no new modal widget appeared in time
+    QString className;     // class of the widget that was answered
+    QString message;       // text of its QLabel "messageQLabel", if it has one
 };
 
 // Runs action on the next application-modal widget that opens, for answering an exec()

@@ -84,8 +84,8 @@ QJsonObject PlatformProcess::janusAdmin(QJsonObject request)
     client.set_connection_timeout(5, 0);
     client.set_read_timeout(10, 0);
     const QByteArray body = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    const httplib::Result r =
-        client.Post(admin.path().toStdString().c_str(), body.constData(), size_t(body.size()), "application/json");
+    const httplib::Result r = client.Post(admin.path().toStdString().c_str(), body.constData(),
+                                          size_t(body.size()), "application/json");
     if (!r)
         return QJsonObject();
     return QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object();
@@ -248,19 +248,20 @@ PlatformProcess::Reply PlatformProcess::get(const QString& path, const QString& 
 
 QString PlatformProcess::serviceToken()
 {
-    const Reply r = postForm(QStringLiteral("oauth/token?grant_type=client_credentials&response_type=token"
-                                            "&client_id=5a1f3c9e7b2d4086&client_secret=9c4e2a7f1b6d38e05f7a2c9d4b1e6f30"));
+    const Reply r = postForm(
+        QStringLiteral("oauth/token?grant_type=client_credentials&response_type=token"
+                       "&client_id=5a1f3c9e7b2d4086&client_secret=9c4e2a7f1b6d38e05f7a2c9d4b1e6f30"));
     return r.json.value(QStringLiteral("access_token")).toString();
 }
 
 PlatformProcess::Session PlatformProcess::signIn(const QString& companyCode, const QString& account,
                                                  const QString& password, int loginType)
 {
-    const Reply r = postForm(QStringLiteral("capital-idm/api/user/loginByType"),
-                             "type=2&appId=video_meeting&companyCode=" + QUrl::toPercentEncoding(companyCode) +
-                                 "&userName=" + QUrl::toPercentEncoding(account) +
-                                 "&password=" + QUrl::toPercentEncoding(password) +
-                                 "&loginType=" + QByteArray::number(loginType));
+    const Reply r =
+        postForm(QStringLiteral("capital-idm/api/user/loginByType"),
+                 "type=2&appId=video_meeting&companyCode=" + QUrl::toPercentEncoding(companyCode) +
+                     "&userName=" + QUrl::toPercentEncoding(account) + "&password=" +
+                     QUrl::toPercentEncoding(password) + "&loginType=" + QByteArray::number(loginType));
     Session s;
     s.login = r.object();
     s.gatewayToken = s.login.value(QStringLiteral("gateway_access_token")).toString();

@@ -34,7 +34,7 @@
 class PlatformProcess {
 public:
     PlatformProcess();
-    ~PlatformProcess();  // stops the program
+    ~PlatformProcess(); // stops the program
     PlatformProcess(const PlatformProcess&) = delete;
     PlatformProcess& operator=(const PlatformProcess&) = delete;
 
@@ -53,8 +53,8 @@ public:
     void stopMediaServer();
     // The values of media.ini (empty until startMediaServer() succeeded).
     struct MediaServer {
-        QString server;  // ws://127.0.0.1:P/
-        QString admin;   // http://127.0.0.1:AP/admin
+        QString server; // ws://127.0.0.1:P/
+        QString admin;  // http://127.0.0.1:AP/admin
         QString adminSecret;
         QString roomKey;
         qint64 pid = 0;
@@ -69,7 +69,7 @@ public:
     int port() const { return portNumber; }
     // Talks to a program started by another PlatformProcess (for clients on other threads).
     void attach(int port) { portNumber = port; }
-    QString baseUrl() const;  // "http://127.0.0.1:<port>/"
+    QString baseUrl() const; // "http://127.0.0.1:<port>/"
     QString dataDir() const { return data.path(); }
     // Why the last start() failed, with what the program wrote.
     QString error() const { return lastError; }
@@ -78,9 +78,9 @@ public:
     static QString programPath();
 
     struct Reply {
-        int status = 0;  // 0 when no answer came
+        int status = 0; // 0 when no answer came
         QByteArray body;
-        QJsonObject json;  // empty when the body is not a JSON object
+        QJsonObject json; // empty when the body is not a JSON object
         bool success() const { return json.value(QStringLiteral("success")).toBool(); }
         QString errorCode() const { return json.value(QStringLiteral("errorCode")).toString(); }
         QString errorMsg() const { return json.value(QStringLiteral("errorMsg")).toString(); }
@@ -91,7 +91,8 @@ public:
 
     // path is relative to baseUrl() and includes the query; form bodies are sent as they are
     // given (already encoded), as the client sends them.
-    Reply postForm(const QString& path, const QByteArray& body = QByteArray(), const QString& authorization = QString());
+    Reply postForm(const QString& path, const QByteArray& body = QByteArray(),
+                   const QString& authorization = QString());
     Reply postJson(const QString& path, const QByteArray& body, const QString& authorization = QString());
     Reply postJson(const QString& path, const QJsonObject& body, const QString& authorization = QString());
     Reply get(const QString& path, const QString& authorization = QString());
@@ -99,11 +100,11 @@ public:
               const Headers& headers = {});
 
     // Shortcuts for the steps many tests start with.
-    QString serviceToken();  // the client-credentials token of the demo client
+    QString serviceToken(); // the client-credentials token of the demo client
     struct Session {
         QString gatewayToken;
         QString tenantInfo;
-        QJsonObject login;  // the sign-in's whole "result"
+        QJsonObject login; // the sign-in's whole "result"
     };
     Session signIn(const QString& companyCode, const QString& account, const QString& password = "Demo@1234",
                    int loginType = 1);

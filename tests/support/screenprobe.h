@@ -16,8 +16,7 @@
 
 // The widget of type T (a pointer type) below root that its form named formName. Ends the
 // test with the name when there is none: the form changed, and no case can go on.
-template <typename T>
-T formWidget(const QWidget* root, const char* formName)
+template <typename T> T formWidget(const QWidget* root, const char* formName)
 {
     T w = SignInForm::findFormWidget<T>(root, formName);
     if (!w)

@@ -20,8 +20,7 @@
 QList<QPointer<QWidget>> topLevelWidgetSnapshot();
 
 // The visible top-level widgets of class T, in the application's order.
-template <typename T>
-QList<T*> visibleTopLevels()
+template <typename T> QList<T*> visibleTopLevels()
 {
     QList<T*> found;
     const auto widgets = QApplication::topLevelWidgets();
@@ -33,16 +32,14 @@ QList<T*> visibleTopLevels()
 }
 
 // The first visible top-level widget of class T, null when there is none.
-template <typename T>
-T* visibleTopLevel()
+template <typename T> T* visibleTopLevel()
 {
     const QList<T*> found = visibleTopLevels<T>();
     return found.isEmpty() ? nullptr : found.first();
 }
 
 // The visible top-level widget of class T when it is the only one, null otherwise.
-template <typename T>
-T* soleVisibleTopLevel()
+template <typename T> T* soleVisibleTopLevel()
 {
     const QList<T*> found = visibleTopLevels<T>();
     return found.size() == 1 ? found.first() : nullptr;
@@ -53,8 +50,7 @@ T* soleVisibleTopLevel()
 void deleteTopLevelWidgets(const QWidget* keep = nullptr);
 
 // Deletes (at once) every top-level widget of class T, and with it what it owns.
-template <typename T>
-void deleteTopLevelWidgets()
+template <typename T> void deleteTopLevelWidgets()
 {
     const QList<QPointer<QWidget>> widgets = topLevelWidgetSnapshot();
     for (const QPointer<QWidget>& w : widgets) {

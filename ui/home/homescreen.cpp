@@ -8,6 +8,7 @@
 #include "admissioncheck.h"
 #include "basefunctions.h"
 #include "clock.h"
+#include "httphelper.h"
 #include "invitetext.h"
 #include "joinmeeting.h"
 #include "mtgitem.h"
@@ -20,7 +21,6 @@
 #include "tmmtgcreatehttp.h"
 #include "tmmtgdeletehttp.h"
 #include "tmmtginvitehttp.h"
-#include "httphelper.h"
 #include "tmmtgqueryhttp.h"
 #include "tmmtgsummaryhttp.h"
 #include "twobtndlg.h"
@@ -57,18 +57,15 @@ constexpr int kWaitMs = 10000;
 QString jsonText(const QJsonValue& v)
 {
     switch (v.type()) {
-    case QJsonValue::String:
-        return v.toString();
+    case QJsonValue::String: return v.toString();
     case QJsonValue::Double: {
         const double d = v.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
             return QString::number(static_cast<qint64>(d));
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
-    case QJsonValue::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString();
+    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default: return QString();
     }
 }
 
@@ -153,7 +150,8 @@ MeetingRecord makeRecord(const QJsonObject& m, const QDate& today, const QLocale
     r.mtgCode = jsonText(m.value(QLatin1String("meetingCode")));
     r.mtgId = jsonText(m.value(QLatin1String("meetingId")));
     r.mtgName = jsonText(m.value(QLatin1String("subject")));
-    r.isAct = isActivityType(m.value(QLatin1String("meetingType"))) ? QStringLiteral("true") : QStringLiteral("false");
+    r.isAct = isActivityType(m.value(QLatin1String("meetingType"))) ? QStringLiteral("true")
+                                                                    : QStringLiteral("false");
     r.isToday = day.isToday;
     const QJsonArray hosts = m.value(QLatin1String("currentHosts")).toArray();
     if (!hosts.isEmpty())
@@ -167,15 +165,15 @@ void setIconButton(QPushButton* button, const QString& icon, int size)
     button->setIconSize(QSize(size, size));
 }
 
-}  // namespace
+} // namespace
 
 HomeScreen::HomeScreen(QWidget* parent) : BorderDialog(parent), ui(std::make_unique<Ui::HomeScreen>())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint);
     setWindowTitle(baseValues->versionName);
     new WindowDragger(this);
 
@@ -199,8 +197,8 @@ HomeScreen::HomeScreen(QWidget* parent) : BorderDialog(parent), ui(std::make_uni
     ui->pBtnCreate->setObjectName(QStringLiteral("btnMtgCreate"));
     ui->pBtnCast->setObjectName(QStringLiteral("btnMtgCast"));
     ui->pBtnCast->setIconSize(QSize(50, 50));
-    for (QPushButton* b : {ui->pBtnMin, ui->pBtnClose, ui->pBtnSet, ui->pBtnJoin, ui->pBtnQuick,
-                           ui->pBtnCreate, ui->pBtnCast})
+    for (QPushButton* b :
+         {ui->pBtnMin, ui->pBtnClose, ui->pBtnSet, ui->pBtnJoin, ui->pBtnQuick, ui->pBtnCreate, ui->pBtnCast})
         b->setCursor(Qt::PointingHandCursor);
     for (QPushButton* b : {ui->pBtnJoin, ui->pBtnQuick, ui->pBtnCreate, ui->pBtnCast})
         b->setText(QString());
@@ -243,7 +241,8 @@ HomeScreen::HomeScreen(QWidget* parent) : BorderDialog(parent), ui(std::make_uni
     m_mtgQueryHttp = new TmMtgQueryHttp(this);
     // The slot takes the parsed array (lastMeetings()), never the text of a success.
     m_mtgQueryHttp->setTextForSuccess(false);
-    connect(m_mtgQueryHttp, &TmMtgQueryHttp::sendTmMtgQueryResultSignal, this, &HomeScreen::tmMtgQueryResultSlot);
+    connect(m_mtgQueryHttp, &TmMtgQueryHttp::sendTmMtgQueryResultSignal, this,
+            &HomeScreen::tmMtgQueryResultSlot);
     m_mtgSummaryHttp = new TmMtgSummaryHttp(this);
     connect(m_mtgSummaryHttp, &TmMtgSummaryHttp::sendTmMtgSummaryResultSignal, this,
             &HomeScreen::meetingSummaryResultSlot);
@@ -255,7 +254,8 @@ HomeScreen::HomeScreen(QWidget* parent) : BorderDialog(parent), ui(std::make_uni
             &HomeScreen::actMtgDetailResultSlot);
 
     // Runs once the creator has shown the window and the event loop has turned.
-    connect(this, &HomeScreen::uiLoadedFinishSignal, this, &HomeScreen::uiLoadedFinishSlot, Qt::QueuedConnection);
+    connect(this, &HomeScreen::uiLoadedFinishSignal, this, &HomeScreen::uiLoadedFinishSlot,
+            Qt::QueuedConnection);
     emit uiLoadedFinishSignal();
 }
 
@@ -363,14 +363,11 @@ void HomeScreen::meetingSummaryResultSlot(QString result)
 {
     stopWaitingSlot();
     switch (AdmissionCheck::afterSummary(result)) {
-    case AdmissionCheck::SummaryStep::JoinNow:
-        directJoinMeetingSlot();
-        break;
+    case AdmissionCheck::SummaryStep::JoinNow: directJoinMeetingSlot(); break;
     case AdmissionCheck::SummaryStep::CheckApproval:
         AdmissionCheck::sendApproval(m_activityApproveHttp, baseValues->phone, baseValues->mobileCountryCode);
         break;
-    case AdmissionCheck::SummaryStep::Nothing:
-        break;
+    case AdmissionCheck::SummaryStep::Nothing: break;
     }
 }
 
@@ -465,10 +462,10 @@ void HomeScreen::runLinkCheck()
     // A link is acted on once.
     baseValues->appParameters.clear();
 
-    const bool otherUser = !companyCode.isEmpty() && !userName.isEmpty()
-                           && (companyCode != baseValues->companyCode || userName != baseValues->userName);
-    const bool otherPhone = !phone.isEmpty() && phone != baseValues->phone && !countryCode.isEmpty()
-                            && countryCode != baseValues->mobileCountryCode;
+    const bool otherUser = !companyCode.isEmpty() && !userName.isEmpty() &&
+                           (companyCode != baseValues->companyCode || userName != baseValues->userName);
+    const bool otherPhone = !phone.isEmpty() && phone != baseValues->phone && !countryCode.isEmpty() &&
+                            countryCode != baseValues->mobileCountryCode;
     if (otherUser || otherPhone) {
         qDebug().noquote() << QStringLiteral("本地已登录另一账号，请重新登录后进入会议。");
         QMetaObject::invokeMethod(this, &HomeScreen::showDifferentAccountLoginMsgSlot, Qt::QueuedConnection);
@@ -499,7 +496,8 @@ void HomeScreen::quickMeetingSlot()
     connect(create, &TmMtgCreateHttp::sendTmMtgCreateResultSignal, this, &HomeScreen::tmMtgCreateResultSlot);
     QJsonObject body;
     body.insert(QStringLiteral("meetingType"), 1);
-    create->send(baseValues->gatewayTenantInfo, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    create->send(baseValues->gatewayTenantInfo,
+                 QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
     startWaiting(QStringLiteral("正在入会..."));
 }
 
@@ -578,7 +576,8 @@ void HomeScreen::showShareMeetingSlot(QString result)
 {
     stopWaitingSlot();
     if (result.startsWith(QLatin1String("error:"))) {
-        qDebug().noquote() << QStringLiteral("会议邀请信息取得失败：%1").arg(result.remove(QStringLiteral("error:")));
+        qDebug().noquote()
+            << QStringLiteral("会议邀请信息取得失败：%1").arg(result.remove(QStringLiteral("error:")));
         toast(QStringLiteral("会议邀请信息取得失败"));
         return;
     }
@@ -588,7 +587,8 @@ void HomeScreen::showShareMeetingSlot(QString result)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(result.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        qDebug().noquote() << QStringLiteral("会议邀请信息取得失败：%1:%2").arg(error.error).arg(error.errorString());
+        qDebug().noquote()
+            << QStringLiteral("会议邀请信息取得失败：%1:%2").arg(error.error).arg(error.errorString());
         toast(QStringLiteral("会议邀请信息取得失败"));
         return;
     }
@@ -634,13 +634,15 @@ void HomeScreen::actMtgDetailResultSlot(QString result)
     // characters that would otherwise end or add a parameter.
     auto enc = [](const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
     const QString address =
-        baseValues->serviceUrl + QStringLiteral("ui/interact/backHome/activityManagementDetail/activityBasicInfor?")
-        + QStringLiteral("activityId=%1").arg(enc(activityId)) + QStringLiteral("&businessType=01")
-        + QStringLiteral("&fileViewPath=") + QStringLiteral("&enterpriseAccessToken=%1").arg(enc(baseValues->accessToken))
-        + QStringLiteral("&enterpriseApiUrl=%1").arg(enc(baseValues->enterpriseApiUrl))
-        + QStringLiteral("&access_token=%1").arg(enc(baseValues->gatewayAccessToken))
-        + QStringLiteral("&tenant_info=%1").arg(enc(baseValues->gatewayTenantInfo))
-        + QStringLiteral("&spm=%1").arg(QStringLiteral("00.01.0035.0001"));
+        baseValues->serviceUrl +
+        QStringLiteral("ui/interact/backHome/activityManagementDetail/activityBasicInfor?") +
+        QStringLiteral("activityId=%1").arg(enc(activityId)) + QStringLiteral("&businessType=01") +
+        QStringLiteral("&fileViewPath=") +
+        QStringLiteral("&enterpriseAccessToken=%1").arg(enc(baseValues->accessToken)) +
+        QStringLiteral("&enterpriseApiUrl=%1").arg(enc(baseValues->enterpriseApiUrl)) +
+        QStringLiteral("&access_token=%1").arg(enc(baseValues->gatewayAccessToken)) +
+        QStringLiteral("&tenant_info=%1").arg(enc(baseValues->gatewayTenantInfo)) +
+        QStringLiteral("&spm=%1").arg(QStringLiteral("00.01.0035.0001"));
     QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
 }
 

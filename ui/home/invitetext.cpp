@@ -24,13 +24,14 @@ qint64 epochSeconds(const QJsonValue& v)
     return static_cast<qint64>(d);
 }
 
-}  // namespace
+} // namespace
 
 QString InviteText::dialInBlock(const QString& meetingCode)
 {
     // One fill with both arguments, so a number that happens to hold "%2" stays as it is.
-    return QStringLiteral("手机一键拨号入会\n+8675536550000,,%1# (中国大陆)\n+85230018898,,,2,%2# (中国香港)\n\n"
-                          "根据您的位置拨号\n+8675536550000 (中国大陆)\n+85230018898 (中国香港)\n\n")
+    return QStringLiteral(
+               "手机一键拨号入会\n+8675536550000,,%1# (中国大陆)\n+85230018898,,,2,%2# (中国香港)\n\n"
+               "根据您的位置拨号\n+8675536550000 (中国大陆)\n+85230018898 (中国香港)\n\n")
         .arg(meetingCode, meetingCode);
 }
 
@@ -74,13 +75,15 @@ QString InviteText::fromShareDescription(const QString& jsonInfo, bool signedIn,
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(jsonInfo.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        qDebug().noquote() << QStringLiteral("会议邀请信息解析失败：%1:%2").arg(error.error).arg(error.errorString());
+        qDebug().noquote()
+            << QStringLiteral("会议邀请信息解析失败：%1:%2").arg(error.error).arg(error.errorString());
         return QString();
     }
     const QJsonObject info = doc.object();
     auto text = [&info](const char* key) { return info.value(QLatin1String(key)).toString(); };
 
-    const QDateTime begin = QDateTime::fromSecsSinceEpoch(epochSeconds(info.value(QLatin1String("begin_time"))));
+    const QDateTime begin =
+        QDateTime::fromSecsSinceEpoch(epochSeconds(info.value(QLatin1String("begin_time"))));
     const QDateTime end = QDateTime::fromSecsSinceEpoch(epochSeconds(info.value(QLatin1String("end_time"))));
     const QString dateFormat = QStringLiteral("yyyy-MM-dd");
     const QString clockFormat = QStringLiteral("hh:mm");
@@ -91,7 +94,8 @@ QString InviteText::fromShareDescription(const QString& jsonInfo, bool signedIn,
     d.inviter = signedIn ? text("host_name") : guestNickname;
     d.subject = text("subject");
     if (beginDate == endDate)
-        d.time = QStringLiteral("%1 %2-%3").arg(beginDate, begin.toString(clockFormat), end.toString(clockFormat));
+        d.time =
+            QStringLiteral("%1 %2-%3").arg(beginDate, begin.toString(clockFormat), end.toString(clockFormat));
     else
         d.time = QStringLiteral("%1 %2-%3 %4")
                      .arg(beginDate, begin.toString(clockFormat), endDate, end.toString(clockFormat));

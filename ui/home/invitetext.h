@@ -13,9 +13,9 @@ public:
     struct Details {
         QString inviter;
         QString subject;
-        QString time;         // the time line's value, already formatted
-        QString url;          // join link
-        QString meetingCode;  // raw number, without spaces
+        QString time;        // the time line's value, already formatted
+        QString url;         // join link
+        QString meetingCode; // raw number, without spaces
         QString password;
     };
 

@@ -39,7 +39,8 @@ void mtgItem::setMeetingInfo(QString startTime, QString endTime, QString mtgCode
     m_mtgId = mtgId;
     m_isAct = isAct;
 
-    ui->lblMtgCode->setText(QStringLiteral("会议ID：%1").arg(formatMeetingCode(mtgCode, QStringLiteral("  "))));
+    ui->lblMtgCode->setText(
+        QStringLiteral("会议ID：%1").arg(formatMeetingCode(mtgCode, QStringLiteral("  "))));
     const QString subject = OutsideText::cut(mtgName);
     ui->lblMtgName->setText(subject);
     // Every row's buttons show the same 「加入」 and 「• • •」: a screen reader, or a list of

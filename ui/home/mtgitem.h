@@ -18,8 +18,8 @@ public:
     explicit mtgItem(QWidget* parent = nullptr);
     ~mtgItem() override;
 
-    void setMeetingInfo(QString startTime, QString endTime, QString mtgCode, QString mtgName,
-                        QString mtgId, QString hostUserId, QString isAct);
+    void setMeetingInfo(QString startTime, QString endTime, QString mtgCode, QString mtgName, QString mtgId,
+                        QString hostUserId, QString isAct);
 
 signals:
     void joinMeetingSignal(QString meetingNo);

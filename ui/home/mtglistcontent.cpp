@@ -16,7 +16,7 @@ mtgListContent::mtgListContent(std::vector<MeetingRecord> records, std::function
     m_entries.reserve(m_records.size() * 2);
     // Groups are runs of equal dates in the service's order; nothing is sorted.
     QString previousDate;
-    int y = 0;  // bottom of what has been placed so far
+    int y = 0; // bottom of what has been placed so far
     for (int i = 0; i < static_cast<int>(m_records.size()); ++i) {
         const MeetingRecord& r = m_records[static_cast<size_t>(i)];
         int rowTop;
@@ -36,7 +36,8 @@ mtgListContent::mtgListContent(std::vector<MeetingRecord> records, std::function
 
 int mtgListContent::headerCount() const
 {
-    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.header; }));
+    return static_cast<int>(
+        std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.header; }));
 }
 
 void mtgListContent::materialize(int top, int bottom)
@@ -71,8 +72,10 @@ void mtgListContent::bind(int index, int windowFirst, int windowEnd)
         const bool highFree = high >= windowEnd;
         int victim = -1;
         if (lowFree && highFree) {
-            const int above = m_entries[static_cast<size_t>(windowFirst)].y - m_entries[static_cast<size_t>(low)].y;
-            const int below = m_entries[static_cast<size_t>(high)].y - m_entries[static_cast<size_t>(windowEnd - 1)].y;
+            const int above =
+                m_entries[static_cast<size_t>(windowFirst)].y - m_entries[static_cast<size_t>(low)].y;
+            const int below =
+                m_entries[static_cast<size_t>(high)].y - m_entries[static_cast<size_t>(windowEnd - 1)].y;
             victim = above >= below ? low : high;
         } else if (lowFree) {
             victim = low;
@@ -89,7 +92,8 @@ void mtgListContent::bind(int index, int windowFirst, int windowEnd)
 
     const bool fresh = (widget == nullptr);
     if (fresh)
-        widget = e.header ? static_cast<QWidget*>(new dateItem(this)) : static_cast<QWidget*>(new mtgItem(this));
+        widget =
+            e.header ? static_cast<QWidget*>(new dateItem(this)) : static_cast<QWidget*>(new mtgItem(this));
     e.widget = widget;
     bound.insert(index);
     widget->move(0, e.y);

@@ -12,16 +12,16 @@ class mtgItem;
 
 // What one row of the meeting list shows, derived from one meeting of the query result.
 struct MeetingRecord {
-    QString startTime;   // "hh:mm"
-    QString endTime;     // "hh:mm"
-    QString date;        // "1月24日"
-    QString weekday;     // short Chinese day name
+    QString startTime; // "hh:mm"
+    QString endTime;   // "hh:mm"
+    QString date;      // "1月24日"
+    QString weekday;   // short Chinese day name
     QString mtgCode;
     QString mtgId;
     QString mtgName;
-    QString isAct;       // "true" for activity meetings
-    QString isToday;     // "今天" or empty
-    QString hostUserId;  // first current host, empty when none
+    QString isAct;      // "true" for activity meetings
+    QString isToday;    // "今天" or empty
+    QString hostUserId; // first current host, empty when none
 };
 
 // The content of the home screen's list: date headers and meeting rows at fixed positions
@@ -67,7 +67,7 @@ private:
         int y;
         bool header;
         int record;
-        QWidget* widget = nullptr;  // the header or row showing this entry now, if any
+        QWidget* widget = nullptr; // the header or row showing this entry now, if any
     };
 
     void materializeAroundView();
@@ -77,7 +77,7 @@ private:
 
     std::vector<MeetingRecord> m_records;
     std::function<void(mtgItem*)> m_setupRow;
-    std::vector<Entry> m_entries;  // in ascending y
+    std::vector<Entry> m_entries; // in ascending y
     // Entries that have a widget now, by kind; ordered, so the farthest from the view is
     // at one of the two ends.
     std::set<int> m_boundHeaders;

@@ -34,7 +34,6 @@ constexpr int defaultAnswerTimeoutMs = 8000;
 
 const char* const passwordPattern = "^\\d{4,6}$";
 
-
 void setRole(QWidget* widget, const char* role)
 {
     if (!widget->property("formName").isValid())
@@ -114,9 +113,12 @@ ScheduleMeeting::ScheduleMeeting(QString meetingCode, QWidget* parent)
     connect(ui->pBtnBookMeeting, &QPushButton::clicked, this, &ScheduleMeeting::onBookMeetingBtnClicked);
     connect(ui->pBtnClose, &QPushButton::clicked, this, &ScheduleMeeting::onCloseBtnClicked);
     connect(ui->chkBoxSetPassword, &QCheckBox::toggled, this, &ScheduleMeeting::onSetPasswordChkBoxToggled);
-    connect(ui->IEditMtgStartDate, &QDateTimeEdit::dateChanged, this, &ScheduleMeeting::onMtgStartDateChanged);
-    connect(ui->wtStartTime, &ZQDateTimeComboBox::dateTimeChanged, this, &ScheduleMeeting::startDateTimeChangedSlot);
-    connect(ui->wtEndTime, &ZQDateTimeComboBox::dateTimeChanged, this, &ScheduleMeeting::endDateTimeChangedSlot);
+    connect(ui->IEditMtgStartDate, &QDateTimeEdit::dateChanged, this,
+            &ScheduleMeeting::onMtgStartDateChanged);
+    connect(ui->wtStartTime, &ZQDateTimeComboBox::dateTimeChanged, this,
+            &ScheduleMeeting::startDateTimeChangedSlot);
+    connect(ui->wtEndTime, &ZQDateTimeComboBox::dateTimeChanged, this,
+            &ScheduleMeeting::endDateTimeChangedSlot);
     connect(this, &ScheduleMeeting::ui_loaded, this, &ScheduleMeeting::loadTmMtgMaxPem, Qt::QueuedConnection);
 
     m_spinner = new WaitingSpinnerWidget(this, true, true);
@@ -127,7 +129,8 @@ ScheduleMeeting::ScheduleMeeting(QString meetingCode, QWidget* parent)
     emit ui_loaded();
 
     WeMeetManager* manager = WeMeetManager::instance();
-    connect(manager, &WeMeetManager::OnForcedLogoutFinishSignal, this, &ScheduleMeeting::wmForcedLogoutCompleteSlot);
+    connect(manager, &WeMeetManager::OnForcedLogoutFinishSignal, this,
+            &ScheduleMeeting::wmForcedLogoutCompleteSlot);
     connect(manager, &WeMeetManager::linkJoinMeetingSignal, this, &ScheduleMeeting::onCloseBtnClicked);
 }
 
@@ -142,8 +145,8 @@ void ScheduleMeeting::setUpForm()
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint);
     setFixedSize(395, 687);
     setWindowTitle(QStringLiteral("预定会议"));
     new WindowDragger(this);
@@ -182,16 +185,16 @@ void ScheduleMeeting::setUpForm()
     ui->IEditMtgPassword->setPlaceholderText(QStringLiteral("请输入4-6位数字密码"));
     ui->IEditMtgPassword->setClearButtonEnabled(true);
     ui->IEditMtgPassword->setMaxLength(6);
-    ui->IEditMtgPassword->setValidator(
-        new QRegExpValidator(QRegExp(QString::fromLatin1(passwordPattern), Qt::CaseSensitive), ui->IEditMtgPassword));
+    ui->IEditMtgPassword->setValidator(new QRegExpValidator(
+        QRegExp(QString::fromLatin1(passwordPattern), Qt::CaseSensitive), ui->IEditMtgPassword));
     ui->IEditMtgPassword->clear();
     ui->IEditMtgPassword->hide();
 
     setRole(ui->pBtnBookMeeting, "defaultQPushButton");
     ui->pBtnBookMeeting->setText(QStringLiteral("预定会议"));
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->pBtnClose, ui->pBtnBookMeeting, ui->chkBoxSetPassword,
-                                                      ui->chkBoxSetWaitroom, ui->chkBoxSetPreJoin,
-                                                      ui->chkBoxSetMuteJoin, ui->chkBoxSetWatermark})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->pBtnClose, ui->pBtnBookMeeting, ui->chkBoxSetPassword, ui->chkBoxSetWaitroom,
+             ui->chkBoxSetPreJoin, ui->chkBoxSetMuteJoin, ui->chkBoxSetWatermark})
         w->setCursor(Qt::PointingHandCursor);
 
     // Return in a field must not take a button for the default one: it would close the
@@ -346,7 +349,8 @@ void ScheduleMeeting::tmMtgMaxPersonSlot(QString result)
     if (result.startsWith(QLatin1String("error:")))
         showFailure(result);
     else if (result.startsWith(QLatin1String("result:")))
-        ui->lblMtgMaxPersonCount->setText(QStringLiteral("%1人").arg(result.remove(QStringLiteral("result:"))));
+        ui->lblMtgMaxPersonCount->setText(
+            QStringLiteral("%1人").arg(result.remove(QStringLiteral("result:"))));
     if (waited)
         loadTmMtgDetail();
 }
@@ -354,7 +358,7 @@ void ScheduleMeeting::tmMtgMaxPersonSlot(QString result)
 void ScheduleMeeting::tmMtgDetailResultSlot(QString result)
 {
     if (m_pending != Pending::Detail)
-        return;  // late, after its time-out was reported: the user may be editing already
+        return; // late, after its time-out was reported: the user may be editing already
     stopWaiting();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(result.toUtf8(), &error);
@@ -437,7 +441,8 @@ QString ScheduleMeeting::requestBody() const
     body.insert(QStringLiteral("meetingType"), valueOr(d, QStringLiteral("meetingType"), 1));
     const QJsonArray hosts = m_meetingDetail.value(QStringLiteral("currentHosts")).toArray();
     body.insert(QStringLiteral("host"),
-                hosts.isEmpty() ? QString() : textOf(hosts.first().toObject().value(QStringLiteral("userId"))));
+                hosts.isEmpty() ? QString()
+                                : textOf(hosts.first().toObject().value(QStringLiteral("userId"))));
     body.insert(QStringLiteral("enableLive"), valueOr(d, QStringLiteral("enableLive"), true));
 
     const QString recordType = textOf(
@@ -450,7 +455,8 @@ QString ScheduleMeeting::requestBody() const
 
     const QJsonObject live = m_meetingDetail.value(QStringLiteral("liveConfig")).toObject();
     const QVariantMap liveMap = live.toVariantMap();
-    body.insert(QStringLiteral("enableLiveReplay"), valueOr(liveMap, QStringLiteral("enableLiveReplay"), true));
+    body.insert(QStringLiteral("enableLiveReplay"),
+                valueOr(liveMap, QStringLiteral("enableLiveReplay"), true));
     body.insert(QStringLiteral("enableLiveIm"), valueOr(liveMap, QStringLiteral("enableLiveIm"), false));
     body.insert(QStringLiteral("liveSubject"), live.contains(QStringLiteral("liveSubject"))
                                                    ? textOf(live.value(QStringLiteral("liveSubject")))
@@ -546,7 +552,8 @@ void ScheduleMeeting::tmMtgCreateResultSlot(QString result)
     }
 }
 
-void ScheduleMeeting::showFailure(QString result) {
+void ScheduleMeeting::showFailure(QString result)
+{
     const QString message = HttpHelper::userMessage(result);
     if (message == result) {
         toast(result.remove(QStringLiteral("error:"))); // the service's own words

@@ -21,8 +21,8 @@ ShareMeeting::ShareMeeting(QString text, QWidget* parent)
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("会议邀请信息"));
     setFixedSize(588, 482);
     new WindowDragger(this);
@@ -57,8 +57,10 @@ ShareMeeting::ShareMeeting(QString text, QWidget* parent)
     ui->txtEditShareInfo->installEventFilter(this);
 
     WeMeetManager* bridge = WeMeetManager::instance();
-    connect(bridge, &WeMeetManager::OnLeaveMeetingFinishSignal, this, &ShareMeeting::wmLeaveMeetingCompleteSlot);
-    connect(bridge, &WeMeetManager::OnForcedLogoutFinishSignal, this, &ShareMeeting::wmForcedLogoutCompleteSlot);
+    connect(bridge, &WeMeetManager::OnLeaveMeetingFinishSignal, this,
+            &ShareMeeting::wmLeaveMeetingCompleteSlot);
+    connect(bridge, &WeMeetManager::OnForcedLogoutFinishSignal, this,
+            &ShareMeeting::wmForcedLogoutCompleteSlot);
     connect(bridge, &WeMeetManager::linkJoinMeetingSignal, this, &ShareMeeting::onCloseBtnClicked);
     connect(ui->pBtnClose, &QPushButton::clicked, this, &ShareMeeting::onCloseBtnClicked);
     connect(ui->pBtnCopyShareInfo, &QPushButton::clicked, this, &ShareMeeting::onCopyShareInfoBtnClicked);

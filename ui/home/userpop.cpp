@@ -91,7 +91,8 @@ void userPop::fillTexts()
 {
     ui->lblAvatarName->setText(QStringLiteral("%1").arg(avatarText(baseValues->tmPersonName)));
     setElidedText(ui->lblUserName, QStringLiteral("%1").arg(baseValues->tmPersonName));
-    ui->lblUserPhone->setText(QStringLiteral("手机号：%1 %2").arg(baseValues->mobileCountryCode, baseValues->phone));
+    ui->lblUserPhone->setText(
+        QStringLiteral("手机号：%1 %2").arg(baseValues->mobileCountryCode, baseValues->phone));
 }
 
 void userPop::onLogOutBtnClicked()

@@ -18,9 +18,10 @@ using SignInForm::setRole;
 namespace {
 constexpr int kMaxNameLength = 15;
 constexpr int kWaitMs = 10000;
-}  // namespace
+} // namespace
 
-userRenameDlg::userRenameDlg(QWidget* parent) : BorderDialog(parent), ui(std::make_unique<Ui::userRenameDlg>())
+userRenameDlg::userRenameDlg(QWidget* parent)
+    : BorderDialog(parent), ui(std::make_unique<Ui::userRenameDlg>())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);

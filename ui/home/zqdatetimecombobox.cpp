@@ -31,8 +31,7 @@ constexpr int listSpacing = 5;
 } // namespace
 
 ZQDateTimeComboBox::ZQDateTimeComboBox(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::ZQDateTimeComboBox>()),
-      m_value(QDate(2000, 1, 1), QTime(0, 0))
+    : QWidget(parent), ui(std::make_unique<Ui::ZQDateTimeComboBox>()), m_value(QDate(2000, 1, 1), QTime(0, 0))
 {
     ui->setupUi(this);
 

@@ -16,18 +16,15 @@
 
 ActivityApprove::ActivityApprove(QString url, QString meetingId, QString telephone, QString mobileCountryCode,
                                  QWidget* parent)
-    : BorderDialog(parent)
-    , ui(std::make_unique<Ui::ActivityApprove>())
-    , m_url(url)
-    , m_meetingId(std::move(meetingId))
-    , m_telephone(std::move(telephone))
-    , m_mobileCountryCode(std::move(mobileCountryCode))
+    : BorderDialog(parent), ui(std::make_unique<Ui::ActivityApprove>()), m_url(url),
+      m_meetingId(std::move(meetingId)), m_telephone(std::move(telephone)),
+      m_mobileCountryCode(std::move(mobileCountryCode))
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("实名认证"));
     new WindowDragger(this);
 
@@ -112,7 +109,8 @@ void ActivityApprove::checkActivityApproveResultSlot(QString result)
     }
     if (outcome == AdmissionCheck::Outcome::Failed) {
         // The check itself failed (no answer, a server error): the step may well be done.
-        Snackbar::showToast(joinFailureForUser(result, QStringLiteral("入会认证失败，请稍后重试")), this, 2000);
+        Snackbar::showToast(joinFailureForUser(result, QStringLiteral("入会认证失败，请稍后重试")), this,
+                            2000);
         return;
     }
     Snackbar::showToast(QStringLiteral("请先扫码完成所有入会验证！"), this, 2000);

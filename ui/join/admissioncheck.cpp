@@ -10,11 +10,10 @@
 AdmissionCheck::SummaryStep AdmissionCheck::afterSummary(const QString& result)
 {
     if (result.startsWith(QLatin1String("error:")))
-        return SummaryStep::JoinNow;  // a failed summary never blocks the join
+        return SummaryStep::JoinNow; // a failed summary never blocks the join
     if (!result.isEmpty())
         return SummaryStep::Nothing;
-    return needsApproval(baseValues->summaryMeetingType) ? SummaryStep::CheckApproval
-                                                         : SummaryStep::JoinNow;
+    return needsApproval(baseValues->summaryMeetingType) ? SummaryStep::CheckApproval : SummaryStep::JoinNow;
 }
 
 bool AdmissionCheck::needsApproval(const QString& meetingType)
@@ -32,11 +31,11 @@ AdmissionCheck::Outcome AdmissionCheck::outcome(const QString& approvalResult)
 {
     if (approvalResult.isEmpty())
         return Outcome::Join;
-    if (approvalResult == QLatin1String("001") || approvalResult == QLatin1String("002")
-        || approvalResult == QLatin1String("005"))
+    if (approvalResult == QLatin1String("001") || approvalResult == QLatin1String("002") ||
+        approvalResult == QLatin1String("005"))
         return Outcome::Registration;
-    if (approvalResult == QLatin1String("006") || approvalResult == QLatin1String("007")
-        || approvalResult == QLatin1String("030"))
+    if (approvalResult == QLatin1String("006") || approvalResult == QLatin1String("007") ||
+        approvalResult == QLatin1String("030"))
         return Outcome::Signature;
     if (approvalResult == QLatin1String("010"))
         return Outcome::NotOnList;
@@ -53,26 +52,19 @@ bool AdmissionCheck::opensApprovalScreen(Outcome outcome)
 QString AdmissionCheck::approvalPage(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::Registration:
-        return baseValues->activityShortUrl;
-    case Outcome::Signature:
-        return baseValues->signatureUrl;
-    default:
-        return QString();
+    case Outcome::Registration: return baseValues->activityShortUrl;
+    case Outcome::Signature: return baseValues->signatureUrl;
+    default: return QString();
     }
 }
 
 QString AdmissionCheck::noticeText(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::NotOnList:
-        return QStringLiteral("当前手机号/账号未在参会名单，无法加入会议！");
-    case Outcome::Expired:
-        return QStringLiteral("当前会议号已失效！");
-    case Outcome::Failed:
-        return QStringLiteral("入会认证失败！");
-    default:
-        return QString();
+    case Outcome::NotOnList: return QStringLiteral("当前手机号/账号未在参会名单，无法加入会议！");
+    case Outcome::Expired: return QStringLiteral("当前会议号已失效！");
+    case Outcome::Failed: return QStringLiteral("入会认证失败！");
+    default: return QString();
     }
 }
 

@@ -14,19 +14,19 @@ class AdmissionCheck {
 public:
     // What follows a meeting summary result.
     enum class SummaryStep {
-        JoinNow,        // failed summary, or a meeting outside the activity system
-        CheckApproval,  // activity or scheduled meeting: ask for the approval first
-        Nothing,        // an answer the chain does not know; nothing more happens
+        JoinNow,       // failed summary, or a meeting outside the activity system
+        CheckApproval, // activity or scheduled meeting: ask for the approval first
+        Nothing,       // an answer the chain does not know; nothing more happens
     };
 
     // What an activity approval result means.
     enum class Outcome {
-        Join,          // admitted
-        Registration,  // registration still open: approval screen with activityShortUrl
-        Signature,     // commitment letter to sign: approval screen with signatureUrl
-        NotOnList,     // not on the attendee list
-        Expired,       // the meeting number is no longer valid
-        Failed,        // any other code, a network error or the time-out
+        Join,         // admitted
+        Registration, // registration still open: approval screen with activityShortUrl
+        Signature,    // commitment letter to sign: approval screen with signatureUrl
+        NotOnList,    // not on the attendee list
+        Expired,      // the meeting number is no longer valid
+        Failed,       // any other code, a network error or the time-out
     };
 
     // result is what TmMtgSummaryHttp delivered; the meeting type is read from the record

@@ -8,7 +8,8 @@ namespace {
 
 // Services and the SDK word their refusals for people, in Chinese; identifiers and codes
 // are meant for the log.
-bool readsAsSentence(const QString& text) {
+bool readsAsSentence(const QString& text)
+{
     for (const QChar c : text) {
         if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
             return true;
@@ -18,7 +19,8 @@ bool readsAsSentence(const QString& text) {
 
 } // namespace
 
-QString joinFailureForUser(const QString& result, const QString& fallback) {
+QString joinFailureForUser(const QString& result, const QString& fallback)
+{
     if (result.isEmpty())
         return QString();
     QString text = HttpHelper::userMessage(result);

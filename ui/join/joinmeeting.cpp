@@ -13,10 +13,10 @@
 #include "phonenumberverify.h"
 #include "sessiondialogs.h"
 #include "signinform.h"
-#include "twobtndlg.h"
 #include "snackbar.h"
 #include "tmmtgsummaryhttp.h"
 #include "tmtokenhttp.h"
+#include "twobtndlg.h"
 #include "waitingspinnerwidget.h"
 #include "wemeetmanager.h"
 #include "windowdragger.h"
@@ -81,9 +81,7 @@ QString withoutSpaces(QString text)
 } // namespace
 
 JoinMeeting::JoinMeeting(QString meetingNo, QString nickname, QWidget* parent)
-    : BorderDialog(parent)
-    , ui(std::make_unique<Ui::JoinMeeting>())
-    , weMeetManager(WeMeetManager::instance())
+    : BorderDialog(parent), ui(std::make_unique<Ui::JoinMeeting>()), weMeetManager(WeMeetManager::instance())
 {
     // 1. Form and requests.
     ui->setupUi(this);
@@ -98,8 +96,8 @@ JoinMeeting::JoinMeeting(QString meetingNo, QString nickname, QWidget* parent)
     // 2. Window.
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("加入会议"));
     new WindowDragger(this);
     SignInForm::setRole(ui->backgroundWidget, "backgroundWidget");
@@ -149,8 +147,8 @@ JoinMeeting::JoinMeeting(QString meetingNo, QString nickname, QWidget* parent)
     ui->chkBoxOpenMic->setChecked(baseValues->micOn.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
     ui->chkBoxOpenMic->setCursor(Qt::PointingHandCursor);
     ui->chkBoxOpenCamera->setText(QStringLiteral("入会开启摄像头"));
-    ui->chkBoxOpenCamera->setChecked(baseValues->cameraOn.compare(QLatin1String("true"), Qt::CaseInsensitive)
-                                     == 0);
+    ui->chkBoxOpenCamera->setChecked(
+        baseValues->cameraOn.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
     ui->chkBoxOpenCamera->setCursor(Qt::PointingHandCursor);
 
     // 6. Join button.
@@ -164,10 +162,12 @@ JoinMeeting::JoinMeeting(QString meetingNo, QString nickname, QWidget* parent)
     connect(ui->pBtnJoinMeeting, &QPushButton::clicked, this, &JoinMeeting::onJoinMeetingBtnClicked);
     connect(combo, &QComboBox::editTextChanged, this, &JoinMeeting::onMeetingNoCboBoxEditTextChanged);
     connect(weMeetManager, &WeMeetManager::OnLoginFinishSignal, this, &JoinMeeting::wmLoginCompleteSlot);
-    connect(weMeetManager, &WeMeetManager::OnJoinMeetingFinishSignal, this, &JoinMeeting::wmJoinMeetingCompleteSlot);
+    connect(weMeetManager, &WeMeetManager::OnJoinMeetingFinishSignal, this,
+            &JoinMeeting::wmJoinMeetingCompleteSlot);
     connect(weMeetManager, &WeMeetManager::OnLeaveWaitingRoomFinishSignal, this,
             &JoinMeeting::wmLeaveWaitingRoomCompleteSlot);
-    connect(weMeetManager, &WeMeetManager::OnForcedLogoutFinishSignal, this, &JoinMeeting::wmForcedLogoutCompleteSlot);
+    connect(weMeetManager, &WeMeetManager::OnForcedLogoutFinishSignal, this,
+            &JoinMeeting::wmForcedLogoutCompleteSlot);
     connect(weMeetManager, &WeMeetManager::OnSDKErrorSignal, this, &JoinMeeting::wmSDKErrorSlot);
 
     // 8. The given number, then the busy overlay. An empty one leaves today's history entry
@@ -272,7 +272,8 @@ QWidget* JoinMeeting::makeHistoryRow(const QJsonObject& entry)
     auto* nameLabel = new QLabel(row);
     nameLabel->setObjectName(QStringLiteral("leftSpaceQLabel"));
     nameLabel->setFixedWidth(kNameWidth);
-    nameLabel->setText(nameLabel->fontMetrics().elidedText(OutsideText::cut(name), Qt::ElideRight, kNameWidth));
+    nameLabel->setText(
+        nameLabel->fontMetrics().elidedText(OutsideText::cut(name), Qt::ElideRight, kNameWidth));
     nameLabel->setToolTip(OutsideText::toolTip(name));
     auto* codeLabel = new QLabel(row);
     codeLabel->setObjectName(QStringLiteral("leftSpaceQLabel"));
@@ -292,8 +293,9 @@ QWidget* JoinMeeting::makeClearRow()
     layout->setContentsMargins(0, 0, 0, 0);
     auto* link = new QLabel(row);
     link->setObjectName(QStringLiteral("leftSpaceBlueQLabel"));
-    link->setText(QStringLiteral("<style> a {text-decoration: none} </style> <a style = 'color: #006FFF' href = "
-                                 "'clearMeetingHis'>清空记录</a>"));
+    link->setText(
+        QStringLiteral("<style> a {text-decoration: none} </style> <a style = 'color: #006FFF' href = "
+                       "'clearMeetingHis'>清空记录</a>"));
     connect(link, &QLabel::linkActivated, this, &JoinMeeting::clearMeetingHistory);
     auto* empty = new QLabel(row);
     empty->setObjectName(QStringLiteral("leftSpaceQLabel"));
@@ -437,9 +439,11 @@ void JoinMeeting::wmTokenResultSlot(QString result)
     }
     if (baseValues->loginStatus == QLatin1String("2")) {
         spinner->stop();
-        auto* verify = new PhoneNumberVerify(m_meetingNo, m_nickname, m_linkTelephone, m_linkCountryCode, nullptr);
+        auto* verify =
+            new PhoneNumberVerify(m_meetingNo, m_nickname, m_linkTelephone, m_linkCountryCode, nullptr);
         connect(verify, &PhoneNumberVerify::sendWmSdkInitSignal, this, &JoinMeeting::wmSdkInitSlot);
-        connect(verify, &PhoneNumberVerify::sendActivityApproveSignal, this, &JoinMeeting::activityApproveSlot);
+        connect(verify, &PhoneNumberVerify::sendActivityApproveSignal, this,
+                &JoinMeeting::activityApproveSlot);
         verify->move(pos());
         verify->show();
         return;
@@ -527,15 +531,11 @@ void JoinMeeting::wmLoginCompleteSlot(QString result)
 void JoinMeeting::meetingSummaryResultSlot(QString result)
 {
     switch (AdmissionCheck::afterSummary(result)) {
-    case AdmissionCheck::SummaryStep::JoinNow:
-        wmJoinMeetingSlot();
-        break;
+    case AdmissionCheck::SummaryStep::JoinNow: wmJoinMeetingSlot(); break;
     case AdmissionCheck::SummaryStep::CheckApproval:
         AdmissionCheck::sendApproval(activityApproveHttp, baseValues->phone, baseValues->mobileCountryCode);
         break;
-    case AdmissionCheck::SummaryStep::Nothing:
-        spinner->stop();
-        break;
+    case AdmissionCheck::SummaryStep::Nothing: spinner->stop(); break;
     }
 }
 
@@ -548,7 +548,8 @@ void JoinMeeting::checkActivityApproveResultSlot(QString result)
     }
     spinner->stop();
     if (AdmissionCheck::opensApprovalScreen(outcome)) {
-        activityApproveSlot(AdmissionCheck::approvalPage(outcome), baseValues->phone, baseValues->mobileCountryCode);
+        activityApproveSlot(AdmissionCheck::approvalPage(outcome), baseValues->phone,
+                            baseValues->mobileCountryCode);
         return;
     }
     AdmissionCheck::showNotice(outcome, result, this);
@@ -556,7 +557,8 @@ void JoinMeeting::checkActivityApproveResultSlot(QString result)
 
 void JoinMeeting::activityApproveSlot(QString url, QString telephone, QString mobileCountryCode)
 {
-    auto* approve = new ActivityApprove(url, baseValues->summaryMeetingId, telephone, mobileCountryCode, nullptr);
+    auto* approve =
+        new ActivityApprove(url, baseValues->summaryMeetingId, telephone, mobileCountryCode, nullptr);
     connect(approve, &ActivityApprove::sendWmSdkInitSignal, this, &JoinMeeting::wmSdkInitSlot);
     approve->move(pos());
     approve->show();
@@ -601,7 +603,8 @@ void JoinMeeting::recordSuccessfulJoin()
     baseValues->joinMeetingCode = m_meetingNo;
     baseValues->wmNickname = m_nickname;
     baseValues->micOn = ui->chkBoxOpenMic->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
-    baseValues->cameraOn = ui->chkBoxOpenCamera->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+    baseValues->cameraOn =
+        ui->chkBoxOpenCamera->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
     saveMeetingSettings();
     if (!baseValues->meetingName.isEmpty())
         updateHistory();

@@ -15,9 +15,7 @@
 #include <QTimer>
 
 PhoneNumberPatch::PhoneNumberPatch(int signInKind, QWidget* parent)
-    : SignInScreen(parent)
-    , ui(std::make_unique<Ui::PhoneNumberPatch>())
-    , m_signInKind(signInKind)
+    : SignInScreen(parent), ui(std::make_unique<Ui::PhoneNumberPatch>()), m_signInKind(signInKind)
 {
     prepareWindow();
     ui->setupUi(this);
@@ -46,7 +44,8 @@ PhoneNumberPatch::PhoneNumberPatch(int signInKind, QWidget* parent)
     connect(ui->pBtnReturn, &QPushButton::clicked, this, &PhoneNumberPatch::onReturnBtnClicked);
     connect(ui->pBtnComfirm, &QPushButton::clicked, this, &PhoneNumberPatch::onComfirmBtnClicked);
     connect(ui->pBtnVerifyCode, &QPushButton::clicked, this, &PhoneNumberPatch::onVerifyCodeBtnClicked);
-    connect(form, &PhoneVerifyForm::confirmRuleInputChanged, this, &PhoneNumberPatch::comfirmBtnEnabledStatusSlot);
+    connect(form, &PhoneVerifyForm::confirmRuleInputChanged, this,
+            &PhoneNumberPatch::comfirmBtnEnabledStatusSlot);
     connect(form->countdownTimer(), &QTimer::timeout, this, &PhoneNumberPatch::verifyCodeTimeoutSlot);
     connect(tmPhoneVerifyHttp, &TmPhoneVerifyHttp::sendTmPhoneVerifyResultSignal, this,
             &PhoneNumberPatch::tmPhoneVerifyResultSlot);
@@ -131,18 +130,10 @@ bool PhoneNumberPatch::autoLoginChecked() const
 void PhoneNumberPatch::saveSignInData(bool)
 {
     switch (m_signInKind) {
-    case 1:
-        saveAccountLoginInfo(true);
-        break;
-    case 2:
-        savePhoneLoginInfo(true);
-        break;
-    case 3:
-        saveWxLoginInfo(true);
-        break;
-    default:
-        saveAccountLoginInfo(false);
-        break;
+    case 1: saveAccountLoginInfo(true); break;
+    case 2: savePhoneLoginInfo(true); break;
+    case 3: saveWxLoginInfo(true); break;
+    default: saveAccountLoginInfo(false); break;
     }
 }
 

@@ -18,16 +18,14 @@
 
 PhoneNumberVerify::PhoneNumberVerify(QString meetingNo, QString nickname, QString telephone,
                                      QString mobileCountryCode, QWidget* parent)
-    : BorderDialog(parent)
-    , ui(std::make_unique<Ui::PhoneNumberVerify>())
-    , m_meetingNo(std::move(meetingNo))
-    , m_nickname(std::move(nickname))
+    : BorderDialog(parent), ui(std::make_unique<Ui::PhoneNumberVerify>()), m_meetingNo(std::move(meetingNo)),
+      m_nickname(std::move(nickname))
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("手机号码验证"));
     new WindowDragger(this);
 
@@ -59,7 +57,8 @@ PhoneNumberVerify::PhoneNumberVerify(QString meetingNo, QString nickname, QStrin
     connect(ui->pBtnVerifyCode, &QPushButton::clicked, this, &PhoneNumberVerify::onVerifyCodeBtnClicked);
     connect(ui->pBtnComfirm, &QPushButton::clicked, this, &PhoneNumberVerify::onComfirmBtnClicked);
     connect(ui->lblRight, &QLabel::linkActivated, this, &PhoneNumberVerify::onLinkActivated);
-    connect(form, &PhoneVerifyForm::confirmRuleInputChanged, this, &PhoneNumberVerify::comfirmBtnEnabledStatusSlot);
+    connect(form, &PhoneVerifyForm::confirmRuleInputChanged, this,
+            &PhoneNumberVerify::comfirmBtnEnabledStatusSlot);
     connect(form->countdownTimer(), &QTimer::timeout, this, &PhoneNumberVerify::verifyCodeTimeoutSlot);
     connect(tmPhoneVerifyHttp, &TmPhoneVerifyHttp::sendTmPhoneVerifyResultSignal, this,
             &PhoneNumberVerify::tmPhoneVerifyResultSlot);
@@ -132,7 +131,8 @@ void PhoneNumberVerify::tmPhoneVerifyResultSlot(QString result)
 
 void PhoneNumberVerify::tmTokenResultSlot(QString result)
 {
-    disconnect(tmTokenHttp, &TmTokenHttp::sendTmTokenResultSignal, this, &PhoneNumberVerify::tmTokenResultSlot);
+    disconnect(tmTokenHttp, &TmTokenHttp::sendTmTokenResultSignal, this,
+               &PhoneNumberVerify::tmTokenResultSlot);
     if (!result.isEmpty()) {
         spinner->stop();
         form->toast(result);

@@ -10,9 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-PhoneVerifyForm::PhoneVerifyForm(const Widgets& widgets, QObject* parent)
-    : QObject(parent)
-    , w(widgets)
+PhoneVerifyForm::PhoneVerifyForm(const Widgets& widgets, QObject* parent) : QObject(parent), w(widgets)
 {
     SignInForm::setRole(w.phoneEdit, "PhoneNumEdit");
     SignInForm::setRole(w.phoneLabel, "normalQLabel");

@@ -11,7 +11,7 @@
 namespace {
 constexpr int kVersion = 5;
 constexpr int kMask = 2;
-}
+} // namespace
 
 QString qrCodeUnavailableText()
 {
@@ -24,7 +24,8 @@ QImage qrCodeImage(const QString& text)
         return QImage();
     const QByteArray utf8 = text.toUtf8();
     try {
-        const std::vector<qrcodegen::QrSegment> segments = qrcodegen::QrSegment::makeSegments(utf8.constData());
+        const std::vector<qrcodegen::QrSegment> segments =
+            qrcodegen::QrSegment::makeSegments(utf8.constData());
         const qrcodegen::QrCode code = qrcodegen::QrCode::encodeSegments(
             segments, qrcodegen::QrCode::Ecc::HIGH, kVersion, kVersion, kMask, false);
         const int size = code.getSize();

@@ -29,7 +29,7 @@ Navigator::~Navigator() = default;
 Navigator* Navigator::instance()
 {
     if (!current())
-        new Navigator(nullptr);  // lives for the rest of the run, like the main window's
+        new Navigator(nullptr); // lives for the rest of the run, like the main window's
     return current();
 }
 

@@ -10,7 +10,8 @@ void closeQuestionWithSession(TwoBtnDlg& question)
 {
     WeMeetManager* bridge = WeMeetManager::instance();
     QObject::connect(bridge, &WeMeetManager::linkJoinMeetingSignal, &question, &TwoBtnDlg::closeBtnDlgSlot);
-    QObject::connect(bridge, &WeMeetManager::OnLeaveMeetingFinishSignal, &question, &TwoBtnDlg::closeBtnDlgSlot);
+    QObject::connect(bridge, &WeMeetManager::OnLeaveMeetingFinishSignal, &question,
+                     &TwoBtnDlg::closeBtnDlgSlot);
 }
 
 void closeNoticeWithSession(TwoBtnDlg& notice)

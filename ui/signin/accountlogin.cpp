@@ -12,8 +12,7 @@
 #include <QIcon>
 
 AccountLogin::AccountLogin(QString edition, QWidget* parent)
-    : SignInScreen(parent)
-    , ui(std::make_unique<Ui::AccountLogin>())
+    : SignInScreen(parent), ui(std::make_unique<Ui::AccountLogin>())
 {
     prepareWindow();
 
@@ -33,7 +32,8 @@ AccountLogin::AccountLogin(QString edition, QWidget* parent)
     if (edition.toInt() == baseValues->loginType) {
         if (QAbstractButton* remembered = ui->btnGroupType->button(baseValues->loginType))
             remembered->setChecked(true);
-        const bool remember = baseValues->rememberPassword.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        const bool remember =
+            baseValues->rememberPassword.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         if (remember) {
             ui->lEditCompanyCode->setText(baseValues->loginCompanyCode);
             ui->lEditAccount->setText(baseValues->loginUserName);
@@ -60,8 +60,10 @@ AccountLogin::AccountLogin(QString edition, QWidget* parent)
     connect(ui->rdoBtnEnterprise, &QRadioButton::toggled, this, &AccountLogin::onEnterpriseRdoBtnToggled);
     connect(ui->rdoBtnRegulatory, &QRadioButton::toggled, this, &AccountLogin::onRegulatoryRdoBtnToggled);
     connect(ui->rdoBtnFinancial, &QRadioButton::toggled, this, &AccountLogin::onFinancialRdoBtnToggled);
-    connect(ui->chkBoxAutoLogin, &QCheckBox::stateChanged, this, &AccountLogin::onAutoLoginChkBoxStateChanged);
-    connect(ui->chkBoxRemberPwd, &QCheckBox::stateChanged, this, &AccountLogin::onRemberPwdChkBoxStateChanged);
+    connect(ui->chkBoxAutoLogin, &QCheckBox::stateChanged, this,
+            &AccountLogin::onAutoLoginChkBoxStateChanged);
+    connect(ui->chkBoxRemberPwd, &QCheckBox::stateChanged, this,
+            &AccountLogin::onRemberPwdChkBoxStateChanged);
     connect(ui->lblRight, &QLabel::linkActivated, this, &AccountLogin::onLinkActivated);
     for (QLineEdit* edit : {ui->lEditCompanyCode, ui->lEditAccount, ui->lEditPassword})
         connect(edit, &QLineEdit::textChanged, this, &AccountLogin::comfirmBtnEnabledStatusSlot);
@@ -94,7 +96,8 @@ void AccountLogin::ssoLogin(QString companyCode, QString userId, QString ticket)
 {
     // Another person than the remembered one signs in on this computer: the remembered
     // automatic sign-in must not bring the earlier person back at the next start.
-    const bool sameAccount = companyCode == baseValues->loginCompanyCode && userId == baseValues->loginUserName;
+    const bool sameAccount =
+        companyCode == baseValues->loginCompanyCode && userId == baseValues->loginUserName;
     if (!sameAccount) {
         ui->chkBoxAutoLogin->setChecked(false);
         baseValues->autoLogin.clear();
@@ -181,9 +184,9 @@ void AccountLogin::onLinkActivated(QString link)
 
 void AccountLogin::comfirmBtnEnabledStatusSlot()
 {
-    ui->pBtnAccountLogin->setEnabled(!ui->lEditCompanyCode->text().isEmpty()
-                                     && !ui->lEditAccount->text().isEmpty()
-                                     && !ui->lEditPassword->text().isEmpty());
+    ui->pBtnAccountLogin->setEnabled(!ui->lEditCompanyCode->text().isEmpty() &&
+                                     !ui->lEditAccount->text().isEmpty() &&
+                                     !ui->lEditPassword->text().isEmpty());
 }
 
 void AccountLogin::loginComVerifyResultSlot(QString result)
@@ -204,7 +207,8 @@ void AccountLogin::loginResultSlot(QString result)
     }
     baseValues->loginType = editionFromForm();
     baseValues->autoLogin = ui->chkBoxAutoLogin->isChecked() ? QStringLiteral("1") : QString();
-    baseValues->rememberPassword = ui->chkBoxRemberPwd->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+    baseValues->rememberPassword =
+        ui->chkBoxRemberPwd->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
     baseValues->loginCompanyCode = ui->lEditCompanyCode->text();
     baseValues->loginUserName = ui->lEditAccount->text();
     baseValues->loginPassword = encodeSavedPassword(ui->lEditPassword->text());

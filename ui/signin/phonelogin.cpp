@@ -16,14 +16,14 @@
 #include <QTimer>
 
 PhoneLogin::PhoneLogin(QString edition, QWidget* parent)
-    : SignInScreen(parent)
-    , ui(std::make_unique<Ui::PhoneLogin>())
+    : SignInScreen(parent), ui(std::make_unique<Ui::PhoneLogin>())
 {
     prepareWindow();
 
     ui->setupUi(this);
     SignInForm::styleFormHead(ui.get());
-    ui->lEditAccount->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), ui->lEditAccount));
+    ui->lEditAccount->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), ui->lEditAccount));
     SignInForm::setRole(ui->lEditVerifyCode, "normalQLineEdit");
     SignInForm::setRole(ui->pBtnVerifyCode, "normalQPushButton");
     SignInForm::setRole(ui->pBtnPhoneLogin, "defaultQPushButton");
@@ -62,7 +62,8 @@ PhoneLogin::PhoneLogin(QString edition, QWidget* parent)
     loginHttp = new LoginHttp(this);
     connect(loginHttp, &LoginHttp::sendLoginResultSignal, this, &PhoneLogin::loginResultSlot);
     loginVerifyHttp = new LoginVerifyHttp(this);
-    connect(loginVerifyHttp, &LoginVerifyHttp::sendLoginVerifyResultSignal, this, &PhoneLogin::loginVerifyResultSlot);
+    connect(loginVerifyHttp, &LoginVerifyHttp::sendLoginVerifyResultSignal, this,
+            &PhoneLogin::loginVerifyResultSlot);
     comVerifyHttp = new LoginComVerifyHttp(this);
     connect(comVerifyHttp, &LoginComVerifyHttp::sendComVerifyResultSignal, this,
             &PhoneLogin::loginComVerifyResultSlot);
@@ -142,9 +143,9 @@ void PhoneLogin::onFinancialRdoBtnToggled(bool checked)
 
 void PhoneLogin::comfirmBtnEnabledStatusSlot()
 {
-    ui->pBtnPhoneLogin->setEnabled(!ui->lEditCompanyCode->text().isEmpty()
-                                   && !ui->lEditAccount->text().isEmpty()
-                                   && !ui->lEditVerifyCode->text().isEmpty());
+    ui->pBtnPhoneLogin->setEnabled(!ui->lEditCompanyCode->text().isEmpty() &&
+                                   !ui->lEditAccount->text().isEmpty() &&
+                                   !ui->lEditVerifyCode->text().isEmpty());
 }
 
 void PhoneLogin::onVerifyCodeBtnClicked()

@@ -24,9 +24,7 @@ int g_codeLifetimeMs = 300000;
 } // namespace
 
 QRCodeLogin::QRCodeLogin(QString origin, QWidget* parent)
-    : SignInScreen(parent)
-    , ui(std::make_unique<Ui::QRCodeLogin>())
-    , origin(origin)
+    : SignInScreen(parent), ui(std::make_unique<Ui::QRCodeLogin>()), origin(origin)
 {
     prepareWindow();
 
@@ -215,8 +213,8 @@ void QRCodeLogin::LoginWxBindingResultSlot(QString result)
     // A late answer to a poll of a code that is no longer shown changes nothing.
     if (m_pollTimerId == -1)
         return;
-    if (result.isEmpty() || result == QLatin1String("1") || result == QLatin1String("2")
-        || result == QLatin1String("4"))
+    if (result.isEmpty() || result == QLatin1String("1") || result == QLatin1String("2") ||
+        result == QLatin1String("4"))
         return;
     if (result == QLatin1String("3")) {
         stopPolling();

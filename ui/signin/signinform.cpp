@@ -30,10 +30,9 @@ QWidget* findFormWidgetImpl(const QWidget* root, const char* formName)
 
 QString agreementLinksText()
 {
-    return QStringLiteral(
-        "<style> a {text-decoration: none} </style> "
-        "<a style = 'color: #006FFF' href = 'SoftwareLicense'>《软件许可及服务协议》</a>"
-        "和<a style = 'color: #006FFF' href = 'PrivacyPolicy'>《隐私政策》</a>");
+    return QStringLiteral("<style> a {text-decoration: none} </style> "
+                          "<a style = 'color: #006FFF' href = 'SoftwareLicense'>《软件许可及服务协议》</a>"
+                          "和<a style = 'color: #006FFF' href = 'PrivacyPolicy'>《隐私政策》</a>");
 }
 
 void styleTitleBar(QPushButton* min, QPushButton* close, QPushButton* back)

@@ -22,8 +22,7 @@ enum Edition { NoEdition = 0, Enterprise = 1, Regulatory = 2, Financial = 3 };
 void setRole(QWidget* widget, const char* role);
 
 // The widget below root that the form named formName.
-template <typename T>
-T findFormWidget(const QWidget* root, const char* formName);
+template <typename T> T findFormWidget(const QWidget* root, const char* formName);
 
 // The agreement line with its two links ("SoftwareLicense", "PrivacyPolicy").
 QString agreementLinksText();
@@ -48,8 +47,7 @@ int checkedEdition(const QButtonGroup* group);
 // The account and the phone form have the same frame: background, title bar, logo, the QR
 // code corner, the edition label and the company code and account boxes above their own
 // fields; below them the tip, the agreement line and the edition buttons.
-template <typename Form>
-void styleFormHead(Form* ui)
+template <typename Form> void styleFormHead(Form* ui)
 {
     setRole(ui->backgroundWidget, "backgroundWidget");
     styleTitleBar(ui->pBtnMin, ui->pBtnClose, ui->pBtnReturn);
@@ -65,8 +63,7 @@ void styleFormHead(Form* ui)
 }
 
 // The lower part of that frame; root is the screen.
-template <typename Form>
-void styleFormFoot(Form* ui, QWidget* root)
+template <typename Form> void styleFormFoot(Form* ui, QWidget* root)
 {
     setRole(ui->lblTip, "tipQLabel");
     setRole(ui->lblRight, "tipQLabel");
@@ -77,8 +74,7 @@ void styleFormFoot(Form* ui, QWidget* root)
 
 QWidget* findFormWidgetImpl(const QWidget* root, const char* formName);
 
-template <typename T>
-T findFormWidget(const QWidget* root, const char* formName)
+template <typename T> T findFormWidget(const QWidget* root, const char* formName)
 {
     return qobject_cast<T>(findFormWidgetImpl(root, formName));
 }

@@ -39,9 +39,7 @@ void openHomeScreen(QWidget* signInScreen)
 
 } // namespace
 
-SignInScreen::SignInScreen(QWidget* parent)
-    : BorderDialog(parent)
-    , weMeetManager(WeMeetManager::instance())
+SignInScreen::SignInScreen(QWidget* parent) : BorderDialog(parent), weMeetManager(WeMeetManager::instance())
 {
     spinner = new WaitingSpinnerWidget(this, true, true);
     tmTokenHttp = new TmTokenHttp(this);
@@ -132,9 +130,11 @@ void SignInScreen::focusForCorrection(QWidget* field)
         edit->selectAll();
 }
 
-void SignInScreen::focusAfterCompanyRefusal(const QString& result, QWidget* companyCodeField, QButtonGroup* editions)
+void SignInScreen::focusAfterCompanyRefusal(const QString& result, QWidget* companyCodeField,
+                                            QButtonGroup* editions)
 {
-    const bool otherEdition = result == QLatin1String("1") || result == QLatin1String("2") || result == QLatin1String("3");
+    const bool otherEdition =
+        result == QLatin1String("1") || result == QLatin1String("2") || result == QLatin1String("3");
     QAbstractButton* edition = editions ? editions->checkedButton() : nullptr;
     focusForCorrection(otherEdition && edition ? edition : companyCodeField);
 }
@@ -154,8 +154,8 @@ void SignInScreen::prepareWindow()
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint);
     setWindowTitle(baseValues->versionName);
     new WindowDragger(this);
     keepOpenOnEscape(this);
@@ -164,7 +164,8 @@ void SignInScreen::prepareWindow()
 void SignInScreen::requestMeetingToken(const QString& mobileCountryCode)
 {
     spinner->setTips(QStringLiteral("正在登录云会议..."));
-    tmTokenHttp->sendUserToken(baseValues->gatewayTenantInfo, baseValues->phone, mobileCountryCode, QString());
+    tmTokenHttp->sendUserToken(baseValues->gatewayTenantInfo, baseValues->phone, mobileCountryCode,
+                               QString());
 }
 
 void SignInScreen::replaceBy(QWidget* next)

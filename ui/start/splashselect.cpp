@@ -29,7 +29,7 @@
 namespace {
 // The file holds one link; anything much longer is not one.
 constexpr int kMaxLinkInfoLine = 64 * 1024;
-}
+} // namespace
 
 bool isLinkForAnotherAccount(const QString& companycode, const QString& username, const QString& phone,
                              const QString& countryCode)
@@ -73,7 +73,8 @@ bool readLinkInfo()
         QString ticket;
         const QString query = text.mid(text.indexOf(QLatin1Char('?')) + 1);
         for (const QString& item : query.split(QLatin1Char('&'))) {
-            const QString value = item.contains(QLatin1Char('=')) ? item.mid(item.indexOf(QLatin1Char('=')) + 1) : QString();
+            const QString value =
+                item.contains(QLatin1Char('=')) ? item.mid(item.indexOf(QLatin1Char('=')) + 1) : QString();
             if (item.contains(QLatin1String("companyCode")))
                 companyCode = value;
             else if (item.contains(QLatin1String("userName")))
@@ -128,9 +129,7 @@ void setUpStartScreenForm(QDialog* screen, Ui::SplashSelect* ui)
     ui->lblSlogan->setObjectName(QStringLiteral("tipQLabel"));
 }
 
-SplashSelect::SplashSelect(QWidget* parent)
-    : BorderDialog(parent)
-    , ui(std::make_unique<Ui::SplashSelect>())
+SplashSelect::SplashSelect(QWidget* parent) : BorderDialog(parent), ui(std::make_unique<Ui::SplashSelect>())
 {
     setUpStartScreenForm(this, ui.get());
     ui->pBtnJoinMeeting->setFocus();
@@ -139,8 +138,10 @@ SplashSelect::SplashSelect(QWidget* parent)
     connect(ui->pBtnClose, &QPushButton::clicked, this, &SplashSelect::onCloseBtnClicked);
     connect(ui->pBtnJoinMeeting, &QPushButton::clicked, this, &SplashSelect::onJoinMeetingBtnClicked);
     connect(ui->pBtnLogin, &QPushButton::clicked, this, &SplashSelect::onLoginBtnClicked);
-    connect(this, &SplashSelect::uiLoadedFinishSignal, this, &SplashSelect::uiLoadedFinishSlot, Qt::QueuedConnection);
-    connect(WeMeetManager::instance(), &WeMeetManager::linkJoinMeetingSignal, this, &SplashSelect::linkJoinMeetingSlot);
+    connect(this, &SplashSelect::uiLoadedFinishSignal, this, &SplashSelect::uiLoadedFinishSlot,
+            Qt::QueuedConnection);
+    connect(WeMeetManager::instance(), &WeMeetManager::linkJoinMeetingSignal, this,
+            &SplashSelect::linkJoinMeetingSlot);
 
     m_spinner = new WaitingSpinnerWidget(this, true, true);
     m_sdkInfoHttp = std::make_unique<TmSDKInfoHttp>(nullptr);
@@ -272,7 +273,8 @@ void SplashSelect::autoLogin()
     WeMeetManager* bridge = WeMeetManager::instance();
     if (!bridge->isInitialized()) {
         bridge->initialize(baseValues->sdkId, baseValues->sdkToken,
-                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), baseValues->versionName);
+                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                           baseValues->versionName);
     }
 }
 
@@ -318,13 +320,15 @@ void SplashSelect::linkJoinMeetingSlot()
             }
             login->show();
             login->raise();
-            Navigator::instance()->signInByLink(login, companycode, username, p.value(QStringLiteral("ticket")));
+            Navigator::instance()->signInByLink(login, companycode, username,
+                                                p.value(QStringLiteral("ticket")));
             return;
         }
         // A guest link: the join dialog joins with the link's number and name.
         if (!m_joinMeeting) {
             m_joinMeeting = new JoinMeeting(meetingCode, name, nullptr);
-            connect(m_joinMeeting, &JoinMeeting::joinMeetingFinishSignal, this, &SplashSelect::onCloseBtnClicked);
+            connect(m_joinMeeting, &JoinMeeting::joinMeetingFinishSignal, this,
+                    &SplashSelect::onCloseBtnClicked);
             connect(m_joinMeeting, &QDialog::accepted, this, &SplashSelect::joinMeetingClosedSlot);
         } else {
             qDebug().noquote() << "JoinMeeting is not null";

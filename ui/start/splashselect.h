@@ -26,7 +26,6 @@ struct LinkTarget {
 };
 LinkTarget linkTargetOf(const QMap<QString, QString>& parameters);
 
-
 namespace Ui {
 class SplashSelect;
 }
@@ -78,7 +77,6 @@ public slots:
     void linkJoinMeetingSlot();
     void showDifferentAccountLoginMsgSlot();
     void joinMeetingClosedSlot();
-
 
 private:
     // The account sign-in screen, at this screen's place; this screen stays hidden behind it.

@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QPushButton>
 
-StartupSplash::StartupSplash(QWidget* parent)
-    : BorderDialog(parent), ui(std::make_unique<Ui::SplashSelect>()) {
+StartupSplash::StartupSplash(QWidget* parent) : BorderDialog(parent), ui(std::make_unique<Ui::SplashSelect>())
+{
     setUpStartScreenForm(this, ui.get());
     setObjectName(QStringLiteral("StartupSplash"));
     // The update dialog may open above it; nothing here has to keep other windows out.
@@ -22,10 +22,10 @@ StartupSplash::StartupSplash(QWidget* parent)
         close();
         emit closedByUserSignal();
     });
-
 }
 
-void StartupSplash::setVisible(bool visible) {
+void StartupSplash::setVisible(bool visible)
+{
     BorderDialog::setVisible(visible);
     if (!visible || m_spinner)
         return;
@@ -37,7 +37,8 @@ void StartupSplash::setVisible(bool visible) {
 
 StartupSplash::~StartupSplash() = default;
 
-void StartupSplash::handOver() {
+void StartupSplash::handOver()
+{
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != this && qobject_cast<SplashSelect*>(w) && w->isVisible()) {
             w->move(pos());

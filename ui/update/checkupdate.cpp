@@ -56,10 +56,8 @@ QString errorName(QNetworkReply::NetworkError code)
 } // namespace
 
 CheckUpdate::CheckUpdate(QString newVersion, QString updateContent, QWidget* parent)
-    : BorderDialog(parent)
-    , ui(std::make_unique<Ui::CheckUpdate>())
-    , m_newVersion(std::move(newVersion))
-    , m_updateContent(std::move(updateContent))
+    : BorderDialog(parent), ui(std::make_unique<Ui::CheckUpdate>()), m_newVersion(std::move(newVersion)),
+      m_updateContent(std::move(updateContent))
 {
     ui->setupUi(this);
     setFixedSize(570, 420);
@@ -124,14 +122,15 @@ CheckUpdate::~CheckUpdate()
 
 namespace {
 // 0700: the owner's alone.
-const QFileDevice::Permissions privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                               | QFileDevice::ExeOwner | QFileDevice::ReadUser
-                                               | QFileDevice::WriteUser | QFileDevice::ExeUser;
-}
+const QFileDevice::Permissions privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                               QFileDevice::WriteUser | QFileDevice::ExeUser;
+} // namespace
 
 QString CheckUpdate::updateFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/ZQMeeting Files");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/ZQMeeting Files");
 }
 
 QString CheckUpdate::packagePath()
@@ -174,7 +173,8 @@ void CheckUpdate::startDownload()
     if (!QFileInfo(folder).isSymLink())
         QFile::setPermissions(folder, privateFolder);
     m_packagePath = packagePath();
-    for (const QString& old : {installerPath(), InstallerVerifier::signaturePath(installerPath()), m_packagePath}) {
+    for (const QString& old :
+         {installerPath(), InstallerVerifier::signaturePath(installerPath()), m_packagePath}) {
         const QFileInfo info(old);
         if ((info.exists() || info.isSymLink()) && !QFile::remove(old))
             qDebug().noquote() << QStringLiteral("旧更新文件无法删除:") + old;
@@ -185,10 +185,11 @@ void CheckUpdate::startDownload()
 
     m_file = new QFile(m_packagePath);
     if (m_file->open(QIODevice::ReadWrite | QIODevice::Truncate))
-        m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                               | QFileDevice::WriteUser);
+        m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                               QFileDevice::WriteUser);
     if (!m_file->isOpen()) {
-        qDebug().noquote() << QStringLiteral("更新文件无法创建:") + m_packagePath + QStringLiteral(" ") + m_file->errorString();
+        qDebug().noquote() << QStringLiteral("更新文件无法创建:") + m_packagePath + QStringLiteral(" ") +
+                                  m_file->errorString();
         delete m_file;
         m_file = nullptr;
         // Without a package file there is nothing to wait for: tell the user once the
@@ -270,8 +271,8 @@ void CheckUpdate::downloadFinished()
     const bool failed = error != QNetworkReply::NoError || m_writeFailed;
     releaseDownload();
     if (failed) {
-        qDebug().noquote() << QStringLiteral("更新文件下载失败:") + errorName(error)
-                + (m_writeFailed ? QStringLiteral(" (写入失败)") : QString());
+        qDebug().noquote() << QStringLiteral("更新文件下载失败:") + errorName(error) +
+                                  (m_writeFailed ? QStringLiteral(" (写入失败)") : QString());
         // A cut-off package (up to the size limit) is of no use to anyone.
         removePartialPackage();
         failAndClose();
@@ -300,7 +301,8 @@ void CheckUpdate::installUpdate()
     const QString key = g_publicKeyHex.isEmpty() ? QString::fromLatin1(ZQ_UPDATE_PUBLIC_KEY) : g_publicKeyHex;
     const InstallerVerifier::Result verified = InstallerVerifier::verify(installer, key);
     if (verified != InstallerVerifier::Result::Valid) {
-        qDebug().noquote() << QStringLiteral("安装程序校验失败:") + QString::fromLatin1(InstallerVerifier::describe(verified));
+        qDebug().noquote() << QStringLiteral("安装程序校验失败:") +
+                                  QString::fromLatin1(InstallerVerifier::describe(verified));
         failAndClose();
         return;
     }
@@ -309,7 +311,8 @@ void CheckUpdate::installUpdate()
     QFile::setPermissions(installer, privateFolder);
     const QString program = QDir::toNativeSeparators(installer);
     const QStringList arguments{QStringLiteral(" -upd=true")};
-    const bool started = g_starter ? g_starter(program, arguments) : QProcess::startDetached(program, arguments);
+    const bool started =
+        g_starter ? g_starter(program, arguments) : QProcess::startDetached(program, arguments);
     if (!started) {
         qDebug().noquote() << QStringLiteral("安装程序无法启动:") + program;
         failAndClose();
@@ -359,7 +362,8 @@ void CheckUpdate::onCloseBtnClicked()
     close();
 }
 
-void CheckUpdate::cancelDownload() {
+void CheckUpdate::cancelDownload()
+{
     // The start goes on with the installed version, as after a failed download, and no
     // half-written package is left for a later start to trip over.
     qDebug().noquote() << QStringLiteral("更新文件下载已取消");

@@ -21,8 +21,7 @@ class CheckUpdate;
 // update package at once into "ZQMeeting Files" in the application data folder, unpacks
 // it, checks the installer's signature and starts the installer as a separate program.
 // Any failure tells the user and closes the dialog, so start-up always goes on.
-class CheckUpdate : public BorderDialog
-{
+class CheckUpdate : public BorderDialog {
     Q_OBJECT
 
 public:

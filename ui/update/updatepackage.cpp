@@ -99,12 +99,14 @@ UpdatePackage::Result UpdatePackage::unpackInto(const QString& folder)
         seen.insert(key);
         const qint64 size = qint64(info.uncompressedSize);
         if (size < 0 || size > m_limits.maxUnpackedBytes - total)
-            return fail(Result::TooLarge, QStringLiteral("more than %1 bytes unpacked").arg(m_limits.maxUnpackedBytes));
+            return fail(Result::TooLarge,
+                        QStringLiteral("more than %1 bytes unpacked").arg(m_limits.maxUnpackedBytes));
         total += size;
         entries.append(info);
     }
     if (zip.getZipError() != UNZ_OK)
-        return fail(Result::Corrupt, QStringLiteral("entry list cut short (error %1)").arg(zip.getZipError()));
+        return fail(Result::Corrupt,
+                    QStringLiteral("entry list cut short (error %1)").arg(zip.getZipError()));
     if (entries.size() != count)
         return fail(Result::Corrupt, QStringLiteral("entry count does not match"));
 
@@ -122,21 +124,25 @@ UpdatePackage::Result UpdatePackage::unpackInto(const QString& folder)
         const QString path = root + QLatin1Char('/') + info.name;
         if (isDirectoryEntry(info.name)) {
             if (!QDir().mkpath(path))
-                return fail(Result::WriteFailed, QStringLiteral("cannot create folder \"%1\"").arg(info.name));
+                return fail(Result::WriteFailed,
+                            QStringLiteral("cannot create folder \"%1\"").arg(info.name));
             continue;
         }
         const QString parent = QFileInfo(path).absolutePath();
         if (!QDir().mkpath(parent))
-            return fail(Result::WriteFailed, QStringLiteral("cannot create folder for \"%1\"").arg(info.name));
+            return fail(Result::WriteFailed,
+                        QStringLiteral("cannot create folder for \"%1\"").arg(info.name));
         // A folder left in the way as a link must not carry the file elsewhere.
         if (!isInside(QFileInfo(parent).canonicalFilePath(), root))
-            return fail(Result::UnsafeEntry, QStringLiteral("\"%1\" leads outside the folder").arg(info.name));
+            return fail(Result::UnsafeEntry,
+                        QStringLiteral("\"%1\" leads outside the folder").arg(info.name));
 
         if (!zip.setCurrentFile(info.name))
             return fail(Result::Corrupt, QStringLiteral("cannot find \"%1\" again").arg(info.name));
         QuaZipFile in(&zip);
         if (!in.open(QIODevice::ReadOnly))
-            return fail(Result::Corrupt, QStringLiteral("cannot read \"%1\" (error %2)").arg(info.name).arg(in.getZipError()));
+            return fail(Result::Corrupt,
+                        QStringLiteral("cannot read \"%1\" (error %2)").arg(info.name).arg(in.getZipError()));
 
         // Replaces whatever is there, a link included, rather than writing through it.
         QFileInfo existing(path);
@@ -146,8 +152,8 @@ UpdatePackage::Result UpdatePackage::unpackInto(const QString& folder)
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return fail(Result::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(info.name));
         // What an update brings is the user's alone until it has been checked and run.
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                           | QFileDevice::WriteUser);
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                           QFileDevice::WriteUser);
 
         const qint64 declared = qint64(info.uncompressedSize);
         qint64 got = 0;
@@ -166,7 +172,9 @@ UpdatePackage::Result UpdatePackage::unpackInto(const QString& folder)
         }
         in.close();
         if (in.getZipError() != UNZ_OK)
-            return fail(Result::Corrupt, QStringLiteral("\"%1\" fails its check (error %2)").arg(info.name).arg(in.getZipError()));
+            return fail(
+                Result::Corrupt,
+                QStringLiteral("\"%1\" fails its check (error %2)").arg(info.name).arg(in.getZipError()));
         if (got != declared)
             return fail(Result::Corrupt, QStringLiteral("\"%1\" is shorter than it says").arg(info.name));
         if (!out.flush())

@@ -7,8 +7,7 @@
 // write outside the folder (absolute path, "..", a backslash, a symbolic link), when two
 // entries have the same name, or when the package is absurdly large (a zip bomb). The
 // sizes the package declares are checked again while unpacking, since they can lie.
-class UpdatePackage
-{
+class UpdatePackage {
 public:
     // A package has an installer and its signature; these leave generous room above that.
     struct Limits {
@@ -19,12 +18,12 @@ public:
 
     enum class Result {
         Unpacked,
-        NotAZip,      // missing, not a zip, or cut short
-        Empty,        // a zip without entries
-        UnsafeEntry,  // an entry that could leave the folder, or a duplicate name
-        TooLarge,     // too many entries or too many bytes
-        Corrupt,      // an entry that cannot be read back or fails its checksum
-        WriteFailed,  // the folder or a file in it could not be written
+        NotAZip,     // missing, not a zip, or cut short
+        Empty,       // a zip without entries
+        UnsafeEntry, // an entry that could leave the folder, or a duplicate name
+        TooLarge,    // too many entries or too many bytes
+        Corrupt,     // an entry that cannot be read back or fails its checksum
+        WriteFailed, // the folder or a file in it could not be written
     };
 
     explicit UpdatePackage(const QString& packagePath, const Limits& limits = defaultLimits);

@@ -63,8 +63,9 @@ QString buddyText(const QWidget* w)
 
 // Shows each label of w's window that is visible, names no other widget and has a text
 // to visit, with its place and w's in window coordinates, until visit returns true.
-void visitFreeLabels(const QWidget* w,
-                     const std::function<bool(const QString& text, const QRect& label, const QRect& widget)>& visit)
+void visitFreeLabels(
+    const QWidget* w,
+    const std::function<bool(const QString& text, const QRect& label, const QRect& widget)>& visit)
 {
     const QWidget* window = w->window();
     const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
@@ -92,8 +93,8 @@ QString captionText(const QWidget* w)
             below = text;
             return true;
         }
-        const bool right = l.center().y() >= r.top() && l.center().y() <= r.bottom() && l.left() >= r.right() - 2 &&
-                           l.left() <= r.right() + 16;
+        const bool right = l.center().y() >= r.top() && l.center().y() <= r.bottom() &&
+                           l.left() >= r.right() - 2 && l.left() <= r.right() + 16;
         if (right && beside.isEmpty())
             beside = text;
         return false;
@@ -108,14 +109,14 @@ QString fieldCaption(const QWidget* w)
     QString left;
     QString above;
     visitFreeLabels(w, [&](const QString& text, const QRect& l, const QRect& r) {
-        const bool before = l.center().y() >= r.top() && l.center().y() <= r.bottom() && l.right() <= r.left() + 2 &&
-                            l.right() >= r.left() - 40;
+        const bool before = l.center().y() >= r.top() && l.center().y() <= r.bottom() &&
+                            l.right() <= r.left() + 2 && l.right() >= r.left() - 40;
         if (before) {
             left = text;
             return true;
         }
-        const bool over = l.bottom() <= r.top() + 2 && l.bottom() >= r.top() - 24 && l.left() >= r.left() - 8 &&
-                          l.left() <= r.right();
+        const bool over = l.bottom() <= r.top() + 2 && l.bottom() >= r.top() - 24 &&
+                          l.left() >= r.left() - 8 && l.left() <= r.right();
         if (over && above.isEmpty())
             above = text;
         return false;
@@ -255,12 +256,9 @@ QList<TabStop> inRows(QList<TabStop> stops)
     return ordered;
 }
 
-}
+} // namespace
 
-AccessibleNames::AccessibleNames(QObject* parent)
-    : QObject(parent)
-{
-}
+AccessibleNames::AccessibleNames(QObject* parent) : QObject(parent) {}
 
 void AccessibleNames::install(QCoreApplication* app)
 {

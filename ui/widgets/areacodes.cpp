@@ -27,7 +27,7 @@ bool isDiallingCode(const QString& code)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 AreaCodeTable loadAreaCodes()
 {

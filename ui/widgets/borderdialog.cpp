@@ -13,8 +13,7 @@ namespace {
 constexpr int kShadowWidth = 10;
 }
 
-BorderDialog::BorderDialog(QWidget* parent)
-    : QDialog(parent)
+BorderDialog::BorderDialog(QWidget* parent) : QDialog(parent)
 {
     if (windowsCanBeTranslucent())
         setAttribute(Qt::WA_TranslucentBackground);
@@ -50,7 +49,8 @@ void BorderDialog::paintEvent(QPaintEvent* e)
     for (int i = 0; i < kShadowWidth; ++i) {
         QPainterPath ring;
         ring.setFillRule(Qt::WindingFill);
-        ring.addRect(kShadowWidth - i, kShadowWidth - i, w - 2 * kShadowWidth + 2 * i, h - 2 * kShadowWidth + 2 * i);
+        ring.addRect(kShadowWidth - i, kShadowWidth - i, w - 2 * kShadowWidth + 2 * i,
+                     h - 2 * kShadowWidth + 2 * i);
         color.setAlpha(static_cast<int>(150 - std::sqrt(static_cast<double>(i)) * 50));
         painter.setPen(color);
         painter.drawPath(ring);

@@ -14,7 +14,8 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (watched == parent() && event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
             event->accept();
@@ -26,6 +27,7 @@ protected:
 
 } // namespace
 
-void keepOpenOnEscape(QWidget* window) {
+void keepOpenOnEscape(QWidget* window)
+{
     window->installEventFilter(new EscapeGuard(window));
 }

@@ -2,8 +2,7 @@
 
 #include <QFocusEvent>
 
-LinkLabel::LinkLabel(QWidget* parent)
-    : QLabel(parent)
+LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent)
 {
     setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     setFocusPolicy(Qt::TabFocus);

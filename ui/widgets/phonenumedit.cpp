@@ -18,21 +18,21 @@ namespace {
 constexpr int kRowHeight = 30;
 constexpr int kMaxVisibleRows = 5;
 const QString kDefaultAreaCode = QStringLiteral("86");
-}  // namespace
+} // namespace
 
-PhoneNumEdit::PhoneNumEdit(QWidget* parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::PhoneNumEdit>())
+PhoneNumEdit::PhoneNumEdit(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::PhoneNumEdit>())
 {
     ui->setupUi(this);
 
     ui->lblPlus->setObjectName(QStringLiteral("normalBlueQLabel"));
     ui->lEditAreaCode->setObjectName(QStringLiteral("noBorderQLineEdit"));
     ui->lEditAreaCode->setMaxLength(4);
-    ui->lEditAreaCode->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), ui->lEditAreaCode));
+    ui->lEditAreaCode->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), ui->lEditAreaCode));
     ui->splitLine->setObjectName(QStringLiteral("hSplitLine"));
     ui->lEditPhoneNum->setObjectName(QStringLiteral("underlinePaddingQLineEdit"));
-    ui->lEditPhoneNum->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), ui->lEditPhoneNum));
+    ui->lEditPhoneNum->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), ui->lEditPhoneNum));
 
     ui->areaList->setObjectName(QStringLiteral("phoneAreaCodeQListWidget"));
     // The scroll area polished its scroll bar when it made it, so the new role only takes
@@ -60,7 +60,8 @@ PhoneNumEdit::PhoneNumEdit(QWidget* parent)
     ui->lEditPhoneNum->setFocus();
 
     connect(ui->lEditAreaCode, &CustomLineEdit::clicked, this, qOverload<>(&PhoneNumEdit::showAreaList));
-    connect(ui->lEditAreaCode, &QLineEdit::textChanged, this, qOverload<QString>(&PhoneNumEdit::showAreaList));
+    connect(ui->lEditAreaCode, &QLineEdit::textChanged, this,
+            qOverload<QString>(&PhoneNumEdit::showAreaList));
     connect(ui->areaList, &QListWidget::itemClicked, this, &PhoneNumEdit::setAreaCodeBySelect);
     connect(ui->areaList, &QListWidget::itemActivated, this, &PhoneNumEdit::setAreaCodeBySelect);
     for (QWidget* field : {static_cast<QWidget*>(ui->lEditPhoneNum), static_cast<QWidget*>(ui->lEditAreaCode),
@@ -179,7 +180,7 @@ void PhoneNumEdit::setAreaCodeBySelect(QListWidgetItem* item)
     if (item) {
         const QString code = item->data(Qt::UserRole).toString();
         if (code != ui->lEditAreaCode->text())
-            ui->lEditAreaCode->setText(code);  // refilling the list deletes item
+            ui->lEditAreaCode->setText(code); // refilling the list deletes item
     }
     // Shrinking the editor as well: a tall empty editor would swallow clicks meant for the
     // widgets below it.

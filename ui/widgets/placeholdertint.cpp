@@ -10,7 +10,8 @@ namespace {
 
 // The text colour blended most of the way towards white, which the fields sit on (their
 // own background is often transparent, so it cannot be asked).
-QColor tinted(const QColor& text) {
+QColor tinted(const QColor& text)
+{
     constexpr double keep = 0.45;
     return QColor::fromRgbF(text.redF() * keep + (1 - keep), text.greenF() * keep + (1 - keep),
                             text.blueF() * keep + (1 - keep));
@@ -18,7 +19,8 @@ QColor tinted(const QColor& text) {
 
 } // namespace
 
-void PlaceholderTint::ensureInstalled() {
+void PlaceholderTint::ensureInstalled()
+{
     static PlaceholderTint* installed = nullptr;
     if (installed || !qApp)
         return;
@@ -26,7 +28,8 @@ void PlaceholderTint::ensureInstalled() {
     qApp->installEventFilter(installed);
 }
 
-bool PlaceholderTint::eventFilter(QObject* watched, QEvent* event) {
+bool PlaceholderTint::eventFilter(QObject* watched, QEvent* event)
+{
     // The style sheet sets its palette while the widget is polished, and again whenever the
     // sheet changes; each time the placeholder follows the new text colour.
     const QEvent::Type type = event->type();

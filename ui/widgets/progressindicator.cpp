@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-ProgressIndicator::ProgressIndicator(QWidget* parent)
-    : QWidget(parent)
+ProgressIndicator::ProgressIndicator(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);

@@ -9,9 +9,7 @@
 #include <QLayout>
 #include <QTimerEvent>
 
-Snackbar::Snackbar(QWidget* parent)
-    : QDialog(parent)
-    , ui(std::make_unique<Ui::Snackbar>())
+Snackbar::Snackbar(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Snackbar>())
 {
     ui->setupUi(this);
 }

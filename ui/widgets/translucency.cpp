@@ -4,7 +4,8 @@
 
 #include <QGuiApplication>
 
-bool windowsCanBeTranslucent() {
+bool windowsCanBeTranslucent()
+{
     static const bool supported = Compositing::translucencySupported(QGuiApplication::platformName());
     return supported;
 }

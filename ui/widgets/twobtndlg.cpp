@@ -4,16 +4,13 @@
 #include "ui_twobtndlg.h"
 #include "windowdragger.h"
 
-TwoBtnDlg::TwoBtnDlg(QWidget* parent)
-    : BorderDialog(parent)
-    , ui(std::make_unique<Ui::TwoBtnDlg>())
+TwoBtnDlg::TwoBtnDlg(QWidget* parent) : BorderDialog(parent), ui(std::make_unique<Ui::TwoBtnDlg>())
 {
     setUpForm();
 }
 
 TwoBtnDlg::TwoBtnDlg(QString btnText, QWidget* parent)
-    : BorderDialog(parent)
-    , ui(std::make_unique<Ui::TwoBtnDlg>())
+    : BorderDialog(parent), ui(std::make_unique<Ui::TwoBtnDlg>())
 {
     setUpForm();
     ui->rightBtn->setText(btnText);

@@ -9,13 +9,12 @@
 #include <QVBoxLayout>
 
 WaitingSpinnerWidget::WaitingSpinnerWidget(QWidget* parent, bool centerOnParent, bool disableParent)
-    : QWidget(parent)
-    , m_centerOnParent(centerOnParent)
-    , m_disableParent(disableParent)
+    : QWidget(parent), m_centerOnParent(centerOnParent), m_disableParent(disableParent)
 {
     // Shown over a screen without taking the activation from it: the screen's keyboard
     // focus must still be there when the overlay goes.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     if (windowsCanBeTranslucent())
         setAttribute(Qt::WA_TranslucentBackground);

@@ -23,7 +23,8 @@ class WaitingSpinnerWidget : public QWidget {
     Q_OBJECT
 
 public:
-    explicit WaitingSpinnerWidget(QWidget* parent = nullptr, bool centerOnParent = true, bool disableParent = true);
+    explicit WaitingSpinnerWidget(QWidget* parent = nullptr, bool centerOnParent = true,
+                                  bool disableParent = true);
 
     void setTips(const QString& text);
     QString tips() const;

@@ -5,9 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
-WindowDragger::WindowDragger(QWidget* window)
-    : QObject(window)
-    , m_window(window)
+WindowDragger::WindowDragger(QWidget* window) : QObject(window), m_window(window)
 {
     window->installEventFilter(this);
 }
@@ -32,7 +30,7 @@ bool WindowDragger::eventFilter(QObject* watched, QEvent* event)
             // the window follows the cursor itself.
             QWindow* handle = m_window->windowHandle();
             if (handle && handle->startSystemMove()) {
-                m_pressed = false;  // the window manager now owns the drag until release
+                m_pressed = false; // the window manager now owns the drag until release
                 break;
             }
             // The event's global position is where the cursor was for this move; asking the
@@ -41,11 +39,8 @@ bool WindowDragger::eventFilter(QObject* watched, QEvent* event)
             m_window->move(me->globalPos() - m_grabOffset);
         }
         break;
-    case QEvent::MouseButtonRelease:
-        m_pressed = false;
-        break;
-    default:
-        break;
+    case QEvent::MouseButtonRelease: m_pressed = false; break;
+    default: break;
     }
     return false;
 }

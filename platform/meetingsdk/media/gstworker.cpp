@@ -5,17 +5,20 @@
 namespace {
 using Task = std::function<void()>;
 
-gboolean runTask(gpointer data) {
+gboolean runTask(gpointer data)
+{
     (*static_cast<Task*>(data))();
     return G_SOURCE_REMOVE;
 }
 
-void freeTask(gpointer data) {
+void freeTask(gpointer data)
+{
     delete static_cast<Task*>(data);
 }
 } // namespace
 
-GstWorker::GstWorker() {
+GstWorker::GstWorker()
+{
     context_ = g_main_context_new();
     loop_ = g_main_loop_new(context_, FALSE);
     thread_ = std::thread([this] {
@@ -29,13 +32,15 @@ GstWorker::GstWorker() {
     });
 }
 
-GstWorker::~GstWorker() {
+GstWorker::~GstWorker()
+{
     finish({});
     g_main_loop_unref(loop_);
     g_main_context_unref(context_);
 }
 
-void GstWorker::post(std::function<void()> task) {
+void GstWorker::post(std::function<void()> task)
+{
     if (!thread_.joinable())
         return;
     GSource* source = g_idle_source_new();
@@ -45,7 +50,8 @@ void GstWorker::post(std::function<void()> task) {
     g_source_unref(source);
 }
 
-void GstWorker::finish(std::function<void()> last) {
+void GstWorker::finish(std::function<void()> last)
+{
     if (!thread_.joinable())
         return;
     GMainLoop* loop = loop_;

@@ -11,7 +11,8 @@ namespace {
 constexpr int keepaliveMs = 20000;
 } // namespace
 
-JanusLink::JanusLink(QObject* parent) : QObject(parent) {
+JanusLink::JanusLink(QObject* parent) : QObject(parent)
+{
     keepalive_.setInterval(keepaliveMs);
     connect(&keepalive_, &QTimer::timeout, this, [this] {
         if (sessionId_)
@@ -19,16 +20,19 @@ JanusLink::JanusLink(QObject* parent) : QObject(parent) {
     });
 }
 
-JanusLink::~JanusLink() {
+JanusLink::~JanusLink()
+{
     close({});
 }
 
-QString JanusLink::errorText(const QJsonObject& msg) {
+QString JanusLink::errorText(const QJsonObject& msg)
+{
     const QJsonObject err = msg.value("error").toObject();
     return QString("%1 %2").arg(err.value("code").toInt()).arg(err.value("reason").toString());
 }
 
-void JanusLink::open(const QString& url, const QString& token, std::shared_ptr<StageClock> stages) {
+void JanusLink::open(const QString& url, const QString& token, std::shared_ptr<StageClock> stages)
+{
     token_ = token;
     stages_ = std::move(stages);
     socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
@@ -66,7 +70,8 @@ void JanusLink::open(const QString& url, const QString& token, std::shared_ptr<S
     socket_->open(request);
 }
 
-void JanusLink::onDisconnected() {
+void JanusLink::onDisconnected()
+{
     if (closed_)
         return;
     const QString detail = socket_ ? socket_->errorString() : QString();
@@ -75,7 +80,8 @@ void JanusLink::onDisconnected() {
     emit lost(socketOpen_, false, detail.isEmpty() ? QString("socket closed") : detail);
 }
 
-void JanusLink::close(const QList<qint64>& handles) {
+void JanusLink::close(const QList<qint64>& handles)
+{
     if (closed_ || !socket_) {
         closed_ = true;
         return;
@@ -96,7 +102,8 @@ void JanusLink::close(const QList<qint64>& handles) {
     sessionId_ = 0;
 }
 
-void JanusLink::send(QJsonObject msg, Reply reply) {
+void JanusLink::send(QJsonObject msg, Reply reply)
+{
     if (!socket_ ||
         (closed_ && msg.value("janus").toString() != "destroy" && msg.value("janus").toString() != "detach"))
         return;
@@ -110,7 +117,8 @@ void JanusLink::send(QJsonObject msg, Reply reply) {
     socket_->sendTextMessage(QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact)));
 }
 
-void JanusLink::attach(std::function<void(qint64)> done, std::function<void(const QString&)> fail) {
+void JanusLink::attach(std::function<void(qint64)> done, std::function<void(const QString&)> fail)
+{
     send(QJsonObject{{"janus", "attach"}, {"plugin", "janus.plugin.videoroom"}},
          [done = std::move(done), fail = std::move(fail)](const QJsonObject& reply) {
              if (isError(reply))
@@ -120,7 +128,8 @@ void JanusLink::attach(std::function<void(qint64)> done, std::function<void(cons
          });
 }
 
-void JanusLink::message(qint64 handle, const QJsonObject& body, const QJsonObject& jsep) {
+void JanusLink::message(qint64 handle, const QJsonObject& body, const QJsonObject& jsep)
+{
     QJsonObject msg{{"janus", "message"}, {"handle_id", handle}, {"body", body}};
     if (!jsep.isEmpty())
         msg.insert("jsep", jsep);
@@ -132,16 +141,19 @@ void JanusLink::message(qint64 handle, const QJsonObject& body, const QJsonObjec
     });
 }
 
-void JanusLink::trickle(qint64 handle, const QJsonObject& candidate) {
+void JanusLink::trickle(qint64 handle, const QJsonObject& candidate)
+{
     send(QJsonObject{{"janus", "trickle"}, {"handle_id", handle}, {"candidate", candidate}});
 }
 
-void JanusLink::detach(qint64 handle) {
+void JanusLink::detach(qint64 handle)
+{
     if (handle)
         send(QJsonObject{{"janus", "detach"}, {"handle_id", handle}});
 }
 
-void JanusLink::onText(const QString& text) {
+void JanusLink::onText(const QString& text)
+{
     const QJsonObject msg = QJsonDocument::fromJson(text.toUtf8()).object();
     const QString kind = msg.value("janus").toString();
     const QString tx = msg.value("transaction").toString();

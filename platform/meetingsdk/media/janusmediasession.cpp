@@ -16,11 +16,13 @@ const char* const screenSuffix = ":screen";
 // working server; past this the server is taken as unreachable.
 constexpr int joinTimeoutMs = 20000;
 
-QString frameKey(const QString& participantId, bool screen) {
+QString frameKey(const QString& participantId, bool screen)
+{
     return screen ? participantId + screenSuffix : participantId;
 }
 
-QString maskedToken(const QString& token) {
+QString maskedToken(const QString& token)
+{
     return token.left(4) + QString::fromUtf8("…");
 }
 
@@ -32,11 +34,13 @@ const QString mediaFailed = QString::fromUtf8("媒体连接失败");
 
 JanusMediaSession::JanusMediaSession(QObject* parent) : MediaSession(parent) {}
 
-JanusMediaSession::~JanusMediaSession() {
+JanusMediaSession::~JanusMediaSession()
+{
     stop();
 }
 
-void JanusMediaSession::start(const MediaJoin& join) {
+void JanusMediaSession::start(const MediaJoin& join)
+{
     if (started_)
         return;
     started_ = true;
@@ -60,7 +64,8 @@ void JanusMediaSession::start(const MediaJoin& join) {
     link_->open(join.server, join.token, stages_);
 }
 
-void JanusMediaSession::onReady() {
+void JanusMediaSession::onReady()
+{
     stages_->mark("session created");
     link_->attach(
         [this](qint64 handle) {
@@ -73,7 +78,8 @@ void JanusMediaSession::onReady() {
         [this](const QString& detail) { fail(refusedText, detail); });
 }
 
-void JanusMediaSession::joinAsPublisher(Publisher& pub, bool screen) {
+void JanusMediaSession::joinAsPublisher(Publisher& pub, bool screen)
+{
     const QString display = screen ? join_.participantId + screenSuffix : join_.participantId;
     link_->message(pub.handle, QJsonObject{{"request", "join"},
                                            {"ptype", "publisher"},
@@ -82,14 +88,16 @@ void JanusMediaSession::joinAsPublisher(Publisher& pub, bool screen) {
                                            {"token", join_.token}});
 }
 
-void JanusMediaSession::onLost(bool connectedBefore, bool refused, const QString& detail) {
+void JanusMediaSession::onLost(bool connectedBefore, bool refused, const QString& detail)
+{
     if (refused)
         fail(refusedText, detail);
     else
         fail(connectedBefore ? disconnected : unreachable, detail);
 }
 
-void JanusMediaSession::onHandleEvent(qint64 handle, const QJsonObject& msg) {
+void JanusMediaSession::onHandleEvent(qint64 handle, const QJsonObject& msg)
+{
     if (stopped_)
         return;
     if (handle == main_.handle) {
@@ -108,7 +116,8 @@ void JanusMediaSession::onHandleEvent(qint64 handle, const QJsonObject& msg) {
     }
 }
 
-void JanusMediaSession::onPublisherEvent(Publisher& pub, bool screen, const QJsonObject& msg) {
+void JanusMediaSession::onPublisherEvent(Publisher& pub, bool screen, const QJsonObject& msg)
+{
     const QString kind = msg.value("janus").toString();
     const QJsonObject data = msg.value("plugindata").toObject().value("data").toObject();
     const QString what = data.value("videoroom").toString();
@@ -162,7 +171,8 @@ void JanusMediaSession::onPublisherEvent(Publisher& pub, bool screen, const QJso
         return;
     }
     // Janus tells a kicked publisher so before it hangs up; the hang-up is then no failure.
-    if (what == "event" && data.value("leaving").toString() == "ok" && data.value("reason").toString() == "kicked") {
+    if (what == "event" && data.value("leaving").toString() == "ok" &&
+        data.value("reason").toString() == "kicked") {
         if (screen) {
             stopScreenShare();
             return;
@@ -196,7 +206,8 @@ void JanusMediaSession::onPublisherEvent(Publisher& pub, bool screen, const QJso
     }
 }
 
-void JanusMediaSession::publish(Publisher& pub, bool screen) {
+void JanusMediaSession::publish(Publisher& pub, bool screen)
+{
     if (pub.peer)
         return;
     PublishConfig config;
@@ -238,7 +249,8 @@ void JanusMediaSession::publish(Publisher& pub, bool screen) {
     });
 }
 
-PeerCallbacks JanusMediaSession::callbacksFor(qint64 handle) {
+PeerCallbacks JanusMediaSession::callbacksFor(qint64 handle)
+{
     QPointer<JanusMediaSession> self(this);
     std::weak_ptr<MediaStore> weak = store_;
     auto post = [weak](auto f) {
@@ -286,7 +298,8 @@ PeerCallbacks JanusMediaSession::callbacksFor(qint64 handle) {
     return cb;
 }
 
-void JanusMediaSession::onLocalDescription(qint64 handle, const QString& type, const QString& sdp) {
+void JanusMediaSession::onLocalDescription(qint64 handle, const QString& type, const QString& sdp)
+{
     if (stopped_)
         return;
     const QJsonObject jsep{{"type", type}, {"sdp", sdp}};
@@ -297,7 +310,8 @@ void JanusMediaSession::onLocalDescription(qint64 handle, const QString& type, c
         link_->message(handle, QJsonObject{{"request", "start"}}, jsep);
 }
 
-QString JanusMediaSession::labelOf(qint64 handle) const {
+QString JanusMediaSession::labelOf(qint64 handle) const
+{
     if (handle == main_.handle)
         return "publisher";
     if (handle == screen_.handle)
@@ -308,7 +322,8 @@ QString JanusMediaSession::labelOf(qint64 handle) const {
     return QString::number(handle);
 }
 
-void JanusMediaSession::addFeeds(const QJsonArray& publishers) {
+void JanusMediaSession::addFeeds(const QJsonArray& publishers)
+{
     for (const QJsonValue& v : publishers) {
         const QJsonObject p = v.toObject();
         const qint64 id = p.value("id").toVariant().toLongLong();
@@ -349,7 +364,8 @@ void JanusMediaSession::addFeeds(const QJsonArray& publishers) {
     }
 }
 
-void JanusMediaSession::onSubscriberEvent(qint64 feedId, const QJsonObject& msg) {
+void JanusMediaSession::onSubscriberEvent(qint64 feedId, const QJsonObject& msg)
+{
     Feed& feed = feeds_[feedId];
     const QString kind = msg.value("janus").toString();
     const QJsonObject data = msg.value("plugindata").toObject().value("data").toObject();
@@ -397,7 +413,8 @@ void JanusMediaSession::onSubscriberEvent(qint64 feedId, const QJsonObject& msg)
     worker_->post([peer, sdp] { peer->setRemote("offer", sdp); });
 }
 
-void JanusMediaSession::removeFeed(qint64 feedId) {
+void JanusMediaSession::removeFeed(qint64 feedId)
+{
     auto it = feeds_.find(feedId);
     if (it == feeds_.end())
         return;
@@ -412,7 +429,8 @@ void JanusMediaSession::removeFeed(qint64 feedId) {
     emit feedRemoved(feed.participantId, feed.screen);
 }
 
-void JanusMediaSession::destroyPeer(WebRtcPeer*& peer) {
+void JanusMediaSession::destroyPeer(WebRtcPeer*& peer)
+{
     if (!peer)
         return;
     WebRtcPeer* doomed = peer;
@@ -420,7 +438,8 @@ void JanusMediaSession::destroyPeer(WebRtcPeer*& peer) {
     worker_->post([doomed] { delete doomed; });
 }
 
-void JanusMediaSession::onFrame(const QString& key) {
+void JanusMediaSession::onFrame(const QString& key)
+{
     store_->clearPending(key);
     if (stopped_)
         return;
@@ -439,13 +458,15 @@ void JanusMediaSession::onFrame(const QString& key) {
     emit frameReady(participantId, screen);
 }
 
-void JanusMediaSession::setMicOn(bool on) {
+void JanusMediaSession::setMicOn(bool on)
+{
     micOn_ = on;
     if (WebRtcPeer* peer = main_.peer)
         worker_->post([peer, on] { peer->setAudioOn(on); });
 }
 
-void JanusMediaSession::setCameraOn(bool on) {
+void JanusMediaSession::setCameraOn(bool on)
+{
     cameraOn_ = on;
     if (!on && store_)
         store_->dropFeed(QString());
@@ -453,7 +474,8 @@ void JanusMediaSession::setCameraOn(bool on) {
         worker_->post([peer, on] { peer->setVideoOn(on); });
 }
 
-bool JanusMediaSession::startScreenShare() {
+bool JanusMediaSession::startScreenShare()
+{
     if (!started_ || stopped_ || qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
     if (sharing_)
@@ -464,7 +486,8 @@ bool JanusMediaSession::startScreenShare() {
     return true;
 }
 
-void JanusMediaSession::attachScreen() {
+void JanusMediaSession::attachScreen()
+{
     if (screen_.handle)
         return;
     link_->attach(
@@ -482,7 +505,8 @@ void JanusMediaSession::attachScreen() {
         });
 }
 
-void JanusMediaSession::stopScreenShare() {
+void JanusMediaSession::stopScreenShare()
+{
     if (!sharing_)
         return;
     sharing_ = false;
@@ -496,15 +520,18 @@ void JanusMediaSession::stopScreenShare() {
     screen_ = Publisher();
 }
 
-QImage JanusMediaSession::localFrame() const {
+QImage JanusMediaSession::localFrame() const
+{
     return store_ && cameraOn_ ? store_->frame(QString()) : QImage();
 }
 
-QImage JanusMediaSession::remoteFrame(const QString& participantId, bool screen) const {
+QImage JanusMediaSession::remoteFrame(const QString& participantId, bool screen) const
+{
     return store_ ? store_->frame(frameKey(participantId, screen)) : QImage();
 }
 
-QStringList JanusMediaSession::remoteParticipants() const {
+QStringList JanusMediaSession::remoteParticipants() const
+{
     QStringList out;
     for (const Feed& f : feeds_)
         if (!out.contains(f.participantId))
@@ -512,11 +539,13 @@ QStringList JanusMediaSession::remoteParticipants() const {
     return out;
 }
 
-double JanusMediaSession::audioFrequency(const QString& participantId) const {
+double JanusMediaSession::audioFrequency(const QString& participantId) const
+{
     return store_ ? store_->frequency(participantId) : 0.0;
 }
 
-void JanusMediaSession::fail(const QString& reason, const QString& detail) {
+void JanusMediaSession::fail(const QString& reason, const QString& detail)
+{
     if (stopped_)
         return;
     qWarning().noquote() << "media:" << reason << "-" << detail;
@@ -524,14 +553,16 @@ void JanusMediaSession::fail(const QString& reason, const QString& detail) {
     emit failed(reason, detail);
 }
 
-void JanusMediaSession::stop() {
+void JanusMediaSession::stop()
+{
     if (!started_ || stopped_)
         return;
     qInfo() << "media: leaving room" << join_.room;
     teardown();
 }
 
-void JanusMediaSession::teardown() {
+void JanusMediaSession::teardown()
+{
     stopped_ = true;
     if (store_)
         store_->detach();

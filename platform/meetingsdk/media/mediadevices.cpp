@@ -16,19 +16,18 @@
 #include <gst/gst.h>
 
 namespace {
-const char* monitorClass(MediaDevice::Kind kind) {
+const char* monitorClass(MediaDevice::Kind kind)
+{
     switch (kind) {
-    case MediaDevice::Camera:
-        return "Video/Source";
-    case MediaDevice::Microphone:
-        return "Audio/Source";
-    case MediaDevice::Speaker:
-        return "Audio/Sink";
+    case MediaDevice::Camera: return "Video/Source";
+    case MediaDevice::Microphone: return "Audio/Source";
+    case MediaDevice::Speaker: return "Audio/Sink";
     }
     return "";
 }
 
-QString deviceId(GstDevice* device) {
+QString deviceId(GstDevice* device)
+{
     // Providers name the device in different places; the first that exists is stable
     // across runs, the display name is the last resort.
     for (const char* prop : {"internal-name", "device-path"}) {
@@ -59,7 +58,8 @@ QString deviceId(GstDevice* device) {
     return id;
 }
 
-bool isMonitorSource(GstDevice* device) {
+bool isMonitorSource(GstDevice* device)
+{
     GstStructure* props = gst_device_get_properties(device);
     if (!props)
         return false;
@@ -70,7 +70,8 @@ bool isMonitorSource(GstDevice* device) {
 }
 
 // Devices of one kind, as owned references (the caller unrefs every entry).
-QList<GstDevice*> devicesOf(MediaDevice::Kind kind) {
+QList<GstDevice*> devicesOf(MediaDevice::Kind kind)
+{
     GstDeviceMonitor* monitor = gst_device_monitor_new();
     const char* caps = kind == MediaDevice::Camera ? "video/x-raw" : "audio/x-raw";
     GstCaps* filter = gst_caps_from_string(caps);
@@ -96,7 +97,8 @@ QList<GstDevice*> devicesOf(MediaDevice::Kind kind) {
 // delays the meeting's own picture only briefly.
 constexpr std::chrono::milliseconds kFirstProbeWait{1500};
 
-bool onGuiThread() {
+bool onGuiThread()
+{
     QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
@@ -110,12 +112,14 @@ struct Found {
 // the process exits, and it must not find its mutex gone.
 class Probe {
 public:
-    static Probe& get() {
+    static Probe& get()
+    {
         static Probe* probe = new Probe;
         return *probe;
     }
 
-    void request(QObject* receiver, mediadevices::Answer answer, bool onlyFirst) {
+    void request(QObject* receiver, mediadevices::Answer answer, bool onlyFirst)
+    {
         QObject* relay = nullptr;
         if (receiver && answer) {
             // The relay lives on the receiver's thread and dies with it; the answer is
@@ -140,7 +144,8 @@ public:
         wake_.notify_all();
     }
 
-    void hold(bool held) {
+    void hold(bool held)
+    {
         std::vector<Found> old[3];
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -156,7 +161,8 @@ public:
         release(old);
     }
 
-    GstDevice* choose(MediaDevice::Kind kind, const QString& id) {
+    GstDevice* choose(MediaDevice::Kind kind, const QString& id)
+    {
         std::unique_lock<std::mutex> lock(mutex_);
         // The first meeting of a process may be built while the first probe still runs. On
         // the media thread, wait a little for it rather than settle for the fallbacks with a
@@ -180,7 +186,8 @@ private:
         mediadevices::Answer answer;
     };
 
-    void forget(QObject* relay) {
+    void forget(QObject* relay)
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto it = waiters_.begin(); it != waiters_.end(); ++it) {
             if (it->relay == relay) {
@@ -190,7 +197,8 @@ private:
         }
     }
 
-    void run() {
+    void run()
+    {
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
@@ -251,7 +259,8 @@ private:
         }
     }
 
-    static void release(const std::vector<Found> (&found)[3]) {
+    static void release(const std::vector<Found> (&found)[3])
+    {
         for (const std::vector<Found>& kind : found)
             for (const Found& f : kind)
                 gst_object_unref(f.device);
@@ -259,7 +268,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable done_;  // a probe finished, or a test held the probe
+    std::condition_variable done_; // a probe finished, or a test held the probe
     bool threadStarted_ = false;
     bool probedOnce_ = false;
     bool everAsked_ = false;
@@ -272,15 +281,18 @@ private:
 } // namespace
 
 namespace mediadevices {
-void probe(QObject* receiver, Answer answer) {
+void probe(QObject* receiver, Answer answer)
+{
     Probe::get().request(receiver, std::move(answer), false);
 }
 
-void probeOnce() {
+void probeOnce()
+{
     Probe::get().request(nullptr, {}, true);
 }
 
-GstElement* createElement(MediaDevice::Kind kind, const QString& id) {
+GstElement* createElement(MediaDevice::Kind kind, const QString& id)
+{
     GstDevice* chosen = Probe::get().choose(kind, id);
     if (!chosen)
         return nullptr;
@@ -289,7 +301,8 @@ GstElement* createElement(MediaDevice::Kind kind, const QString& id) {
     return element;
 }
 
-void hold(bool held) {
+void hold(bool held)
+{
     Probe::get().hold(held);
 }
 } // namespace mediadevices

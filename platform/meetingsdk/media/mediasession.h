@@ -18,27 +18,27 @@
 struct MediaDevice {
     enum Kind { Camera, Microphone, Speaker };
     Kind kind = Camera;
-    QString id;    // stable identifier to remember (the device's path or name)
-    QString name;  // shown to the user
+    QString id;   // stable identifier to remember (the device's path or name)
+    QString name; // shown to the user
 };
 
 // Test sources in place of devices (headless participants in tests and benchmarks).
 struct MediaTestSources {
     bool enabled = false;
-    quint32 colour = 0xff0000;  // 0xRRGGBB of a solid picture
-    double toneHz = 440.0;       // sine tone
+    quint32 colour = 0xff0000; // 0xRRGGBB of a solid picture
+    double toneHz = 440.0;     // sine tone
 };
 
 struct MediaJoin {
-    QString server;         // Janus WebSocket address, as the platform gave it
-    qint64 room = 0;        // VideoRoom room
-    QString token;          // per-join credential (Janus token and room admission)
-    QString participantId;  // our display in the room
+    QString server;        // Janus WebSocket address, as the platform gave it
+    qint64 room = 0;       // VideoRoom room
+    QString token;         // per-join credential (Janus token and room admission)
+    QString participantId; // our display in the room
     bool micOn = false;
     bool cameraOn = false;
-    QString cameraId;       // "" = the first camera found
-    QString microphoneId;   // "" = the first microphone found
-    QString speakerId;      // "" = the first speaker found
+    QString cameraId;     // "" = the first camera found
+    QString microphoneId; // "" = the first microphone found
+    QString speakerId;    // "" = the first speaker found
     MediaTestSources test;
     QSize videoSize = QSize(640, 360);
     int fps = 30;

@@ -5,7 +5,8 @@
 #include <cmath>
 
 namespace {
-qint64 nowMs() {
+qint64 nowMs()
+{
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -13,12 +14,14 @@ qint64 nowMs() {
 constexpr double silenceRms = 200.0;
 } // namespace
 
-void MediaStore::detach() {
+void MediaStore::detach()
+{
     std::lock_guard<std::mutex> lock(mutex_);
     target_ = nullptr;
 }
 
-bool MediaStore::putFrame(const QString& key, const QImage& image) {
+bool MediaStore::putFrame(const QString& key, const QImage& image)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     frames_.insert(key, image);
     bool& pending = pending_[key];
@@ -28,24 +31,28 @@ bool MediaStore::putFrame(const QString& key, const QImage& image) {
     return true;
 }
 
-void MediaStore::clearPending(const QString& key) {
+void MediaStore::clearPending(const QString& key)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     pending_.remove(key);
 }
 
-QImage MediaStore::frame(const QString& key) const {
+QImage MediaStore::frame(const QString& key) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return frames_.value(key);
 }
 
-void MediaStore::dropFeed(const QString& key) {
+void MediaStore::dropFeed(const QString& key)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     frames_.remove(key);
     pending_.remove(key);
     audio_.remove(key);
 }
 
-void MediaStore::putAudio(const QString& key, const qint16* samples, int count, int rate) {
+void MediaStore::putAudio(const QString& key, const qint16* samples, int count, int rate)
+{
     if (rate <= 0 || count <= 0)
         return;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -62,7 +69,8 @@ void MediaStore::putAudio(const QString& key, const qint16* samples, int count, 
     a.lastMs = nowMs();
 }
 
-double MediaStore::frequency(const QString& key) const {
+double MediaStore::frequency(const QString& key) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = audio_.constFind(key);
     if (it == audio_.constEnd() || it->rate <= 0 || nowMs() - it->lastMs > 1000)

@@ -17,7 +17,8 @@ public:
     explicit MediaStore(QObject* target) : target_(target) {}
 
     // Runs f on the Qt thread, unless the session has stopped by then.
-    template <class F> void post(F f) {
+    template <class F> void post(F f)
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         if (target_)
             QMetaObject::invokeMethod(target_, std::move(f), Qt::QueuedConnection);

@@ -2,7 +2,8 @@
 
 Q_LOGGING_CATEGORY(mediaStages, "zq.media.stages", QtInfoMsg)
 
-void StageClock::mark(const QString& stage) {
+void StageClock::mark(const QString& stage)
+{
     if (!mediaStages().isDebugEnabled())
         return;
     const double ms = clock_.nsecsElapsed() / 1e6;

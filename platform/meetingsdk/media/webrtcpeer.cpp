@@ -27,17 +27,21 @@ struct WebRtcPeer::Shared {
 namespace {
 using SharedPtr = std::shared_ptr<WebRtcPeer::Shared>;
 
-SharedPtr* boxed(const SharedPtr& s) {
+SharedPtr* boxed(const SharedPtr& s)
+{
     return new SharedPtr(s);
 }
-void unbox(gpointer data, GClosure* = nullptr) {
+void unbox(gpointer data, GClosure* = nullptr)
+{
     delete static_cast<SharedPtr*>(data);
 }
-void unboxNotify(gpointer data) {
+void unboxNotify(gpointer data)
+{
     delete static_cast<SharedPtr*>(data);
 }
 
-QString sdpText(GstWebRTCSessionDescription* desc) {
+QString sdpText(GstWebRTCSessionDescription* desc)
+{
     gchar* text = gst_sdp_message_as_text(desc->sdp);
     QString out = QString::fromUtf8(text);
     g_free(text);
@@ -51,12 +55,14 @@ struct SinkBox {
     bool first = true;
 };
 
-void markStage(const WebRtcPeer::Shared& shared, const QString& stage) {
+void markStage(const WebRtcPeer::Shared& shared, const QString& stage)
+{
     if (shared.cb.stage)
         shared.cb.stage((shared.name.isEmpty() ? QString("peer") : shared.name) + " " + stage);
 }
 
-GstFlowReturn onVideoSample(GstAppSink* sink, gpointer data) {
+GstFlowReturn onVideoSample(GstAppSink* sink, gpointer data)
+{
     auto* box = static_cast<SinkBox*>(data);
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample)
@@ -81,7 +87,8 @@ GstFlowReturn onVideoSample(GstAppSink* sink, gpointer data) {
     return GST_FLOW_OK;
 }
 
-GstFlowReturn onAudioSample(GstAppSink* sink, gpointer data) {
+GstFlowReturn onAudioSample(GstAppSink* sink, gpointer data)
+{
     auto* box = static_cast<SinkBox*>(data);
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample)
@@ -102,7 +109,8 @@ GstFlowReturn onAudioSample(GstAppSink* sink, gpointer data) {
     return GST_FLOW_OK;
 }
 
-void attachAppSink(GstElement* bin, const SharedPtr& shared, const QString& key, bool video) {
+void attachAppSink(GstElement* bin, const SharedPtr& shared, const QString& key, bool video)
+{
     GstElement* sink = gst_bin_get_by_name(GST_BIN(bin), "sink");
     if (!sink)
         return;
@@ -113,7 +121,8 @@ void attachAppSink(GstElement* bin, const SharedPtr& shared, const QString& key,
     gst_object_unref(sink);
 }
 
-gboolean onBusMessage(GstBus*, GstMessage* message, gpointer data) {
+gboolean onBusMessage(GstBus*, GstMessage* message, gpointer data)
+{
     auto* shared = static_cast<SharedPtr*>(data)->get();
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(message) == GST_MESSAGE_WARNING) {
         GError* err = nullptr;
@@ -135,7 +144,8 @@ gboolean onBusMessage(GstBus*, GstMessage* message, gpointer data) {
     return G_SOURCE_CONTINUE;
 }
 
-void onAnswerCreated(GstPromise* promise, gpointer data) {
+void onAnswerCreated(GstPromise* promise, gpointer data)
+{
     SharedPtr shared = *static_cast<SharedPtr*>(data);
     GstWebRTCSessionDescription* answer = nullptr;
     if (gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED && gst_promise_get_reply(promise))
@@ -156,7 +166,8 @@ void onAnswerCreated(GstPromise* promise, gpointer data) {
     gst_webrtc_session_description_free(answer);
 }
 
-void onRemoteSet(GstPromise* promise, gpointer data) {
+void onRemoteSet(GstPromise* promise, gpointer data)
+{
     SharedPtr shared = *static_cast<SharedPtr*>(data);
     gst_promise_unref(promise);
     if (!shared->alive)
@@ -165,7 +176,8 @@ void onRemoteSet(GstPromise* promise, gpointer data) {
     g_signal_emit_by_name(shared->webrtc, "create-answer", nullptr, next);
 }
 
-void onOfferCreated(GstPromise* promise, gpointer data) {
+void onOfferCreated(GstPromise* promise, gpointer data)
+{
     SharedPtr shared = *static_cast<SharedPtr*>(data);
     GstWebRTCSessionDescription* offer = nullptr;
     if (gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED && gst_promise_get_reply(promise))
@@ -184,7 +196,8 @@ void onOfferCreated(GstPromise* promise, gpointer data) {
     gst_webrtc_session_description_free(offer);
 }
 
-void onNegotiationNeeded(GstElement* webrtc, gpointer data) {
+void onNegotiationNeeded(GstElement* webrtc, gpointer data)
+{
     SharedPtr shared = *static_cast<SharedPtr*>(data);
     if (!shared->alive)
         return;
@@ -193,14 +206,16 @@ void onNegotiationNeeded(GstElement* webrtc, gpointer data) {
     g_signal_emit_by_name(webrtc, "create-offer", nullptr, promise);
 }
 
-void onIceCandidate(GstElement*, guint mline, gchar* candidate, gpointer data) {
+void onIceCandidate(GstElement*, guint mline, gchar* candidate, gpointer data)
+{
     auto* shared = static_cast<SharedPtr*>(data)->get();
     markStage(*shared, "first local candidate");
     if (shared->alive)
         shared->cb.candidate(int(mline), QString::fromUtf8(candidate));
 }
 
-void onGatheringState(GObject* webrtc, GParamSpec*, gpointer data) {
+void onGatheringState(GObject* webrtc, GParamSpec*, gpointer data)
+{
     auto* shared = static_cast<SharedPtr*>(data)->get();
     GstWebRTCICEGatheringState state = GST_WEBRTC_ICE_GATHERING_STATE_NEW;
     g_object_get(webrtc, "ice-gathering-state", &state, nullptr);
@@ -210,18 +225,21 @@ void onGatheringState(GObject* webrtc, GParamSpec*, gpointer data) {
         shared->cb.gatheringDone();
 }
 
-void onConnectionState(GObject* webrtc, GParamSpec* spec, gpointer data) {
+void onConnectionState(GObject* webrtc, GParamSpec* spec, gpointer data)
+{
     auto* shared = static_cast<SharedPtr*>(data)->get();
     int state = 0;
     g_object_get(webrtc, g_param_spec_get_name(spec), &state, nullptr);
     const bool ice = g_str_equal(g_param_spec_get_name(spec), "ice-connection-state");
-    if (ice && (state == GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED || state == GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED))
+    if (ice && (state == GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED ||
+                state == GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED))
         markStage(*shared, "ICE connected");
     else if (!ice && state == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED)
         markStage(*shared, "DTLS connected");
 }
 
-GstPadProbeReturn onFirstRtp(GstPad* pad, GstPadProbeInfo*, gpointer data) {
+GstPadProbeReturn onFirstRtp(GstPad* pad, GstPadProbeInfo*, gpointer data)
+{
     auto* shared = static_cast<SharedPtr*>(data)->get();
     GstCaps* caps = gst_pad_get_current_caps(pad);
     const gchar* media = caps ? gst_structure_get_string(gst_caps_get_structure(caps, 0), "media") : nullptr;
@@ -235,7 +253,8 @@ GstPadProbeReturn onFirstRtp(GstPad* pad, GstPadProbeInfo*, gpointer data) {
 // Connectivity checks go out every 5 ms instead of libnice's 20 ms: each candidate pair
 // waits its turn, and with a few addresses per side the default pacing alone spends some
 // 60 ms before the pair that works is tried and nominated (5 ms is the least that ICE allows).
-void tuneIceAgent(GstElement* webrtc) {
+void tuneIceAgent(GstElement* webrtc)
+{
     GObject* ice = nullptr;
     g_object_get(webrtc, "ice-agent", &ice, nullptr);
     if (!ice)
@@ -255,7 +274,8 @@ void tuneIceAgent(GstElement* webrtc) {
     g_object_unref(ice);
 }
 
-GstPadProbeReturn onKeyFrameAsked(GstPad*, GstPadProbeInfo* info, gpointer data) {
+GstPadProbeReturn onKeyFrameAsked(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
     auto* shared = static_cast<SharedPtr*>(data)->get();
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
         if (!GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(info), GST_BUFFER_FLAG_DELTA_UNIT) &&
@@ -268,7 +288,8 @@ GstPadProbeReturn onKeyFrameAsked(GstPad*, GstPadProbeInfo* info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
-GstPadProbeReturn onJitterIn(GstPad*, GstPadProbeInfo* info, gpointer data) {
+GstPadProbeReturn onJitterIn(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
     auto* shared = static_cast<SharedPtr*>(data)->get();
     GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
     int pt = -1;
@@ -283,7 +304,8 @@ GstPadProbeReturn onJitterIn(GstPad*, GstPadProbeInfo* info, gpointer data) {
 // A feed's first packets leave the jitter buffer as soon as a few have come in order
 // instead of after the whole latency: the latency still absorbs later jitter and
 // reordering, but the first picture and sound no longer wait for it.
-void onNewJitterBuffer(GstElement*, GstElement* jitterbuffer, guint, guint, gpointer data) {
+void onNewJitterBuffer(GstElement*, GstElement* jitterbuffer, guint, guint, gpointer data)
+{
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(jitterbuffer), "faststart-min-packets"))
         g_object_set(jitterbuffer, "faststart-min-packets", 2u, nullptr);
     SharedPtr shared = *static_cast<SharedPtr*>(data);
@@ -295,7 +317,8 @@ void onNewJitterBuffer(GstElement*, GstElement* jitterbuffer, guint, guint, gpoi
 }
 
 // Remote pads: RTP of one kind, depayloaded and decoded into the store (or a speaker).
-void onRemotePad(GstElement* webrtc, GstPad* pad, gpointer data) {
+void onRemotePad(GstElement* webrtc, GstPad* pad, gpointer data)
+{
     SharedPtr shared = *static_cast<SharedPtr*>(data);
     if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC || !shared->alive)
         return;
@@ -315,8 +338,9 @@ void onRemotePad(GstElement* webrtc, GstPad* pad, gpointer data) {
     if (video) {
         // A picture that cannot be decoded (the feed joined between key frames, or a packet
         // was lost) asks the sender for a key frame at once instead of waiting for the next.
-        const QString decode =
-            encoding == "VP8" ? "rtpvp8depay request-keyframe=true wait-for-keyframe=true ! vp8dec" : "decodebin";
+        const QString decode = encoding == "VP8"
+                                   ? "rtpvp8depay request-keyframe=true wait-for-keyframe=true ! vp8dec"
+                                   : "decodebin";
         desc = "queue ! " + decode +
                " ! videoconvert ! video/x-raw,format=RGBx ! appsink name=sink drop=true max-buffers=1 "
                "sync=false";
@@ -363,7 +387,8 @@ void onRemotePad(GstElement* webrtc, GstPad* pad, gpointer data) {
 }
 
 // The picture shown instead of a camera that is not there.
-GstElement* noCameraSource(const PublishConfig& c) {
+GstElement* noCameraSource(const PublishConfig& c)
+{
     const QString desc =
         QString("videotestsrc is-live=true pattern=solid-color foreground-color=0xff303030 ! "
                 "video/x-raw,width=%1,height=%2 ! textoverlay name=overlay text=\"未检测到摄像头\" "
@@ -383,18 +408,21 @@ GstElement* noCameraSource(const PublishConfig& c) {
     return bin;
 }
 
-int bitrateFor(const QSize& size, int fps) {
+int bitrateFor(const QSize& size, int fps)
+{
     return qBound(150000, int(qint64(size.width()) * size.height() * fps / 10), 2500000);
 }
 } // namespace
 
 WebRtcPeer::WebRtcPeer(GMainContext* context, std::shared_ptr<MediaStore> store, PeerCallbacks callbacks)
-    : context_(context), store_(std::move(store)), shared_(std::make_shared<Shared>()) {
+    : context_(context), store_(std::move(store)), shared_(std::make_shared<Shared>())
+{
     shared_->cb = std::move(callbacks);
     shared_->store = store_;
 }
 
-WebRtcPeer::~WebRtcPeer() {
+WebRtcPeer::~WebRtcPeer()
+{
     shared_->alive = false;
     if (pipeline_) {
         gst_element_set_state(pipeline_, GST_STATE_NULL);
@@ -406,7 +434,8 @@ WebRtcPeer::~WebRtcPeer() {
     }
 }
 
-bool WebRtcPeer::startPipeline(const QString& description, QString* error) {
+bool WebRtcPeer::startPipeline(const QString& description, QString* error)
+{
     GError* err = nullptr;
     GstElement* parsed = gst_parse_launch(description.toUtf8().constData(), &err);
     if (!parsed || err) {
@@ -446,7 +475,8 @@ bool WebRtcPeer::startPipeline(const QString& description, QString* error) {
     return true;
 }
 
-void WebRtcPeer::linkSource(GstElement* source, const char* into) {
+void WebRtcPeer::linkSource(GstElement* source, const char* into)
+{
     GstElement* target = gst_bin_get_by_name(GST_BIN(pipeline_), into);
     gst_bin_add(GST_BIN(pipeline_), source);
     if (!gst_element_link(source, target))
@@ -454,7 +484,8 @@ void WebRtcPeer::linkSource(GstElement* source, const char* into) {
     gst_object_unref(target);
 }
 
-bool WebRtcPeer::publish(const PublishConfig& c, QString* error) {
+bool WebRtcPeer::publish(const PublishConfig& c, QString* error)
+{
     shared_->name = c.screen ? "screen" : "publisher";
     const int fps = qBound(1, c.fps, 60);
     const QSize size = c.size.isValid() ? c.size : QSize(640, 360);
@@ -541,7 +572,8 @@ bool WebRtcPeer::publish(const PublishConfig& c, QString* error) {
         attachAppSink(pipeline_, shared_, QString(), true);
     if (GstElement* encoder = shared_->cb.stage ? gst_bin_get_by_name(GST_BIN(pipeline_), "venc") : nullptr) {
         GstPad* src = gst_element_get_static_pad(encoder, "src");
-        gst_pad_add_probe(src, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_UPSTREAM | GST_PAD_PROBE_TYPE_BUFFER), onKeyFrameAsked, boxed(shared_), unboxNotify);
+        gst_pad_add_probe(src, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_UPSTREAM | GST_PAD_PROBE_TYPE_BUFFER),
+                          onKeyFrameAsked, boxed(shared_), unboxNotify);
         gst_object_unref(src);
         gst_object_unref(encoder);
     }
@@ -572,7 +604,8 @@ bool WebRtcPeer::publish(const PublishConfig& c, QString* error) {
     return true;
 }
 
-bool WebRtcPeer::subscribe(const SubscribeConfig& c, QString* error) {
+bool WebRtcPeer::subscribe(const SubscribeConfig& c, QString* error)
+{
     shared_->name = c.key;
     shared_->headless = c.headless;
     shared_->speakerId = c.speakerId;
@@ -585,8 +618,8 @@ bool WebRtcPeer::subscribe(const SubscribeConfig& c, QString* error) {
                           GConnectFlags(0));
     if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(webrtc_), "rtpbin")) {
         // webrtcbin offers its latency but none of the jitter buffer's other settings.
-        g_signal_connect_data(rtpbin, "new-jitterbuffer", G_CALLBACK(onNewJitterBuffer), boxed(shared_), unbox,
-                              GConnectFlags(0));
+        g_signal_connect_data(rtpbin, "new-jitterbuffer", G_CALLBACK(onNewJitterBuffer), boxed(shared_),
+                              unbox, GConnectFlags(0));
         gst_object_unref(rtpbin);
     }
     if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
@@ -597,7 +630,8 @@ bool WebRtcPeer::subscribe(const SubscribeConfig& c, QString* error) {
     return true;
 }
 
-void WebRtcPeer::setRemote(const QString& type, const QString& sdp) {
+void WebRtcPeer::setRemote(const QString& type, const QString& sdp)
+{
     if (!webrtc_)
         return;
     GstSDPMessage* message = nullptr;
@@ -616,7 +650,8 @@ void WebRtcPeer::setRemote(const QString& type, const QString& sdp) {
     gst_webrtc_session_description_free(desc);
 }
 
-void WebRtcPeer::setAudioOn(bool on) {
+void WebRtcPeer::setAudioOn(bool on)
+{
     if (!pipeline_)
         return;
     if (GstElement* valve = gst_bin_get_by_name(GST_BIN(pipeline_), "avalve")) {
@@ -625,7 +660,8 @@ void WebRtcPeer::setAudioOn(bool on) {
     }
 }
 
-void WebRtcPeer::setVideoOn(bool on) {
+void WebRtcPeer::setVideoOn(bool on)
+{
     if (!pipeline_)
         return;
     if (GstElement* valve = gst_bin_get_by_name(GST_BIN(pipeline_), "vvalve")) {

@@ -6,10 +6,7 @@
 #include <QFile>
 #include <QProcess>
 
-DesktopInstall::DesktopInstall(const QString& prefix)
-    : m_prefix(prefix)
-{
-}
+DesktopInstall::DesktopInstall(const QString& prefix) : m_prefix(prefix) {}
 
 bool DesktopInstall::install()
 {
@@ -20,8 +17,9 @@ bool DesktopInstall::install()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DESTDIR"), m_root.path());
     QString out;
-    const int rc = runTool(qEnvironmentVariable("ZQ_CMAKE"),
-                           {"--install", qEnvironmentVariable("ZQ_BUILD_DIR"), "--prefix", m_prefix}, &out, 120000, env);
+    const int rc =
+        runTool(qEnvironmentVariable("ZQ_CMAKE"),
+                {"--install", qEnvironmentVariable("ZQ_BUILD_DIR"), "--prefix", m_prefix}, &out, 120000, env);
     if (rc != 0) {
         m_error = QStringLiteral("cmake --install ended with %1:\n%2").arg(rc).arg(out);
         return false;

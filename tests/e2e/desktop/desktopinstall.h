@@ -25,7 +25,10 @@ public:
     // through a link of their own that points where the installed one will.
     QString launcherDir() const { return path(QStringLiteral("/test-launchers")); }
     QString launcher() const { return launcherDir() + QStringLiteral("/zqmeeting"); }
-    QString desktopFile() const { return path(QStringLiteral("/usr/share/applications/cn.zqmeeting.ZQMeeting.desktop")); }
+    QString desktopFile() const
+    {
+        return path(QStringLiteral("/usr/share/applications/cn.zqmeeting.ZQMeeting.desktop"));
+    }
 
     // Puts a config.ini beside the installed program, which it reads before the
     // installation's /etc/zqmeeting/config.ini (outside this tree, so out of reach).

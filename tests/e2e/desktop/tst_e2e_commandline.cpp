@@ -30,7 +30,8 @@ void TestCommandLine::commandLine_data()
     const QString version = QRegularExpression::escape(qEnvironmentVariable("ZQ_PROJECT_VERSION"));
     // A demo build trusts the demo update key and says so; the simulator has no such key.
     const QString clientVersion =
-        version + (qEnvironmentVariableIntValue("ZQ_DEMO_BUILD") ? QStringLiteral(" \\(demo build\\)") : QString());
+        version +
+        (qEnvironmentVariableIntValue("ZQ_DEMO_BUILD") ? QStringLiteral(" \\(demo build\\)") : QString());
     const QString client = QStringLiteral("zqmeeting");
     const QString platform = QStringLiteral("zqmeeting-platform");
     const QString nothing = QStringLiteral("^$");
@@ -45,8 +46,8 @@ void TestCommandLine::commandLine_data()
     QTest::newRow("client --help wins over --version")
         << client << QStringList{"--version", "--help"} << 0 << usage << nothing;
     QTest::newRow("client --version beside a link")
-        << client << QStringList{link, "--version"} << 0 << QStringLiteral("^zqmeeting %1\\n$").arg(clientVersion)
-        << nothing;
+        << client << QStringList{link, "--version"} << 0
+        << QStringLiteral("^zqmeeting %1\\n$").arg(clientVersion) << nothing;
     QTest::newRow("client unknown option") << client << QStringList{"--frobnicate"} << 2 << nothing
                                            << QStringLiteral("^zqmeeting: unknown option --frobnicate \\(see "
                                                              "zqmeeting --help\\)\\n$");

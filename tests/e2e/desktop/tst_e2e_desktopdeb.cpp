@@ -26,7 +26,10 @@ private:
         runTool(QStringLiteral("dpkg-deb"), {"-f", deb.isEmpty() ? m_deb : deb, name}, &out);
         return out.simplified();
     }
-    QString debOf(const QString& package) const { return package == QLatin1String("zqmeeting") ? m_deb : m_platformDeb; }
+    QString debOf(const QString& package) const
+    {
+        return package == QLatin1String("zqmeeting") ? m_deb : m_platformDeb;
+    }
 
 private slots:
     void initTestCase()
@@ -38,8 +41,8 @@ private slots:
         QVERIFY(m_out.isValid());
         QString out;
         const int rc = runTool(qEnvironmentVariable("ZQ_CPACK"),
-                               {"--config", qEnvironmentVariable("ZQ_BUILD_DIR") + "/CPackConfig.cmake", "-G", "DEB",
-                                "-B", m_out.path()},
+                               {"--config", qEnvironmentVariable("ZQ_BUILD_DIR") + "/CPackConfig.cmake", "-G",
+                                "DEB", "-B", m_out.path()},
                                &out, 150000);
         QVERIFY2(rc == 0, qPrintable(out));
         const QStringList debs = QDir(m_out.path()).entryList({"zqmeeting_*_amd64.deb"});
@@ -57,11 +60,11 @@ private slots:
         QTest::addColumn<QString>("package");
         QTest::addColumn<QString>("entry");
         for (const char* f :
-             {"./opt/zqmeeting/zqmeeting", "./opt/zqmeeting/libzqmeetingsdk.so", "./opt/zqmeeting/libzqmeetingmedia.so",
-              "./etc/zqmeeting/config.ini",
+             {"./opt/zqmeeting/zqmeeting", "./opt/zqmeeting/libzqmeetingsdk.so",
+              "./opt/zqmeeting/libzqmeetingmedia.so", "./etc/zqmeeting/config.ini",
               "./opt/zqmeeting/areaCode.dat", "./opt/zqmeeting/translations/qtbase_zh_CN.qm",
-              "./opt/zqmeeting/软件许可及服务协议.pdf", "./opt/zqmeeting/隐私政策.pdf", "./opt/zqmeeting/icon/logo.ico",
-              "./usr/bin/zqmeeting -> /opt/zqmeeting/zqmeeting",
+              "./opt/zqmeeting/软件许可及服务协议.pdf", "./opt/zqmeeting/隐私政策.pdf",
+              "./opt/zqmeeting/icon/logo.ico", "./usr/bin/zqmeeting -> /opt/zqmeeting/zqmeeting",
               "./usr/share/applications/cn.zqmeeting.ZQMeeting.desktop",
               "./usr/share/metainfo/cn.zqmeeting.ZQMeeting.metainfo.xml",
               "./usr/share/icons/hicolor/48x48/apps/zqmeeting.png",
@@ -69,10 +72,11 @@ private slots:
               "./usr/share/doc/zqmeeting/copyright", "./usr/share/doc/zqmeeting/changelog.Debian.gz",
               "./usr/share/lintian/overrides/zqmeeting"})
             QTest::newRow(f) << "zqmeeting" << QString::fromUtf8(f);
-        for (const char* f : {"./usr/bin/zqmeeting-platform", "./usr/lib/zqmeeting-platform/media-server",
-                              "./usr/share/man/man1/zqmeeting-platform.1.gz", "./usr/share/doc/zqmeeting-platform/copyright",
-                              "./usr/share/doc/zqmeeting-platform/changelog.Debian.gz",
-                              "./usr/share/lintian/overrides/zqmeeting-platform"})
+        for (const char* f :
+             {"./usr/bin/zqmeeting-platform", "./usr/lib/zqmeeting-platform/media-server",
+              "./usr/share/man/man1/zqmeeting-platform.1.gz", "./usr/share/doc/zqmeeting-platform/copyright",
+              "./usr/share/doc/zqmeeting-platform/changelog.Debian.gz",
+              "./usr/share/lintian/overrides/zqmeeting-platform"})
             QTest::newRow(f) << "zqmeeting-platform" << QString::fromUtf8(f);
     }
     void packageListsTheFiles()
@@ -92,7 +96,8 @@ private slots:
             QVERIFY2(!m_contents.contains(QLatin1String(server)), server);
         for (const char* strong : {"Depends", "Pre-Depends", "Recommends"}) {
             const QString value = field(QString::fromLatin1(strong));
-            QVERIFY2(!value.contains(QStringLiteral("zqmeeting-platform")) && !value.contains(QStringLiteral("janus")),
+            QVERIFY2(!value.contains(QStringLiteral("zqmeeting-platform")) &&
+                         !value.contains(QStringLiteral("janus")),
                      qPrintable(value));
         }
         QVERIFY(field(QStringLiteral("Suggests")).contains(QStringLiteral("zqmeeting-platform")));
@@ -120,15 +125,19 @@ private slots:
         QCOMPARE(field(QStringLiteral("Architecture"), m_platformDeb), QStringLiteral("amd64"));
         // The media server script runs Janus and picks its ports with Python.
         const QString platformDepends = field(QStringLiteral("Depends"), m_platformDeb);
-        QVERIFY2(platformDepends.contains(QStringLiteral("janus")) && platformDepends.contains(QStringLiteral("python3")),
+        QVERIFY2(platformDepends.contains(QStringLiteral("janus")) &&
+                     platformDepends.contains(QStringLiteral("python3")),
                  qPrintable(platformDepends));
         const QString depends = field(QStringLiteral("Depends"));
-        QVERIFY2(depends.contains(QStringLiteral("fonts-wqy-microhei | fonts-noto-cjk")), qPrintable(depends));
+        QVERIFY2(depends.contains(QStringLiteral("fonts-wqy-microhei | fonts-noto-cjk")),
+                 qPrintable(depends));
         QVERIFY2(depends.contains(QStringLiteral("xdg-utils")), qPrintable(depends));
         QString info;
         QCOMPARE(runTool(QStringLiteral("dpkg-deb"), {"--info", m_deb}, &info), 0);
-        QVERIFY(info.contains(QRegularExpression(QStringLiteral("\\d+ bytes,\\s+\\d+ lines\\s+\\*\\s+postinst"))));
-        QVERIFY(info.contains(QRegularExpression(QStringLiteral("\\d+ bytes,\\s+\\d+ lines\\s+\\*\\s+postrm"))));
+        QVERIFY(info.contains(
+            QRegularExpression(QStringLiteral("\\d+ bytes,\\s+\\d+ lines\\s+\\*\\s+postinst"))));
+        QVERIFY(
+            info.contains(QRegularExpression(QStringLiteral("\\d+ bytes,\\s+\\d+ lines\\s+\\*\\s+postrm"))));
     }
 
     // lintian, Debian's own check of a package, finds neither an error nor a warning;
@@ -142,7 +151,8 @@ private slots:
         QTest::addColumn<QString>("expectedTag");
         QTest::newRow("zqmeeting") << "zqmeeting" << true << QString();
         QTest::newRow("zqmeeting-platform") << "zqmeeting-platform" << true << QString();
-        QTest::newRow("zqmeeting without its overrides") << "zqmeeting" << false << "E: zqmeeting: dir-or-file-in-opt";
+        QTest::newRow("zqmeeting without its overrides")
+            << "zqmeeting" << false << "E: zqmeeting: dir-or-file-in-opt";
     }
     void lintianFindsNothing()
     {
@@ -181,7 +191,8 @@ private slots:
         }
 
         QProcess lintian;
-        lintian.start(QStringLiteral("lintian"), {"--fail-on", "error,warning", "--no-tag-display-limit", deb});
+        lintian.start(QStringLiteral("lintian"),
+                      {"--fail-on", "error,warning", "--no-tag-display-limit", deb});
         QVERIFY(lintian.waitForFinished(150000));
         const QString out = QString::fromUtf8(lintian.readAllStandardOutput());
         const QString err = QString::fromUtf8(lintian.readAllStandardError());
@@ -192,7 +203,8 @@ private slots:
         }
         if (expectedTag.isEmpty()) {
             QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(QLatin1Char('\n'))));
-            QVERIFY2(lintian.exitStatus() == QProcess::NormalExit && lintian.exitCode() == 0, qPrintable(out + err));
+            QVERIFY2(lintian.exitStatus() == QProcess::NormalExit && lintian.exitCode() == 0,
+                     qPrintable(out + err));
         } else {
             QVERIFY2(complaints.filter(expectedTag).size() > 0, qPrintable(out + err));
             QVERIFY(lintian.exitCode() != 0);
@@ -207,10 +219,11 @@ private slots:
         QTest::addColumn<QString>("package");
         QTest::addColumn<QString>("elf");
         QTest::addColumn<bool>("besideItsLibraries");
-        for (const char* elf :
-             {"opt/zqmeeting/zqmeeting", "opt/zqmeeting/libzqmeetingsdk.so", "opt/zqmeeting/libzqmeetingmedia.so"})
+        for (const char* elf : {"opt/zqmeeting/zqmeeting", "opt/zqmeeting/libzqmeetingsdk.so",
+                                "opt/zqmeeting/libzqmeetingmedia.so"})
             QTest::newRow(elf) << "zqmeeting" << elf << true;
-        QTest::newRow("usr/bin/zqmeeting-platform") << "zqmeeting-platform" << "usr/bin/zqmeeting-platform" << false;
+        QTest::newRow("usr/bin/zqmeeting-platform") << "zqmeeting-platform"
+                                                    << "usr/bin/zqmeeting-platform" << false;
     }
     void dependsCoversEveryLibrary()
     {
@@ -220,7 +233,8 @@ private slots:
         QTemporaryDir tree;
         QCOMPARE(runTool(QStringLiteral("dpkg-deb"), {"-x", debOf(package), tree.path()}), 0);
         QSet<QString> depends;
-        for (const QString& alternatives : field(QStringLiteral("Depends"), debOf(package)).split(QLatin1Char(',')))
+        for (const QString& alternatives :
+             field(QStringLiteral("Depends"), debOf(package)).split(QLatin1Char(',')))
             for (const QString& dep : alternatives.split(QLatin1Char('|')))
                 depends << dep.trimmed().section(QLatin1Char(' '), 0, 0);
 
@@ -230,7 +244,8 @@ private slots:
         // The client's files find each other wherever the folder is; the simulator in
         // /usr/bin has no search path of its own.
         if (besideItsLibraries)
-            QVERIFY2(dump.contains(QRegularExpression(QStringLiteral("RUNPATH\\s+\\$ORIGIN\\n"))), qPrintable(elf));
+            QVERIFY2(dump.contains(QRegularExpression(QStringLiteral("RUNPATH\\s+\\$ORIGIN\\n"))),
+                     qPrintable(elf));
         else
             QVERIFY2(!dump.contains(QRegularExpression(QStringLiteral("R(UN)?PATH"))), qPrintable(elf));
         const auto needed = QRegularExpression(QStringLiteral("NEEDED\\s+(\\S+)")).globalMatch(dump);

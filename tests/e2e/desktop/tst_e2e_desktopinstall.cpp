@@ -31,20 +31,29 @@ private slots:
     void installationHoldsEverything_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char* f :
-             {"/opt/zqmeeting/zqmeeting", "/opt/zqmeeting/libzqmeetingsdk.so", "/opt/zqmeeting/libzqmeetingmedia.so",
-              "/etc/zqmeeting/config.ini",
-              "/opt/zqmeeting/areaCode.dat", "/opt/zqmeeting/translations/qt_zh_CN.qm",
-              "/opt/zqmeeting/translations/qtbase_zh_CN.qm", "/opt/zqmeeting/软件许可及服务协议.pdf",
-              "/opt/zqmeeting/隐私政策.pdf", "/opt/zqmeeting/icon/logo.ico", "/usr/bin/zqmeeting-platform",
-              "/usr/lib/zqmeeting-platform/media-server",
-              "/usr/share/applications/cn.zqmeeting.ZQMeeting.desktop",
-              "/usr/share/metainfo/cn.zqmeeting.ZQMeeting.metainfo.xml",
-              "/usr/share/icons/hicolor/scalable/apps/zqmeeting.svg",
-              "/usr/share/man/man1/zqmeeting.1.gz", "/usr/share/man/man1/zqmeeting-platform.1.gz",
-              "/usr/share/doc/zqmeeting/copyright", "/usr/share/doc/zqmeeting/changelog.Debian.gz",
-              "/usr/share/doc/zqmeeting-platform/copyright", "/usr/share/doc/zqmeeting-platform/changelog.Debian.gz",
-              "/usr/share/lintian/overrides/zqmeeting", "/usr/share/lintian/overrides/zqmeeting-platform"})
+        for (const char* f : {"/opt/zqmeeting/zqmeeting",
+                              "/opt/zqmeeting/libzqmeetingsdk.so",
+                              "/opt/zqmeeting/libzqmeetingmedia.so",
+                              "/etc/zqmeeting/config.ini",
+                              "/opt/zqmeeting/areaCode.dat",
+                              "/opt/zqmeeting/translations/qt_zh_CN.qm",
+                              "/opt/zqmeeting/translations/qtbase_zh_CN.qm",
+                              "/opt/zqmeeting/软件许可及服务协议.pdf",
+                              "/opt/zqmeeting/隐私政策.pdf",
+                              "/opt/zqmeeting/icon/logo.ico",
+                              "/usr/bin/zqmeeting-platform",
+                              "/usr/lib/zqmeeting-platform/media-server",
+                              "/usr/share/applications/cn.zqmeeting.ZQMeeting.desktop",
+                              "/usr/share/metainfo/cn.zqmeeting.ZQMeeting.metainfo.xml",
+                              "/usr/share/icons/hicolor/scalable/apps/zqmeeting.svg",
+                              "/usr/share/man/man1/zqmeeting.1.gz",
+                              "/usr/share/man/man1/zqmeeting-platform.1.gz",
+                              "/usr/share/doc/zqmeeting/copyright",
+                              "/usr/share/doc/zqmeeting/changelog.Debian.gz",
+                              "/usr/share/doc/zqmeeting-platform/copyright",
+                              "/usr/share/doc/zqmeeting-platform/changelog.Debian.gz",
+                              "/usr/share/lintian/overrides/zqmeeting",
+                              "/usr/share/lintian/overrides/zqmeeting-platform"})
             QTest::newRow(f) << QString::fromUtf8(f);
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
             QTest::newRow(qPrintable(QStringLiteral("icon %1").arg(size)))
@@ -89,7 +98,8 @@ private slots:
         const QFileInfo link(install.path("/usr/bin/zqmeeting"));
         QVERIFY(link.isSymLink());
         char target[4096];
-        const ssize_t n = ::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1);
+        const ssize_t n =
+            ::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1);
         QVERIFY(n > 0);
         QCOMPARE(QFile::decodeName(QByteArray(target, int(n))), prefix + QStringLiteral("/zqmeeting"));
         QVERIFY(QFileInfo(install.path(prefix + QStringLiteral("/zqmeeting"))).isExecutable());
@@ -130,13 +140,15 @@ private slots:
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         QProcess man;
         man.setProcessEnvironment(env);
-        man.start(QStringLiteral("man"), {"--warnings", "-l", m_install->path("/usr/share/man/man1/" + page + ".1.gz")});
+        man.start(QStringLiteral("man"),
+                  {"--warnings", "-l", m_install->path("/usr/share/man/man1/" + page + ".1.gz")});
         QVERIFY(man.waitForFinished(30000));
         const QString text = QString::fromUtf8(man.readAllStandardOutput());
         const QString warnings = QString::fromUtf8(man.readAllStandardError());
         QCOMPARE(man.exitCode(), 0);
         QVERIFY2(warnings.trimmed().isEmpty(), qPrintable(warnings));
-        QVERIFY2(text.contains(QStringLiteral("--version")) && text.contains(QStringLiteral("--help")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("--version")) && text.contains(QStringLiteral("--help")),
+                 qPrintable(text));
         QVERIFY2(text.contains(page + QStringLiteral(" - ")), qPrintable(text));
     }
 
@@ -196,7 +208,8 @@ private slots:
         program.setWorkingDirectory(QDir::rootPath());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // A launcher in the PATH, as a desktop or a terminal starts it.
-        program.start(QStandardPaths::findExecutable(QStringLiteral("zqmeeting"), {install.launcherDir()}), QStringList());
+        program.start(QStandardPaths::findExecutable(QStringLiteral("zqmeeting"), {install.launcherDir()}),
+                      QStringList());
         QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
         const QString dataHome = home.filePath(QStringLiteral("data"));
         QTRY_VERIFY_WITH_TIMEOUT(clientLog(dataHome).contains(QStringLiteral("澄屿云会议v9.8.7")), 30000);
@@ -210,8 +223,8 @@ private slots:
         // Nothing was written into the installation.
         const QStringList files = QDir(install.appDir()).entryList(QDir::Files);
         QVERIFY(QSet<QString>(files.begin(), files.end()) ==
-                (QSet<QString>{"zqmeeting", "libzqmeetingsdk.so", "libzqmeetingmedia.so", "config.ini", "areaCode.dat",
-                               "软件许可及服务协议.pdf", "隐私政策.pdf"}));
+                (QSet<QString>{"zqmeeting", "libzqmeetingsdk.so", "libzqmeetingmedia.so", "config.ini",
+                               "areaCode.dat", "软件许可及服务协议.pdf", "隐私政策.pdf"}));
     }
 };
 

@@ -43,13 +43,14 @@ QList<qint64> descendants(qint64 pid)
 qint64 clientBelow(qint64 pid)
 {
     for (qint64 p : descendants(pid)) {
-        if (QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(p))).fileName() == QLatin1String("zqmeeting"))
+        if (QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(p))).fileName() ==
+            QLatin1String("zqmeeting"))
             return p;
     }
     return 0;
 }
 
-}
+} // namespace
 
 // Meeting links as a user opens them from a browser or a chat: xdg-open finds the client
 // through the desktop entry and the user's mimeapps.list (a temporary XDG set-up) and
@@ -102,13 +103,16 @@ private slots:
         QVERIFY(m_server.start());
         m_server.setHandler([this](const RecordedRequest& r) {
             if (r.path.endsWith("/oauth/token"))
-                return ScriptedResponse::json(QJsonObject{{"success", true}, {"access_token", "svc-token"}, {"expires_in", 7200}})
+                return ScriptedResponse::json(QJsonObject{{"success", true},
+                                                          {"access_token", "svc-token"},
+                                                          {"expires_in", 7200}})
                     .delayed(m_tokenDelayMs.load());
             return ScriptedResponse::success(QJsonArray());
         });
-        QVERIFY(m_install->writeConfig(QStringLiteral("[VERSION]\nNAME=澄屿云会议\nNO=1.0.0\n[CONFIG]\nSERVICE_URL=%1\n"
-                                                      "CLOUD_URL=%1capital-cloud-api/\nIDM_URL=%1capital-idm/\n")
-                                           .arg(m_server.baseUrl())));
+        QVERIFY(m_install->writeConfig(
+            QStringLiteral("[VERSION]\nNAME=澄屿云会议\nNO=1.0.0\n[CONFIG]\nSERVICE_URL=%1\n"
+                           "CLOUD_URL=%1capital-cloud-api/\nIDM_URL=%1capital-idm/\n")
+                .arg(m_server.baseUrl())));
 
         // The user's desktop set-up: the entry in their applications folder, the link
         // handler chosen as xdg-mime default records it, and the launcher in the PATH.
@@ -120,17 +124,22 @@ private slots:
         m_env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_home.filePath(QStringLiteral("none")));
         m_env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
         m_env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        m_env.insert(QStringLiteral("PATH"), m_install->launcherDir() + ":" + m_env.value(QStringLiteral("PATH")));
+        m_env.insert(QStringLiteral("PATH"),
+                     m_install->launcherDir() + ":" + m_env.value(QStringLiteral("PATH")));
         QVERIFY(QDir().mkpath(dataHome() + QStringLiteral("/applications")));
-        QVERIFY(QFile::copy(m_install->desktopFile(), dataHome() + "/applications/cn.zqmeeting.ZQMeeting.desktop"));
+        QVERIFY(QFile::copy(m_install->desktopFile(),
+                            dataHome() + "/applications/cn.zqmeeting.ZQMeeting.desktop"));
         QString out;
-        QCOMPARE(runTool(QStringLiteral("xdg-mime"), {"default", "cn.zqmeeting.ZQMeeting.desktop", "x-scheme-handler/zqmeet"},
-                         &out, 30000, m_env),
+        QCOMPARE(runTool(QStringLiteral("xdg-mime"),
+                         {"default", "cn.zqmeeting.ZQMeeting.desktop", "x-scheme-handler/zqmeet"}, &out,
+                         30000, m_env),
                  0);
         QFile mimeapps(m_home.filePath(QStringLiteral("config/mimeapps.list")));
         QVERIFY(mimeapps.open(QIODevice::ReadOnly));
         QVERIFY(mimeapps.readAll().contains("x-scheme-handler/zqmeet=cn.zqmeeting.ZQMeeting.desktop"));
-        QCOMPARE(runTool(QStringLiteral("xdg-mime"), {"query", "default", "x-scheme-handler/zqmeet"}, &out, 30000, m_env), 0);
+        QCOMPARE(runTool(QStringLiteral("xdg-mime"), {"query", "default", "x-scheme-handler/zqmeet"}, &out,
+                         30000, m_env),
+                 0);
         QCOMPARE(out.trimmed(), QStringLiteral("cn.zqmeeting.ZQMeeting.desktop"));
     }
 
@@ -178,7 +187,8 @@ private slots:
         open.setProcessEnvironment(m_env);
         open.start(QStringLiteral("xdg-open"), {link});
         QVERIFY(open.waitForFinished(60000));
-        QTRY_VERIFY_WITH_TIMEOUT(logSince(mark).contains(QStringLiteral("receiveAppParameter = ") + link), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(logSince(mark).contains(QStringLiteral("receiveAppParameter = ") + link),
+                                 20000);
         QVERIFY(logSince(mark).contains(QStringLiteral("Read Data From Client:") + link));
         QTRY_VERIFY_WITH_TIMEOUT(logSince(mark).contains(QStringLiteral("meetingCode == 800100500")), 20000);
         QCOMPARE(m_running.state(), QProcess::Running);
@@ -199,10 +209,13 @@ private slots:
         open.setProcessEnvironment(m_env);
         open.start(QStringLiteral("xdg-open"), {link});
         QVERIFY(open.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(logSince(mark).contains(QStringLiteral("Read Data From Client:") + link), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(logSince(mark).contains(QStringLiteral("receiveAppParameter = ") + link), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(logSince(mark).contains(QStringLiteral("Read Data From Client:") + link),
+                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(logSince(mark).contains(QStringLiteral("receiveAppParameter = ") + link),
+                                 60000);
         const QString since = logSince(mark);
-        QVERIFY(since.indexOf(QStringLiteral("SDK Version")) < since.indexOf(QStringLiteral("receiveAppParameter = ")));
+        QVERIFY(since.indexOf(QStringLiteral("SDK Version")) <
+                since.indexOf(QStringLiteral("receiveAppParameter = ")));
 
         // The second copy found no window of the running one while it started and says so;
         // end it (and with it xdg-open) if it still shows that.
@@ -229,17 +242,24 @@ private slots:
             double factor;
         };
         const Case cases[] = {
-            {96, 0, 1.0}, {192, 0, 2.0}, {96, 144, 1.5}, {96, 120, 1.25}, {96, 192, 2.0}, {192, 96, 1.0},
+            {96, 0, 1.0},
+            {192, 0, 2.0},
+            {96, 144, 1.5},
+            {96, 120, 1.25},
+            {96, 192, 2.0},
+            {192, 96, 1.0},
             // Between quarters the nearest one is taken, so lines stay sharp.
             {96, 110, 1.25},
         };
         QSize designed;
         for (const Case& c : cases) {
-            const QByteArray row = QByteArray::number(c.screenDpi) + " dpi screen, stated " + QByteArray::number(c.statedDpi);
+            const QByteArray row =
+                QByteArray::number(c.screenDpi) + " dpi screen, stated " + QByteArray::number(c.statedDpi);
             // -noreset keeps the root window's resources when the last client (xprop) goes.
             QProcess xvfb;
-            xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "3200x2000x24", "-dpi",
-                                                QString::number(c.screenDpi), "-nolisten", "tcp", "-noreset"});
+            xvfb.start(QStringLiteral("Xvfb"),
+                       {"-displayfd", "1", "-screen", "0", "3200x2000x24", "-dpi",
+                        QString::number(c.screenDpi), "-nolisten", "tcp", "-noreset"});
             QVERIFY2(xvfb.waitForStarted(), row);
             QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 15000);
             const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
@@ -249,11 +269,13 @@ private slots:
             env.insert(QStringLiteral("DISPLAY"), display);
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
             if (c.statedDpi) {
-                const QString resources = QStringLiteral("Xft.antialias:\t1\nXft.dpi:\t%1\n").arg(c.statedDpi);
-                QCOMPARE(runTool(QStringLiteral("xprop"), {"-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
-                                                           "RESOURCE_MANAGER", resources},
-                                 nullptr, 10000, env),
-                         0);
+                const QString resources =
+                    QStringLiteral("Xft.antialias:\t1\nXft.dpi:\t%1\n").arg(c.statedDpi);
+                QCOMPARE(
+                    runTool(QStringLiteral("xprop"),
+                            {"-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", resources},
+                            nullptr, 10000, env),
+                    0);
             }
             QProcess program;
             program.setProcessEnvironment(env);
@@ -265,14 +287,16 @@ private slots:
             // (while it waits, the stand-in and its busy indicator are on view too).
             auto startScreenSize = [&]() {
                 QString ids;
-                runTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^澄屿云会议$"}, &ids, 10000, env);
+                runTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^澄屿云会议$"},
+                        &ids, 10000, env);
                 const QStringList found = ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
                 if (found.size() != 1)
                     return QSize();
                 QSize biggest;
                 for (const QString& id : found) {
                     QString geometry;
-                    runTool(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id.trimmed()}, &geometry, 10000, env);
+                    runTool(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id.trimmed()},
+                            &geometry, 10000, env);
                     QSize s;
                     for (const QString& line : geometry.split(QLatin1Char('\n'))) {
                         if (line.startsWith(QLatin1String("WIDTH=")))

@@ -37,7 +37,7 @@ QString labelText(QWidget* w, const char* role, int index = 0)
     return index < labels.size() ? labels.at(index)->text() : QString();
 }
 
-}  // namespace
+} // namespace
 
 class TestE2eHome : public QObject {
     Q_OBJECT
@@ -69,14 +69,16 @@ private slots:
         QSignalSpy answered(&query, &TmMtgQueryHttp::sendTmMtgQueryResultSignal);
         query.send(baseValues->gatewayTenantInfo);
         QVERIFY(answered.wait(10000));
-        const QJsonArray meetings = QJsonDocument::fromJson(answered.first().first().toString().toUtf8()).array();
+        const QJsonArray meetings =
+            QJsonDocument::fromJson(answered.first().first().toString().toUtf8()).array();
         QVERIFY(meetings.size() >= 4);
 
         QStringList expectedDates;
         QStringList expectedCodes;
         for (const QJsonValue& v : meetings) {
             const QJsonObject m = v.toObject();
-            const QDateTime start = QDateTime::fromSecsSinceEpoch(m.value("startTime").toVariant().toLongLong());
+            const QDateTime start =
+                QDateTime::fromSecsSinceEpoch(m.value("startTime").toVariant().toLongLong());
             const QString date = QStringLiteral("%1月%2日").arg(start.date().month()).arg(start.date().day());
             if (expectedDates.isEmpty() || expectedDates.last() != date)
                 expectedDates << date;

@@ -43,7 +43,7 @@ QString shownText(ShareMeeting* dlg)
     return findFormWidget<QTextEdit*>(dlg, "txtEditShareInfo")->toPlainText();
 }
 
-}  // namespace
+} // namespace
 
 class TestE2eInvite : public QObject {
     Q_OBJECT
@@ -88,9 +88,11 @@ private slots:
         const QJsonObject info = QJsonDocument::fromJson(answer.mid(5).toUtf8()).object();
         QCOMPARE(text, InviteText::fromServiceAnswer(info));
 
-        QVERIFY(text.startsWith(QStringLiteral("张伟 邀请您加入澄屿会议\n\n会议主题：董事会预备会\n会议时间：")));
+        QVERIFY(
+            text.startsWith(QStringLiteral("张伟 邀请您加入澄屿会议\n\n会议主题：董事会预备会\n会议时间：")));
         QVERIFY(text.contains(QStringLiteral("\n会议号：800  100  300\n")));
-        QVERIFY(text.contains(QStringLiteral("\n会议密码：2468\n（该会议开启了密码验证，需输入密码入会）\n")));
+        QVERIFY(
+            text.contains(QStringLiteral("\n会议密码：2468\n（该会议开启了密码验证，需输入密码入会）\n")));
         QVERIFY(text.contains(QStringLiteral("+8675536550000,,800100300# (中国大陆)")));
         const QDate tomorrow = QDate::currentDate().addDays(1);
         QVERIFY(text.contains(QStringLiteral("会议时间：%1 09:30").arg(tomorrow.toString("yyyy-MM-dd"))));
@@ -110,14 +112,17 @@ private slots:
         E2eKit::clickJoin(row);
         QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(MeetingEngineControl::meetingWindow(), 10000);
-        auto* inviteButton = MeetingEngineControl::meetingWindow()->findChild<QPushButton*>(QStringLiteral("pBtnInvite"));
+        auto* inviteButton =
+            MeetingEngineControl::meetingWindow()->findChild<QPushButton*>(QStringLiteral("pBtnInvite"));
         QVERIFY(inviteButton);
         inviteButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<ShareMeeting>(), 10000);
         const QString text = shownText(visibleTopLevel<ShareMeeting>());
-        QVERIFY2(text.startsWith(baseValues->tmPersonName + QStringLiteral(" 邀请您加入澄屿会议\n\n会议主题：公开说明会\n")),
+        QVERIFY2(text.startsWith(baseValues->tmPersonName +
+                                 QStringLiteral(" 邀请您加入澄屿会议\n\n会议主题：公开说明会\n")),
                  qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("会议时间：%1 10:00-11:00\n").arg(QDate::currentDate().toString("yyyy-MM-dd"))));
+        QVERIFY(text.contains(
+            QStringLiteral("会议时间：%1 10:00-11:00\n").arg(QDate::currentDate().toString("yyyy-MM-dd"))));
         QVERIFY(text.contains(QStringLiteral("\n会议号：800  100  200\n")));
         QVERIFY(!text.contains(QStringLiteral("会议密码")));
 
@@ -146,7 +151,8 @@ private slots:
         QPointer<userPop> pop = visibleTopLevel<userPop>();
         QVERIFY(pop);
         QCOMPARE(findFormWidget<QLabel*>(pop, "lblUserName")->text(), oldName);
-        QCOMPARE(findFormWidget<QLabel*>(pop, "lblUserPhone")->text(), QStringLiteral("手机号：+86 13800000001"));
+        QCOMPARE(findFormWidget<QLabel*>(pop, "lblUserPhone")->text(),
+                 QStringLiteral("手机号：+86 13800000001"));
 
         QTest::mouseClick(findFormWidget<QPushButton*>(pop, "btnModify"), Qt::LeftButton);
         QPointer<userRenameDlg> dlg = visibleTopLevel<userRenameDlg>();

@@ -162,8 +162,10 @@ private slots:
         QTRY_VERIFY(splash.isNull() || !splash->isVisible());
         const QJsonArray history = storedHistory();
         QCOMPARE(history.size(), 1);
-        QCOMPARE(history.first().toObject().value(QStringLiteral("code")).toString(), QStringLiteral("800100200"));
-        QCOMPARE(history.first().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("公开说明会"));
+        QCOMPARE(history.first().toObject().value(QStringLiteral("code")).toString(),
+                 QStringLiteral("800100200"));
+        QCOMPARE(history.first().toObject().value(QStringLiteral("name")).toString(),
+                 QStringLiteral("公开说明会"));
         leaveMeeting();
     }
 
@@ -213,12 +215,13 @@ private slots:
 
         auto* join = formWidget<QPushButton*>(approve, "pBtnJoinMeeting");
         join->click();
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(approve).contains(QStringLiteral("请先扫码完成所有入会验证！")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(approve).contains(QStringLiteral("请先扫码完成所有入会验证！")),
+                                 10000);
         QVERIFY(!approve.isNull());
 
         QString page = scan(formWidget<QLabel*>(approve, "lblQRCode"));
         if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-            page = approve->pageUrl();  // no reader on this machine: the page the code holds
+            page = approve->pageUrl(); // no reader on this machine: the page the code holds
         QCOMPARE(page, approve->pageUrl());
         QCOMPARE(openPage(page), 200);
 
@@ -241,7 +244,8 @@ private slots:
         QVERIFY(dialog);
         fillAndJoin(dialog, QStringLiteral("800200100"), QStringLiteral("访客乙"));
         QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<PhoneNumberVerify>(), 10000);
-        verifyPhone(visibleTopLevel<PhoneNumberVerify>(), QStringLiteral("86"), QStringLiteral("13700000001"));
+        verifyPhone(visibleTopLevel<PhoneNumberVerify>(), QStringLiteral("86"),
+                    QStringLiteral("13700000001"));
         QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel<ActivityApprove>(), 10000);
         QPointer<ActivityApprove> approve = visibleTopLevel<ActivityApprove>();
         const QString registration = approve->pageUrl();
@@ -249,8 +253,8 @@ private slots:
 
         auto* join = formWidget<QPushButton*>(approve, "pBtnJoinMeeting");
         join->click();
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(approve).contains(QStringLiteral("报名已完成，请扫码签署承诺函后加入会议")),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            toastTexts(approve).contains(QStringLiteral("报名已完成，请扫码签署承诺函后加入会议")), 10000);
         QVERIFY(approve);
         QVERIFY(approve->pageUrl() != registration);
         QCOMPARE(openPage(approve->pageUrl()), 200);

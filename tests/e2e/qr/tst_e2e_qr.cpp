@@ -39,10 +39,7 @@ private slots:
         QCOMPARE(E2eKit::connectClient(platform), QString());
     }
 
-    void cleanup()
-    {
-        closeVisibleTopLevelWidgets();
-    }
+    void cleanup() { closeVisibleTopLevelWidgets(); }
 
     void scanWhilePolling_data()
     {
@@ -63,7 +60,10 @@ private slots:
         const QString url = baseValues->wxLoginUrl;
         QVERIFY(!uuid.isEmpty());
         QVERIFY2(url.startsWith(platform.baseUrl() + QStringLiteral("q/")), qPrintable(url));
-        QCOMPARE(platform.get(QStringLiteral("_control/state")).object().value(QStringLiteral("pendingQrUuid")).toString(),
+        QCOMPARE(platform.get(QStringLiteral("_control/state"))
+                     .object()
+                     .value(QStringLiteral("pendingQrUuid"))
+                     .toString(),
                  uuid);
 
         // What is on screen is the code of the page's address.

@@ -49,7 +49,8 @@ QString labelText(QWidget* w, const char* role, int index = 0)
 int lateReplies = 0;
 QtMessageHandler previousHandler = nullptr;
 
-void countLateReplies(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void countLateReplies(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
     if (message.contains(QLatin1String("reply after its time-out was reported, not used")))
         ++lateReplies;
     if (previousHandler)
@@ -106,7 +107,8 @@ class TestE2eSchedule : public QObject {
         query.send(baseValues->gatewayTenantInfo);
         if (!answered.wait(10000))
             return QJsonObject();
-        const QJsonArray meetings = QJsonDocument::fromJson(answered.first().first().toString().toUtf8()).array();
+        const QJsonArray meetings =
+            QJsonDocument::fromJson(answered.first().first().toString().toUtf8()).array();
         for (const QJsonValue& v : meetings) {
             if (v.toObject().value("meetingCode").toString() == code)
                 return v.toObject();
@@ -115,7 +117,8 @@ class TestE2eSchedule : public QObject {
     }
 
     // The invitees the service lists in the meeting's detail.
-    QJsonArray guestsOf(const QString& code) {
+    QJsonArray guestsOf(const QString& code)
+    {
         const PlatformProcess::Reply detail = platform.postForm(
             QStringLiteral(
                 "tencent-meeting/meeting/queryMeetingDetail?tenant_info=%1&meetingCode=%2&instanceId=1")
@@ -143,15 +146,16 @@ private slots:
     void bookAMeeting()
     {
         QVERIFY(home);
-        QTRY_VERIFY_WITH_TIMEOUT(home->isEnabled(), 10000);  // its list has loaded
+        QTRY_VERIFY_WITH_TIMEOUT(home->isEnabled(), 10000); // its list has loaded
         home->findChild<QPushButton*>(QStringLiteral("btnMtgCreate"))->click();
         QPointer<ScheduleMeeting> dlg;
         QTRY_VERIFY((dlg = visibleTopLevel<ScheduleMeeting>()));
         // The demo company's capacity, loaded after the dialog opened.
-        QTRY_COMPARE_WITH_TIMEOUT(findFormWidget<QLabel*>(dlg, "lblMtgMaxPersonCount")->text(), QStringLiteral("300人"),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(findFormWidget<QLabel*>(dlg, "lblMtgMaxPersonCount")->text(),
+                                  QStringLiteral("300人"), 10000);
         QVERIFY(loaded(dlg));
-        QCOMPARE(findFormWidget<QLineEdit*>(dlg, "lEditMtgName")->text(), baseValues->tmPersonName + "预定的会议");
+        QCOMPARE(findFormWidget<QLineEdit*>(dlg, "lEditMtgName")->text(),
+                 baseValues->tmPersonName + "预定的会议");
 
         findFormWidget<QLineEdit*>(dlg, "lEditMtgName")->setText(QStringLiteral("产品评审（端到端）"));
         bookedStart = findFormWidget<ZQDateTimeComboBox*>(dlg, "wtStartTime")->dateTime();
@@ -163,7 +167,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((row = rowFor(QStringLiteral("产品评审（端到端）"))), 10000);
         QCOMPARE(headerAbove(row), dayHeader(bookedStart.date()));
         QCOMPARE(labelText(row, "size16QLabel"), bookedStart.toString(QStringLiteral("hh:mm")));
-        meetingCode = labelText(row, "normalQLabel", 1).remove(QStringLiteral("会议ID：")).remove(QLatin1Char(' '));
+        meetingCode =
+            labelText(row, "normalQLabel", 1).remove(QStringLiteral("会议ID：")).remove(QLatin1Char(' '));
         QVERIFY(!meetingCode.isEmpty());
         const QJsonObject listed = listedMeeting(meetingCode);
         QCOMPARE(listed.value("startTime").toString().toLongLong(), bookedStart.toSecsSinceEpoch());
@@ -198,8 +203,10 @@ private slots:
         auto* list = findFormWidget<QListWidget*>(end, "timeList");
         QListWidgetItem* hour = list->item(1);
         list->scrollToItem(hour);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(hour).center());
-        const QDateTime newStart = ZQDateTimeComboBox::localDateTime(bookedStart.date().addDays(1), bookedStart.time());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(hour).center());
+        const QDateTime newStart =
+            ZQDateTimeComboBox::localDateTime(bookedStart.date().addDays(1), bookedStart.time());
         QCOMPARE(end->dateTime(), newStart.addSecs(3600));
         findFormWidget<QPushButton*>(dlg, "pBtnBookMeeting")->click();
         QTRY_VERIFY_WITH_TIMEOUT(dlg.isNull(), 10000);
@@ -216,7 +223,8 @@ private slots:
 
     // A meeting with a platform user and a phone-only invitee, changed in the dialog,
     // still has both afterwards, each with its name and number.
-    void modifyKeepsEveryInvitee() {
+    void modifyKeepsEveryInvitee()
+    {
         const QString path = QStringLiteral("tencent-meeting/meeting/createMeeting?tenant_info=") +
                              baseValues->gatewayTenantInfo;
         const QDateTime start = QDateTime::currentDateTime().addDays(3);
@@ -258,7 +266,8 @@ private slots:
     // The service answers the booking only after the client's time-out: the user reads
     // that it timed out, the dialog stays with the form, and the late answer changes
     // nothing; the next press books.
-    void slowBookingTimesOutAndStays() {
+    void slowBookingTimesOutAndStays()
+    {
         QTRY_VERIFY_WITH_TIMEOUT(home->isEnabled(), 10000);
         home->findChild<QPushButton*>(QStringLiteral("btnMtgCreate"))->click();
         QPointer<ScheduleMeeting> dlg;

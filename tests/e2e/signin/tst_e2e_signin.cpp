@@ -36,10 +36,7 @@ private slots:
         QVERIFY(!baseValues->serviceAccessToken.isEmpty());
     }
 
-    void cleanup()
-    {
-        closeVisibleTopLevelWidgets();
-    }
+    void cleanup() { closeVisibleTopLevelWidgets(); }
 
     void accountSignIn()
     {

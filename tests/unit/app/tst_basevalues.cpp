@@ -8,10 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTranslator>
 #include <QUrl>
@@ -55,12 +55,19 @@ private:
     static QVariantMap recordFields()
     {
         const BaseValues& b = *baseValues;
-        return {{"rememberPassword", b.rememberPassword}, {"loginType", b.loginType},
-                {"loginCompanyCode", b.loginCompanyCode}, {"loginUserName", b.loginUserName},
-                {"loginPassword", b.loginPassword}, {"autoLogin", b.autoLogin},
-                {"phoneLoginType", b.phoneLoginType}, {"phoneCompanyCode", b.phoneCompanyCode},
-                {"phoneUserName", b.phoneUserName}, {"phoneTelephone", b.phoneTelephone},
-                {"wxOpenId", b.wxOpenId}, {"wxUid", b.wxUid}, {"wxUnionId", b.wxUnionId}};
+        return {{"rememberPassword", b.rememberPassword},
+                {"loginType", b.loginType},
+                {"loginCompanyCode", b.loginCompanyCode},
+                {"loginUserName", b.loginUserName},
+                {"loginPassword", b.loginPassword},
+                {"autoLogin", b.autoLogin},
+                {"phoneLoginType", b.phoneLoginType},
+                {"phoneCompanyCode", b.phoneCompanyCode},
+                {"phoneUserName", b.phoneUserName},
+                {"phoneTelephone", b.phoneTelephone},
+                {"wxOpenId", b.wxOpenId},
+                {"wxUid", b.wxUid},
+                {"wxUnionId", b.wxUnionId}};
     }
 
     static void fillAccount()
@@ -120,7 +127,8 @@ private slots:
 
     // Which config.ini the program reads: the one beside itself (a build run from where
     // it was built) before the installation's; neither there, the defaults (the path beside).
-    void findConfigFile_data() {
+    void findConfigFile_data()
+    {
         QTest::addColumn<bool>("beside");
         QTest::addColumn<bool>("installed");
         QTest::addColumn<QString>("installedName");
@@ -139,7 +147,8 @@ private slots:
         QTest::newRow("installed is a folder") << false << false << "etc"
                                                << "prog/config.ini";
     }
-    void findConfigFile() {
+    void findConfigFile()
+    {
         QFETCH(bool, beside);
         QFETCH(bool, installed);
         QFETCH(QString, installedName);
@@ -174,8 +183,10 @@ private slots:
         QCOMPARE(baseValues->clientId, QStringLiteral(ZQ_DEFAULT_CLIENT_ID));
         QCOMPARE(baseValues->serviceUrl, QStringLiteral("http://meet.example.test/svc/"));
         // Unquoted commas: the text as written, not a list and not "".
-        QCOMPARE(baseValues->cloudUrl, QStringLiteral("http://cloud.example.test/capital-cloud-api/?zones=a,b, c"));
-        QCOMPARE(baseValues->guideUrl, QStringLiteral("http://guide.example.test/index.php?s=/2&page_id=194"));
+        QCOMPARE(baseValues->cloudUrl,
+                 QStringLiteral("http://cloud.example.test/capital-cloud-api/?zones=a,b, c"));
+        QCOMPARE(baseValues->guideUrl,
+                 QStringLiteral("http://guide.example.test/index.php?s=/2&page_id=194"));
         QCOMPARE(baseValues->idmUrl, QStringLiteral(ZQ_DEFAULT_IDM_URL));
     }
 
@@ -209,7 +220,8 @@ private slots:
         setConfigFilePath(QDir::temp().filePath(QStringLiteral("no-such-dir/config.ini")));
         initBaseValues();
         const QString serial = baseValues->serialNo;
-        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(serial).hasMatch(), qPrintable(serial));
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(serial).hasMatch(),
+                 qPrintable(serial));
         QCOMPARE(userValue(QStringLiteral("/SOFTINFO/SERIALNO")).toString(), serial);
 
         // The next run reads the same value and does not write a new one.
@@ -243,33 +255,43 @@ private slots:
         QTest::addColumn<QVariantMap>("expected");
 
         QTest::newRow("remembered, written in capitals")
-            << QByteArray("[LOGININFO]\nREMERBERPASS=TRUE\nTYPE=2\nCOMPANYCODE= C1 \nUSERNAME=u\nPASSWORD=p\n")
-            << QVariantMap{{"rememberPassword", "TRUE"}, {"loginType", 2}, {"loginCompanyCode", "C1"},
-                           {"loginUserName", "u"}, {"loginPassword", "p"}, {"autoLogin", ""}};
+            << QByteArray(
+                   "[LOGININFO]\nREMERBERPASS=TRUE\nTYPE=2\nCOMPANYCODE= C1 \nUSERNAME=u\nPASSWORD=p\n")
+            << QVariantMap{{"rememberPassword", "TRUE"}, {"loginType", 2},       {"loginCompanyCode", "C1"},
+                           {"loginUserName", "u"},       {"loginPassword", "p"}, {"autoLogin", ""}};
         QTest::newRow("not remembered: account fields empty")
             << QByteArray("[LOGININFO]\nREMERBERPASS=False\nTYPE=2\nCOMPANYCODE=C1\nUSERNAME=u\nPASSWORD=p\n")
-            << QVariantMap{{"rememberPassword", "False"}, {"loginType", 0}, {"loginCompanyCode", ""},
-                           {"loginUserName", ""}, {"loginPassword", ""}};
+            << QVariantMap{{"rememberPassword", "False"},
+                           {"loginType", 0},
+                           {"loginCompanyCode", ""},
+                           {"loginUserName", ""},
+                           {"loginPassword", ""}};
         QTest::newRow("no file: defaults") << QByteArray()
-                                           << QVariantMap{{"rememberPassword", "False"}, {"loginType", 0},
-                                                          {"autoLogin", ""}, {"phoneLoginType", 0}, {"wxUid", ""}};
+                                           << QVariantMap{{"rememberPassword", "False"},
+                                                          {"loginType", 0},
+                                                          {"autoLogin", ""},
+                                                          {"phoneLoginType", 0},
+                                                          {"wxUid", ""}};
         QTest::newRow("auto 1 reads the type even when not remembered")
             << QByteArray("[LOGININFO]\nAUTOLOGIN=1\nREMERBERPASS=False\nTYPE=3\nCOMPANYCODE=C1\n")
-            << QVariantMap{{"autoLogin", "1"}, {"loginType", 3}, {"loginCompanyCode", ""}, {"phoneLoginType", 0}};
+            << QVariantMap{
+                   {"autoLogin", "1"}, {"loginType", 3}, {"loginCompanyCode", ""}, {"phoneLoginType", 0}};
         QTest::newRow("auto 2 with WeChat keys present: WeChat emptied")
             << QByteArray("[LOGININFO]\nAUTOLOGIN=2\n[LOGININFO2]\nTYPE=1\nCOMPANYCODE=P1\nUSERNAME=pu\n"
                           "TELEPHONE=139\n[LOGININFO3]\nOPENID=o\nUID=i\nUNIONID=n\n")
-            << QVariantMap{{"autoLogin", "2"}, {"phoneLoginType", 1}, {"phoneCompanyCode", "P1"},
-                           {"phoneUserName", "pu"}, {"phoneTelephone", "139"}, {"wxOpenId", ""}, {"wxUid", ""},
-                           {"wxUnionId", ""}};
+            << QVariantMap{{"autoLogin", "2"},      {"phoneLoginType", 1},     {"phoneCompanyCode", "P1"},
+                           {"phoneUserName", "pu"}, {"phoneTelephone", "139"}, {"wxOpenId", ""},
+                           {"wxUid", ""},           {"wxUnionId", ""}};
         QTest::newRow("auto 3: phone emptied")
             << QByteArray("[LOGININFO]\nAUTOLOGIN=3\n[LOGININFO2]\nTYPE=1\nCOMPANYCODE=P1\n"
                           "[LOGININFO3]\nOPENID=o\nUID=i\nUNIONID=n\n")
             << QVariantMap{{"autoLogin", "3"}, {"phoneLoginType", 0}, {"phoneCompanyCode", ""},
-                           {"wxOpenId", "o"}, {"wxUid", "i"}, {"wxUnionId", "n"}};
+                           {"wxOpenId", "o"},  {"wxUid", "i"},        {"wxUnionId", "n"}};
         QTest::newRow("unknown auto value leaves phone and WeChat alone")
             << QByteArray("[LOGININFO]\nAUTOLOGIN=9\n[LOGININFO2]\nTYPE=1\n")
-            << QVariantMap{{"autoLogin", "9"}, {"phoneLoginType", 3}, {"phoneCompanyCode", "P200"},
+            << QVariantMap{{"autoLogin", "9"},
+                           {"phoneLoginType", 3},
+                           {"phoneCompanyCode", "P200"},
                            {"wxOpenId", "open-1"}};
         QTest::newRow("type that is no number reads as 0")
             << QByteArray("[LOGININFO]\nREMERBERPASS=true\nTYPE=abc\n")
@@ -287,7 +309,8 @@ private slots:
         ::loadLoginInfo();
         const QVariantMap actual = recordFields();
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-            QCOMPARE(actual.value(it.key()).toString() + " <- " + it.key(), it.value().toString() + " <- " + it.key());
+            QCOMPARE(actual.value(it.key()).toString() + " <- " + it.key(),
+                     it.value().toString() + " <- " + it.key());
     }
 
     void autoLoginTwoKeepsWeChatKeysInFile()
@@ -300,8 +323,9 @@ private slots:
 
     void saveAccountWithoutRememberRemovesEverything()
     {
-        writeUserDat("[LOGININFO]\nAUTOLOGIN=1\nREMERBERPASS=True\nTYPE=2\nCOMPANYCODE=C\nUSERNAME=U\nPASSWORD=P\n"
-                     "[SOFTINFO]\nSERIALNO=0123456789abcdef0123456789abcdef\n");
+        writeUserDat(
+            "[LOGININFO]\nAUTOLOGIN=1\nREMERBERPASS=True\nTYPE=2\nCOMPANYCODE=C\nUSERNAME=U\nPASSWORD=P\n"
+            "[SOFTINFO]\nSERIALNO=0123456789abcdef0123456789abcdef\n");
         fillAccount();
         baseValues->rememberPassword = QStringLiteral("False");
         baseValues->autoLogin = QStringLiteral("1");
@@ -352,13 +376,14 @@ private slots:
         savePhoneLoginInfo(true);
         QCOMPARE(userValue(QStringLiteral("/LOGININFO/AUTOLOGIN")).toString(), QStringLiteral("2"));
         QCOMPARE(userValue(QStringLiteral("/LOGININFO2/TYPE")).toInt(), 3);
-        QCOMPARE(userValue(QStringLiteral("/LOGININFO2/TELEPHONE")).toString(), QStringLiteral("13800000000"));
+        QCOMPARE(userValue(QStringLiteral("/LOGININFO2/TELEPHONE")).toString(),
+                 QStringLiteral("13800000000"));
         QVERIFY(!userHas(QStringLiteral("/LOGININFO3/OPENID")));
 
         savePhoneLoginInfo(false);
         QVERIFY(!userHas(QStringLiteral("/LOGININFO/AUTOLOGIN")));
-        for (const char* key : {"/LOGININFO2/TYPE", "/LOGININFO2/COMPANYCODE", "/LOGININFO2/USERNAME",
-                                "/LOGININFO2/TELEPHONE"})
+        for (const char* key :
+             {"/LOGININFO2/TYPE", "/LOGININFO2/COMPANYCODE", "/LOGININFO2/USERNAME", "/LOGININFO2/TELEPHONE"})
             QVERIFY2(!userHas(QLatin1String(key)), key);
         QCOMPARE(baseValues->phoneLoginType, 0);
         QVERIFY(baseValues->phoneTelephone.isEmpty() && baseValues->autoLogin.isEmpty());
@@ -379,7 +404,8 @@ private slots:
         QVERIFY(!userHas(QStringLiteral("/LOGININFO3/OPENID")));
         QVERIFY(!userHas(QStringLiteral("/LOGININFO3/UID")));
         QVERIFY(!userHas(QStringLiteral("/LOGININFO3/UNIONID")));
-        QVERIFY(baseValues->wxOpenId.isEmpty() && baseValues->wxUid.isEmpty() && baseValues->wxUnionId.isEmpty());
+        QVERIFY(baseValues->wxOpenId.isEmpty() && baseValues->wxUid.isEmpty() &&
+                baseValues->wxUnionId.isEmpty());
     }
 
     void userInfoAndMeetingSettingsRoundTrip()
@@ -502,7 +528,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QVariantMap>("expected");
         QTest::newRow("link with three pairs, encoded user name")
-            << QStringLiteral("zqmeeting://join?companycode=C100&username=%E5%BC%A0%E4%B8%89&meetingCode=123456789")
+            << QStringLiteral(
+                   "zqmeeting://join?companycode=C100&username=%E5%BC%A0%E4%B8%89&meetingCode=123456789")
             << QVariantMap{{"companycode", "C100"}, {"username", "张三"}, {"meetingCode", "123456789"}};
         QTest::newRow("no query") << QStringLiteral("zqmeeting://join") << QVariantMap{};
         QTest::newRow("empty text") << QString() << QVariantMap{};
@@ -512,9 +539,10 @@ private slots:
         QTest::newRow("later pair replaces earlier")
             << QStringLiteral("x://h?k=1&k=2") << QVariantMap{{"k", "2"}};
         QTest::newRow("encoded separators stay inside the value")
-            << QStringLiteral("x://h?name=a%26b%3Dc&phone=%2B86") << QVariantMap{{"name", "a&b=c"}, {"phone", "+86"}};
-        QTest::newRow("empty parts kept") << QStringLiteral("x://h?a=1&&b=2")
-                                          << QVariantMap{{"a", "1"}, {"", ""}, {"b", "2"}};
+            << QStringLiteral("x://h?name=a%26b%3Dc&phone=%2B86")
+            << QVariantMap{{"name", "a&b=c"}, {"phone", "+86"}};
+        QTest::newRow("empty parts kept")
+            << QStringLiteral("x://h?a=1&&b=2") << QVariantMap{{"a", "1"}, {"", ""}, {"b", "2"}};
     }
 
     void parseAppParameter()
@@ -532,16 +560,26 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("3") << "123" << "123";
-        QTest::newRow("4") << "1234" << "123  4";
-        QTest::newRow("6") << "123456" << "123  456";
-        QTest::newRow("7") << "1234567" << "123  456  7";
-        QTest::newRow("9") << "123456789" << "123  456  789";
-        QTest::newRow("10") << "1234567890" << "123  456  7890";
-        QTest::newRow("11") << "12345678901" << "123  4567  8901";
-        QTest::newRow("12") << "123456789012" << "1234  5678  9012";
-        QTest::newRow("14") << "12345678901234" << "1234  5678  901234";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("3") << "123"
+                           << "123";
+        QTest::newRow("4") << "1234"
+                           << "123  4";
+        QTest::newRow("6") << "123456"
+                           << "123  456";
+        QTest::newRow("7") << "1234567"
+                           << "123  456  7";
+        QTest::newRow("9") << "123456789"
+                           << "123  456  789";
+        QTest::newRow("10") << "1234567890"
+                            << "123  456  7890";
+        QTest::newRow("11") << "12345678901"
+                            << "123  4567  8901";
+        QTest::newRow("12") << "123456789012"
+                            << "1234  5678  9012";
+        QTest::newRow("14") << "12345678901234"
+                            << "1234  5678  901234";
     }
 
     void formatMeetingCode()
@@ -553,10 +591,11 @@ private slots:
 
     void findObjectInArray()
     {
-        const QJsonArray array = QJsonDocument::fromJson(
-            R"([{"name":"no value"}, "not an object", {"value":"1","name":"text one"},
+        const QJsonArray array =
+            QJsonDocument::fromJson(
+                R"([{"name":"no value"}, "not an object", {"value":"1","name":"text one"},
                 {"value":1,"name":"one"}, {"value":1,"name":"second one"}, {"value":0,"name":"zero"}])")
-                                     .array();
+                .array();
         QCOMPARE(::findObjectInArray(array, "value", 1).value("name").toString(), QStringLiteral("one"));
         // A missing member is not 0.
         QCOMPARE(::findObjectInArray(array, "value", 0).value("name").toString(), QStringLiteral("zero"));

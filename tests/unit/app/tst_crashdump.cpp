@@ -21,7 +21,9 @@ namespace {
 int crashChild(const char* how)
 {
     QCoreApplication::setApplicationName(QStringLiteral("ZQMeeting"));
-    struct rlimit noCore {0, 0};
+    struct rlimit noCore {
+        0, 0
+    };
     setrlimit(RLIMIT_CORE, &noCore);
     if (!installCrashHandler())
         return 3;
@@ -71,7 +73,8 @@ private slots:
         env.insert(QStringLiteral("ZQ_CRASH_REPORT_AUTOCLOSE_MS"), QStringLiteral("0"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // The sanitizers' own reports would stand in the way of ours.
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:handle_abort=0:handle_sigfpe=0:detect_leaks=0"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   QStringLiteral("handle_segv=0:handle_abort=0:handle_sigfpe=0:detect_leaks=0"));
         child.setProcessEnvironment(env);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--crash-child"), how});
@@ -90,7 +93,8 @@ private slots:
 
         const QString dumpPath = dataDir() + QLatin1Char('/') + dumps.first();
         const QFileInfo info(dumpPath);
-        QCOMPARE(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QCOMPARE(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
         QFile dump(dumpPath);
         QVERIFY(dump.open(QIODevice::ReadOnly));
         const QByteArray content = dump.readAll();
@@ -99,11 +103,13 @@ private slots:
         QVERIFY(content.contains("fault address: 0x"));
         QVERIFY(content.contains("backtrace:\n"));
         QVERIFY(content.contains("memory map:\n"));
-        QVERIFY(content.contains(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit()));
+        QVERIFY(
+            content.contains(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit()));
 
         // The report-only start showed the box for this dump and it was confirmed before
         // the crashed process ended.
-        const QString logName = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+        const QString logName =
+            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
         QFile log(dataDir() + QLatin1Char('/') + logName);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString logText = QString::fromUtf8(log.readAll());

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 
@@ -20,7 +20,8 @@ private:
 
     QByteArray readLog(const QDate& day) const
     {
-        QFile file(dataDir() + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+        QFile file(dataDir() + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) +
+                   QStringLiteral(".log"));
         if (!file.open(QIODevice::ReadOnly))
             return QByteArray();
         return file.readAll();
@@ -44,10 +45,7 @@ private slots:
         QVERIFY(QDir().mkpath(dataDir()));
     }
 
-    void cleanup()
-    {
-        qInstallMessageHandler(nullptr);
-    }
+    void cleanup() { qInstallMessageHandler(nullptr); }
 
     void lineFormat_data()
     {
@@ -80,8 +78,8 @@ private slots:
         QCOMPARE(readLog(when.date()), QByteArray("2024-03-05 23:59:59 999 Debug: 澄屿云会议v1.0.0\r\n"
                                                   "2024-03-05 23:59:59 999  info\r\n"));
         const QFileInfo info(dataDir() + QStringLiteral("/2024-03-05.log"));
-        QCOMPARE(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                       QFileDevice::WriteOther),
+        QCOMPARE(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                       QFileDevice::WriteGroup | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
     }
 
@@ -124,7 +122,8 @@ private slots:
         const QList<QByteArray> lines = readLog(when.date()).split('\n');
         QCOMPARE(lines.size(), 4 * perThread + 1);
         QVERIFY(lines.last().isEmpty());
-        const QRegularExpression shape(QStringLiteral("^2024-03-05 12:00:00 000 Debug: t[0-3] \\d+ #{120}\r$"));
+        const QRegularExpression shape(
+            QStringLiteral("^2024-03-05 12:00:00 000 Debug: t[0-3] \\d+ #{120}\r$"));
         for (int i = 0; i < lines.size() - 1; ++i)
             QVERIFY2(shape.match(QString::fromUtf8(lines.at(i))).hasMatch(), lines.at(i).constData());
     }
@@ -159,7 +158,8 @@ private slots:
         QVERIFY(!present(logName(30)));
         QVERIFY(present(logName(-1)));
         QVERIFY2(!present(QStringLiteral("notadate.log")), "a name without a date counts as old");
-        QVERIFY(!present(today.addDays(-20).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("-old.log")));
+        QVERIFY(
+            !present(today.addDays(-20).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("-old.log")));
         QVERIFY(present(QStringLiteral("User.dat")));
         QVERIFY(present(today.addDays(-20).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt")));
     }

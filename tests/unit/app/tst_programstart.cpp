@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QRegularExpression>
 #include <QTest>
 
 // The real program under the offscreen platform: it logs its version into the day's log in
@@ -36,7 +36,9 @@ private slots:
         proc.start(program, QStringList());
         QVERIFY(proc.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(
-            logText().contains(QStringLiteral(" Debug: 澄屿云会议v%1\r\n").arg(BuildInfo::versionText("1.0.0"))), 20000);
+            logText().contains(
+                QStringLiteral(" Debug: 澄屿云会议v%1\r\n").arg(BuildInfo::versionText("1.0.0"))),
+            20000);
         QVERIFY(logText().contains(QStringLiteral(" Debug: uuid: ")));
 
         QSettings user(dataDir() + QStringLiteral("/User.dat"), QSettings::IniFormat);

@@ -40,7 +40,8 @@ private slots:
     {
         logVersion();
         // A demo build says so after the number.
-        QVERIFY2(logText().contains(QStringLiteral(" Debug: 澄屿云会议v%1\r\n").arg(BuildInfo::versionText("3.2.0"))),
+        QVERIFY2(logText().contains(
+                     QStringLiteral(" Debug: 澄屿云会议v%1\r\n").arg(BuildInfo::versionText("3.2.0"))),
                  qPrintable(logText()));
         // The data folder exists from the start, so even a first run has its log.
         QVERIFY(logText().contains(QStringLiteral(" Debug: uuid: ")));
@@ -64,7 +65,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<QByteArray>("userValue");
-        QTest::newRow("GL integration chosen by the user") << QByteArray("QT_XCB_GL_INTEGRATION") << QByteArray("xcb_egl");
+        QTest::newRow("GL integration chosen by the user")
+            << QByteArray("QT_XCB_GL_INTEGRATION") << QByteArray("xcb_egl");
         QTest::newRow("time zone chosen by the user") << QByteArray("TZ") << QByteArray("Europe/Paris");
     }
     void processEnvironment()
@@ -81,8 +83,9 @@ private slots:
         // Named only when the zone's file is there, and then as glibc's file form.
         if (!zone.isEmpty()) {
             QVERIFY(zone.startsWith(':'));
-            QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone.mid(1))),
-                     zone.constData());
+            QVERIFY2(
+                QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone.mid(1))),
+                zone.constData());
         }
         qputenv(variable.constData(), userValue);
         prepareProcessEnvironment();
@@ -101,7 +104,8 @@ private slots:
         QTest::addColumn<QString>("parameter");
         QTest::addColumn<int>("pairs");
         QTest::newRow("none") << QStringList{"zqmeeting"} << "" << 0;
-        QTest::newRow("one link") << QStringList{"zqmeeting", "zq://join?companycode=C&username=u&meetingCode=1"}
+        QTest::newRow("one link") << QStringList{"zqmeeting",
+                                                 "zq://join?companycode=C&username=u&meetingCode=1"}
                                   << "zq://join?companycode=C&username=u&meetingCode=1" << 3;
         QTest::newRow("two arguments count as none")
             << QStringList{"zqmeeting", "zq://join?meetingCode=1", "extra"} << "" << 0;

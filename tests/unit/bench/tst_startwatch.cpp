@@ -30,7 +30,8 @@ WatchResult watch(const QStringList& options, const QStringList& program)
     r.exitCode = p.exitCode();
     r.errors = QString::fromLocal8Bit(p.readAllStandardError());
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const auto m = QRegularExpression(QStringLiteral("map_ms=(\\S+) paint_ms=(\\S+) rss_kib=(\\S+) exit=")).match(out);
+    const auto m =
+        QRegularExpression(QStringLiteral("map_ms=(\\S+) paint_ms=(\\S+) rss_kib=(\\S+) exit=")).match(out);
     if (m.hasMatch()) {
         r.mapMs = m.captured(1).toDouble();
         r.paintMs = m.captured(2).toDouble();
@@ -44,7 +45,7 @@ QString floorProgram()
     return qEnvironmentVariable("ZQ_TEST_BIN_DIR") + QStringLiteral("/zq_bench_startfloor");
 }
 
-}  // namespace
+} // namespace
 
 class TestStartWatch : public QObject {
     Q_OBJECT
@@ -58,8 +59,8 @@ private slots:
 
     void floorWindowIsSeenPainted()
     {
-        const WatchResult r = watch({QStringLiteral("--title"), QStringLiteral("澄屿云会议"), QStringLiteral("--rss-after-ms"),
-                                     QStringLiteral("200")},
+        const WatchResult r = watch({QStringLiteral("--title"), QStringLiteral("澄屿云会议"),
+                                     QStringLiteral("--rss-after-ms"), QStringLiteral("200")},
                                     {floorProgram()});
         QVERIFY2(r.exitCode == 0, qPrintable(r.errors));
         QVERIFY(r.mapMs > 0);
@@ -73,12 +74,12 @@ private slots:
         QTest::addColumn<QStringList>("program");
         QTest::addColumn<QString>("reason");
         QTest::newRow("window of another title")
-            << QStringList{QStringLiteral("--title"), QStringLiteral("另一个程序"), QStringLiteral("--timeout-ms"),
-                           QStringLiteral("3000")}
+            << QStringList{QStringLiteral("--title"), QStringLiteral("另一个程序"),
+                           QStringLiteral("--timeout-ms"), QStringLiteral("3000")}
             << QStringList{floorProgram()} << QStringLiteral("no watched window");
         QTest::newRow("program without a window")
-            << QStringList{QStringLiteral("--timeout-ms"), QStringLiteral("3000")} << QStringList{QStringLiteral("true")}
-            << QStringLiteral("ended before");
+            << QStringList{QStringLiteral("--timeout-ms"), QStringLiteral("3000")}
+            << QStringList{QStringLiteral("true")} << QStringLiteral("ended before");
     }
 
     void otherTitlesAreNotTaken()

@@ -1,5 +1,6 @@
 #include "accessiblenames.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTextEdit>
-#include <QAbstractSpinBox>
 #include <QToolButton>
 #include <QWidget>
 #include <QtTest>
@@ -47,8 +47,7 @@ QStringList tabPath(QWidget* first, int count, bool backward = false)
     return out;
 }
 
-template <typename T>
-T* place(QWidget* parent, const char* name, int x, int y, int w = 80, int h = 24)
+template <typename T> T* place(QWidget* parent, const char* name, int x, int y, int w = 80, int h = 24)
 {
     auto* c = new T(parent);
     c->setObjectName(QString::fromLatin1(name));
@@ -56,34 +55,55 @@ T* place(QWidget* parent, const char* name, int x, int y, int w = 80, int h = 24
     return c;
 }
 
-}
+} // namespace
 
 class TestAccessibleNames : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { AccessibleNames::install(qApp); AccessibleNames::install(qApp); }
+    void initTestCase()
+    {
+        AccessibleNames::install(qApp);
+        AccessibleNames::install(qApp);
+    }
 
     void controlsAreNamedFromWhatTheyShow_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("button text, mnemonic dropped") << "textButton" << "确定";
-        QTest::newRow("icon-only button: its tool tip") << "iconButton" << "关闭";
-        QTest::newRow("tool button without text: tool tip") << "toolButton" << "最小化";
-        QTest::newRow("field with a buddy label") << "buddyEdit" << "密码";
-        QTest::newRow("field with a placeholder") << "placeholderEdit" << "请输入会议号";
-        QTest::newRow("field with only a tool tip") << "tipEdit" << "昵称";
-        QTest::newRow("combo box: tool tip") << "combo" << "选择身份";
-        QTest::newRow("spin box: buddy") << "spin" << "时长";
-        QTest::newRow("check box text") << "check" << "记住密码";
-        QTest::newRow("picture label: tool tip") << "picture" << "二维码";
-        QTest::newRow("rich-text label as plain text") << "richLabel" << "阅读并同意 协议";
-        QTest::newRow("name set by the screen wins") << "ownName" << "入会";
-        QTest::newRow("clickable frame: tool tip") << "frame" << "账号";
-        QTest::newRow("field: caption on its left") << "leftCaptioned" << "开始时间";
-        QTest::newRow("text view: caption above it") << "aboveCaptioned" << "更新内容";
-        QTest::newRow("picture button: caption below it") << "joinButton" << "加入会议";
-        QTest::newRow("picture button: caption beside it") << "castButton" << "无线投屏";
+        QTest::newRow("button text, mnemonic dropped") << "textButton"
+                                                       << "确定";
+        QTest::newRow("icon-only button: its tool tip") << "iconButton"
+                                                        << "关闭";
+        QTest::newRow("tool button without text: tool tip") << "toolButton"
+                                                            << "最小化";
+        QTest::newRow("field with a buddy label") << "buddyEdit"
+                                                  << "密码";
+        QTest::newRow("field with a placeholder") << "placeholderEdit"
+                                                  << "请输入会议号";
+        QTest::newRow("field with only a tool tip") << "tipEdit"
+                                                    << "昵称";
+        QTest::newRow("combo box: tool tip") << "combo"
+                                             << "选择身份";
+        QTest::newRow("spin box: buddy") << "spin"
+                                         << "时长";
+        QTest::newRow("check box text") << "check"
+                                        << "记住密码";
+        QTest::newRow("picture label: tool tip") << "picture"
+                                                 << "二维码";
+        QTest::newRow("rich-text label as plain text") << "richLabel"
+                                                       << "阅读并同意 协议";
+        QTest::newRow("name set by the screen wins") << "ownName"
+                                                     << "入会";
+        QTest::newRow("clickable frame: tool tip") << "frame"
+                                                   << "账号";
+        QTest::newRow("field: caption on its left") << "leftCaptioned"
+                                                    << "开始时间";
+        QTest::newRow("text view: caption above it") << "aboveCaptioned"
+                                                     << "更新内容";
+        QTest::newRow("picture button: caption below it") << "joinButton"
+                                                          << "加入会议";
+        QTest::newRow("picture button: caption beside it") << "castButton"
+                                                           << "无线投屏";
     }
     void controlsAreNamedFromWhatTheyShow()
     {
@@ -266,7 +286,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QWidget* top = window.findChild<QWidget*>("top");
         QCOMPARE(tabPath(top, 7), (QStringList{"top", "number", "code", "field", "button", "ok", "top"}));
-        QCOMPARE(tabPath(top, 7, true), (QStringList{"top", "ok", "button", "field", "code", "number", "top"}));
+        QCOMPARE(tabPath(top, 7, true),
+                 (QStringList{"top", "ok", "button", "field", "code", "number", "top"}));
     }
 
     // Controls of a child window are ordered in that window, not in the parent's.

@@ -23,7 +23,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("resources");
         QTest::addColumn<double>("dpi");
-        QTest::newRow("as xrdb lists it") << QByteArray("Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n") << 144.0;
+        QTest::newRow("as xrdb lists it")
+            << QByteArray("Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n") << 144.0;
         QTest::newRow("spaces, no newline") << QByteArray("Xft.dpi :  120") << 120.0;
         QTest::newRow("decimal") << QByteArray("Xft.dpi:\t110.5\n") << 110.5;
         QTest::newRow("last one counts") << QByteArray("Xft.dpi:\t96\nXft.dpi:\t192\n") << 192.0;
@@ -35,7 +36,8 @@ private slots:
         QTest::newRow("absurdly large") << QByteArray("Xft.dpi:\t1e9\n") << 0.0;
         QTest::newRow("zero") << QByteArray("Xft.dpi:\t0\n") << 0.0;
         QTest::newRow("not finite") << QByteArray("Xft.dpi:\tnan\n") << 0.0;
-        QTest::newRow("binary junk around it") << QByteArray("\x01\xff\x00zz\nXft.dpi:\t144\n\xfe", 21) << 144.0;
+        QTest::newRow("binary junk around it")
+            << QByteArray("\x01\xff\x00zz\nXft.dpi:\t144\n\xfe", 21) << 144.0;
     }
     void statedDpiIsRead()
     {
@@ -81,8 +83,8 @@ private slots:
         QTest::newRow("QT_SCREEN_SCALE_FACTORS")
             << x11({{"QT_SCREEN_SCALE_FACTORS", "eDP-1=1.5"}}) << stated << "QT_SCREEN_SCALE_FACTORS";
         QTest::newRow("QT_FONT_DPI") << x11({{"QT_FONT_DPI", "120"}}) << stated << "QT_FONT_DPI";
-        QTest::newRow("auto factor off") << x11({{"QT_AUTO_SCREEN_SCALE_FACTOR", "0"}}) << stated
-                                         << "QT_AUTO_SCREEN_SCALE_FACTOR";
+        QTest::newRow("auto factor off")
+            << x11({{"QT_AUTO_SCREEN_SCALE_FACTOR", "0"}}) << stated << "QT_AUTO_SCREEN_SCALE_FACTOR";
         QTest::newRow("offscreen") << x11({{"QT_QPA_PLATFORM", "offscreen"}}) << stated << "offscreen";
         QTest::newRow("wayland first") << x11({{"QT_QPA_PLATFORM", "wayland;xcb"}}) << stated << "wayland";
         QTest::newRow("no display") << QProcessEnvironment() << stated << "no X display";
@@ -100,8 +102,8 @@ private slots:
 
     void xcbPlatformIsOurs()
     {
-        const DisplayScale s = chooseDisplayScale(x11({{"QT_QPA_PLATFORM", "xcb"}, {"QT_SCALE_FACTOR", ""}}),
-                                                  "Xft.dpi:\t144\n");
+        const DisplayScale s =
+            chooseDisplayScale(x11({{"QT_QPA_PLATFORM", "xcb"}, {"QT_SCALE_FACTOR", ""}}), "Xft.dpi:\t144\n");
         QCOMPARE(s.factor, 1.5);
     }
 

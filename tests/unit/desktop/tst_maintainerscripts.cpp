@@ -69,8 +69,9 @@ private slots:
         QDir root(m_root.path());
         QVERIFY(root.mkpath(QStringLiteral("usr/share/applications")));
         // What the package puts there before postinst runs.
-        QVERIFY(QFile::copy(qEnvironmentVariable("ZQ_SOURCE_DIR") + "/packaging/cn.zqmeeting.ZQMeeting.desktop",
-                            m_root.filePath("usr/share/applications/cn.zqmeeting.ZQMeeting.desktop")));
+        QVERIFY(
+            QFile::copy(qEnvironmentVariable("ZQ_SOURCE_DIR") + "/packaging/cn.zqmeeting.ZQMeeting.desktop",
+                        m_root.filePath("usr/share/applications/cn.zqmeeting.ZQMeeting.desktop")));
         QVERIFY(root.mkpath(QStringLiteral("home/user/.local/share/ZQMeeting")));
         QFile data(m_root.filePath(QStringLiteral("home/user/.local/share/ZQMeeting/User.dat")));
         QVERIFY(data.open(QIODevice::WriteOnly));
@@ -79,31 +80,38 @@ private slots:
 
     void registration_data()
     {
-        QTest::addColumn<QString>("before");  // the list before, "" for none
-        QTest::addColumn<QStringList>("steps");  // "postinst configure", "postrm remove", ...
-        QTest::addColumn<QString>("after");   // the list after, "<none>" for no file
-        QTest::addColumn<QString>("handler");  // what xdg-mime answers then
+        QTest::addColumn<QString>("before");    // the list before, "" for none
+        QTest::addColumn<QStringList>("steps"); // "postinst configure", "postrm remove", ...
+        QTest::addColumn<QString>("after");     // the list after, "<none>" for no file
+        QTest::addColumn<QString>("handler");   // what xdg-mime answers then
         const QString ours = QStringLiteral("x-scheme-handler/zqmeet=cn.zqmeeting.ZQMeeting.desktop");
-        QTest::newRow("fresh machine") << "" << QStringList{"postinst configure"}
-                                       << "\n[Default Applications]\n" + ours + "\n" << "cn.zqmeeting.ZQMeeting.desktop";
+        QTest::newRow("fresh machine")
+            << "" << QStringList{"postinst configure"} << "\n[Default Applications]\n" + ours + "\n"
+            << "cn.zqmeeting.ZQMeeting.desktop";
         QTest::newRow("installed twice: one line")
             << "" << QStringList{"postinst configure", "postinst configure"}
-            << "\n[Default Applications]\n" + ours + "\n" << "cn.zqmeeting.ZQMeeting.desktop";
+            << "\n[Default Applications]\n" + ours + "\n"
+            << "cn.zqmeeting.ZQMeeting.desktop";
         QTest::newRow("administrator's list kept, stale handler replaced")
             << "[Default Applications]\ntext/html=firefox.desktop\nx-scheme-handler/zqmeet=old.desktop\n"
             << QStringList{"postinst configure"}
-            << "[Default Applications]\ntext/html=firefox.desktop\n" + ours + "\n" << "cn.zqmeeting.ZQMeeting.desktop";
+            << "[Default Applications]\ntext/html=firefox.desktop\n" + ours + "\n"
+            << "cn.zqmeeting.ZQMeeting.desktop";
         QTest::newRow("removed: a list of ours alone goes")
-            << "" << QStringList{"postinst configure", "postrm remove"} << "<none>" << "";
+            << "" << QStringList{"postinst configure", "postrm remove"} << "<none>"
+            << "";
         QTest::newRow("removed: the administrator's lines stay")
             << "[Default Applications]\ntext/html=firefox.desktop\n"
             << QStringList{"postinst configure", "postrm remove"}
-            << "[Default Applications]\ntext/html=firefox.desktop\n" << "";
+            << "[Default Applications]\ntext/html=firefox.desktop\n"
+            << "";
         QTest::newRow("upgrade keeps the handler")
             << "" << QStringList{"postinst configure", "postrm upgrade", "postinst configure"}
-            << "\n[Default Applications]\n" + ours + "\n" << "cn.zqmeeting.ZQMeeting.desktop";
+            << "\n[Default Applications]\n" + ours + "\n"
+            << "cn.zqmeeting.ZQMeeting.desktop";
         QTest::newRow("purge after remove")
-            << "" << QStringList{"postinst configure", "postrm remove", "postrm purge"} << "<none>" << "";
+            << "" << QStringList{"postinst configure", "postrm remove", "postrm purge"} << "<none>"
+            << "";
     }
     void registration()
     {
@@ -132,8 +140,9 @@ private slots:
         // The desktop database knows the handler while the package is there.
         if (!QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty()) {
             QFile cache(m_root.filePath(QStringLiteral("usr/share/applications/mimeinfo.cache")));
-            const bool listed = cache.open(QIODevice::ReadOnly) &&
-                                cache.readAll().contains("x-scheme-handler/zqmeet=cn.zqmeeting.ZQMeeting.desktop;");
+            const bool listed =
+                cache.open(QIODevice::ReadOnly) &&
+                cache.readAll().contains("x-scheme-handler/zqmeet=cn.zqmeeting.ZQMeeting.desktop;");
             QCOMPARE(listed, !removed);
         }
         // Whatever happened, the user's data is untouched.

@@ -1,8 +1,8 @@
 #include "accessiblenames.h"
 #include "accountlogin.h"
 #include "activityapprove.h"
-#include "checkupdate.h"
 #include "basevalues.h"
+#include "checkupdate.h"
 #include "enginecontrol.h"
 #include "homescreen.h"
 #include "joinmeeting.h"
@@ -54,7 +54,7 @@ bool partOfCompound(const QWidget* w)
 
 using Factory = std::function<QWidget*()>;
 
-}
+} // namespace
 Q_DECLARE_METATYPE(Factory)
 
 // Every screen that is built so far, as the user first sees it: each visible control has a
@@ -91,26 +91,30 @@ private slots:
         QTest::addColumn<QStringList>("knownUnnamed");
         const QStringList none;
         QTest::newRow("start screen") << Factory([] { return new SplashSelect(nullptr); }) << none;
-        QTest::newRow("account sign-in") << Factory([] { return new AccountLogin(QStringLiteral("1"), nullptr); })
-                                         << none;
-        QTest::newRow("phone sign-in") << Factory([] { return new PhoneLogin(QStringLiteral("1"), nullptr); })
-                                       << none;
+        QTest::newRow("account sign-in")
+            << Factory([] { return new AccountLogin(QStringLiteral("1"), nullptr); }) << none;
+        QTest::newRow("phone sign-in")
+            << Factory([] { return new PhoneLogin(QStringLiteral("1"), nullptr); }) << none;
         QTest::newRow("home screen") << Factory([] { return new HomeScreen(nullptr); }) << none;
-        QTest::newRow("WeChat sign-in") << Factory([] { return new QRCodeLogin(QStringLiteral("AccountLogin"), nullptr); })
-                                        << none;
-        QTest::newRow("join dialog")
-            << Factory([] { return new JoinMeeting(QStringLiteral("800100200"), QStringLiteral("张三"), nullptr); }) << none;
-        QTest::newRow("phone verification") << Factory([] {
-            return new PhoneNumberVerify(QStringLiteral("800100200"), QStringLiteral("张三"), QString(), QString(), nullptr);
+        QTest::newRow("WeChat sign-in")
+            << Factory([] { return new QRCodeLogin(QStringLiteral("AccountLogin"), nullptr); }) << none;
+        QTest::newRow("join dialog") << Factory([] {
+            return new JoinMeeting(QStringLiteral("800100200"), QStringLiteral("张三"), nullptr);
         }) << none;
-        QTest::newRow("phone number patch") << Factory([] { return new PhoneNumberPatch(1, nullptr); }) << none;
+        QTest::newRow("phone verification") << Factory([] {
+            return new PhoneNumberVerify(QStringLiteral("800100200"), QStringLiteral("张三"), QString(),
+                                         QString(), nullptr);
+        }) << none;
+        QTest::newRow("phone number patch")
+            << Factory([] { return new PhoneNumberPatch(1, nullptr); }) << none;
         QTest::newRow("activity approval") << Factory([] {
             return new ActivityApprove(QStringLiteral("http://127.0.0.1:9/q/x"), QStringLiteral("m1"),
                                        QStringLiteral("13800000001"), QStringLiteral("+86"), nullptr);
         }) << none;
-        QTest::newRow("schedule meeting") << Factory([] { return new ScheduleMeeting(QString(), nullptr); }) << none;
-        QTest::newRow("share dialog") << Factory([] { return new ShareMeeting(QStringLiteral("邀请您参加会议"), nullptr); })
-                                      << none;
+        QTest::newRow("schedule meeting")
+            << Factory([] { return new ScheduleMeeting(QString(), nullptr); }) << none;
+        QTest::newRow("share dialog")
+            << Factory([] { return new ShareMeeting(QStringLiteral("邀请您参加会议"), nullptr); }) << none;
         QTest::newRow("rename dialog") << Factory([] { return new userRenameDlg(nullptr); }) << none;
         QTest::newRow("update dialog") << Factory([] {
             return new CheckUpdate(QStringLiteral("1.1.0"), QStringLiteral("修复问题"), nullptr);
@@ -150,7 +154,8 @@ private slots:
             if (w->focusPolicy() & Qt::TabFocus)
                 stops << w;
         }
-        QVERIFY2(unnamed == knownUnnamed, qPrintable(QStringLiteral("without a name: ") + unnamed.join(", ")));
+        QVERIFY2(unnamed == knownUnnamed,
+                 qPrintable(QStringLiteral("without a name: ") + unnamed.join(", ")));
 
         // Following Tab from the top-left stop visits every visible stop once, never going
         // back up a row.
@@ -170,8 +175,10 @@ private slots:
             const QWidget* prev = visited[i - 1];
             const QWidget* next = visited[i];
             const int prevMiddle = pos(const_cast<QWidget*>(prev)).y() + prev->height() / 2;
-            QVERIFY2(pos(const_cast<QWidget*>(next)).y() + next->height() > prevMiddle - prev->height(),
-                     qPrintable(QStringLiteral("Tab goes up from %1 to %2").arg(prev->objectName(), next->objectName())));
+            QVERIFY2(
+                pos(const_cast<QWidget*>(next)).y() + next->height() > prevMiddle - prev->height(),
+                qPrintable(
+                    QStringLiteral("Tab goes up from %1 to %2").arg(prev->objectName(), next->objectName())));
         }
     }
 };

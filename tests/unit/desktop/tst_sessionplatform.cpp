@@ -17,30 +17,34 @@ private slots:
         QTest::addColumn<bool>("useXcb");
         QTest::addColumn<QString>("reason"); // a part of the logged reason; empty: nothing logged
 
-        QTest::newRow("X11 session") << QByteArray() << QByteArray("x11") << QByteArray(":0") << QByteArray() << false
-                                     << false << QString();
-        QTest::newRow("no session type, only DISPLAY")
-            << QByteArray() << QByteArray() << QByteArray(":1") << QByteArray() << false << false << QString();
-        QTest::newRow("Wayland with XWayland") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray(":0")
-                                               << QByteArray() << false << true << "running on XWayland (DISPLAY :0)";
+        QTest::newRow("X11 session") << QByteArray() << QByteArray("x11") << QByteArray(":0") << QByteArray()
+                                     << false << false << QString();
+        QTest::newRow("no session type, only DISPLAY") << QByteArray() << QByteArray() << QByteArray(":1")
+                                                       << QByteArray() << false << false << QString();
+        QTest::newRow("Wayland with XWayland")
+            << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray(":0") << QByteArray() << false
+            << true << "running on XWayland (DISPLAY :0)";
         QTest::newRow("WAYLAND_DISPLAY only, with XWayland")
             << QByteArray("wayland-1") << QByteArray() << QByteArray(":2") << QByteArray() << false << true
             << "running on XWayland";
         QTest::newRow("session type only, with XWayland")
             << QByteArray() << QByteArray("wayland") << QByteArray(":0") << QByteArray() << false << true
             << "running on XWayland";
-        QTest::newRow("Wayland without XWayland") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray()
-                                                  << QByteArray() << false << false << "without XWayland";
-        QTest::newRow("user chose wayland") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray(":0")
-                                            << QByteArray("wayland") << false << false
-                                            << "Qt platform wayland as QT_QPA_PLATFORM asks";
-        QTest::newRow("user chose xcb") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray(":0")
-                                        << QByteArray("xcb") << false << false << "as QT_QPA_PLATFORM asks";
-        QTest::newRow("user passed -platform") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray(":0")
-                                               << QByteArray() << true << false << "as -platform asks";
+        QTest::newRow("Wayland without XWayland")
+            << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray() << QByteArray() << false
+            << false << "without XWayland";
+        QTest::newRow("user chose wayland")
+            << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray(":0") << QByteArray("wayland")
+            << false << false << "Qt platform wayland as QT_QPA_PLATFORM asks";
+        QTest::newRow("user chose xcb")
+            << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray(":0") << QByteArray("xcb")
+            << false << false << "as QT_QPA_PLATFORM asks";
+        QTest::newRow("user passed -platform")
+            << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray(":0") << QByteArray() << true
+            << false << "as -platform asks";
         QTest::newRow("X11 session with a platform chosen")
-            << QByteArray() << QByteArray("x11") << QByteArray(":0") << QByteArray("offscreen") << false << false
-            << QString();
+            << QByteArray() << QByteArray("x11") << QByteArray(":0") << QByteArray("offscreen") << false
+            << false << QString();
     }
     void choice()
     {
@@ -73,9 +77,12 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("qpaAfter");
         QTest::newRow("chosen") << QByteArray() << QStringList() << QByteArray("xcb");
-        QTest::newRow("with a link") << QByteArray() << QStringList{"zqmeet://join?meetingCode=1"} << QByteArray("xcb");
-        QTest::newRow("user's platform kept") << QByteArray("wayland") << QStringList() << QByteArray("wayland");
-        QTest::newRow("-platform kept") << QByteArray() << QStringList{"-platform", "wayland"} << QByteArray();
+        QTest::newRow("with a link") << QByteArray() << QStringList{"zqmeet://join?meetingCode=1"}
+                                     << QByteArray("xcb");
+        QTest::newRow("user's platform kept")
+            << QByteArray("wayland") << QStringList() << QByteArray("wayland");
+        QTest::newRow("-platform kept")
+            << QByteArray() << QStringList{"-platform", "wayland"} << QByteArray();
     }
     void prepareSetsTheEnvironment()
     {

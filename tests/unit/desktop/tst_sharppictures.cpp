@@ -25,7 +25,8 @@ class TestSharpPictures : public QObject {
             for (int x = 0; x < a.width(); ++x) {
                 const QRgb p = a.pixel(x, y);
                 const QRgb q = b.pixel(x, y);
-                worst = qMax(worst, qMax(qAbs(qRed(p) - qRed(q)), qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)))));
+                worst = qMax(worst, qMax(qAbs(qRed(p) - qRed(q)),
+                                         qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)))));
             }
         }
         return worst;
@@ -105,8 +106,9 @@ private slots:
         const QPixmap empty = loadPicture(QStringLiteral(":/image/images/mtgEmpty.png"));
         QCOMPARE(empty.devicePixelRatio(), 2.0);
         QCOMPARE(empty.size(), QImage(QStringLiteral(":/image/images/mtgEmpty.png")).size() * 2);
-        QCOMPARE(empty.toImage().convertToFormat(QImage::Format_ARGB32),
-                 QImage(QStringLiteral(":/image/images/mtgEmpty@2x.png")).convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(
+            empty.toImage().convertToFormat(QImage::Format_ARGB32),
+            QImage(QStringLiteral(":/image/images/mtgEmpty@2x.png")).convertToFormat(QImage::Format_ARGB32));
         // A picture without a twin is still shown.
         QVERIFY(!loadPicture(QStringLiteral(":/image/images/ZQMeeting.ico")).isNull());
         QVERIFY(loadPicture(QStringLiteral(":/image/images/none.png")).isNull());

@@ -11,8 +11,8 @@
 
 // One meeting object as the meeting query delivers it. Times are local wall-clock times,
 // sent as seconds since the epoch in digit text, as the service does.
-inline QJsonObject meetingJson(const QDateTime& start, int minutes, const QString& code,
-                               const QString& id, const QString& subject, const QString& hostUserId,
+inline QJsonObject meetingJson(const QDateTime& start, int minutes, const QString& code, const QString& id,
+                               const QString& subject, const QString& hostUserId,
                                const QString& type = QStringLiteral("1"))
 {
     QJsonObject m;

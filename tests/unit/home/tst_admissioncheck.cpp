@@ -36,15 +36,24 @@ void AdmissionCheckTest::afterSummary_data()
     QTest::addColumn<QString>("meetingType");
     QTest::addColumn<Step>("step");
 
-    QTest::newRow("failed summary joins") << "error:会议不存在" << "活动系统" << Step::JoinNow;
-    QTest::newRow("timed-out summary joins") << "error:请求超时" << "" << Step::JoinNow;
-    QTest::newRow("activity system") << "" << "活动系统" << Step::CheckApproval;
-    QTest::newRow("scheduled meeting") << "" << "预约会议" << Step::CheckApproval;
-    QTest::newRow("quick meeting") << "" << "快速会议" << Step::JoinNow;
-    QTest::newRow("no type") << "" << "" << Step::JoinNow;
-    QTest::newRow("type not exact") << "" << "活动系统 " << Step::JoinNow;
-    QTest::newRow("prefix is case-sensitive") << "Error:x" << "活动系统" << Step::Nothing;
-    QTest::newRow("other text") << "whatever" << "活动系统" << Step::Nothing;
+    QTest::newRow("failed summary joins") << "error:会议不存在"
+                                          << "活动系统" << Step::JoinNow;
+    QTest::newRow("timed-out summary joins") << "error:请求超时"
+                                             << "" << Step::JoinNow;
+    QTest::newRow("activity system") << ""
+                                     << "活动系统" << Step::CheckApproval;
+    QTest::newRow("scheduled meeting") << ""
+                                       << "预约会议" << Step::CheckApproval;
+    QTest::newRow("quick meeting") << ""
+                                   << "快速会议" << Step::JoinNow;
+    QTest::newRow("no type") << ""
+                             << "" << Step::JoinNow;
+    QTest::newRow("type not exact") << ""
+                                    << "活动系统 " << Step::JoinNow;
+    QTest::newRow("prefix is case-sensitive") << "Error:x"
+                                              << "活动系统" << Step::Nothing;
+    QTest::newRow("other text") << "whatever"
+                                << "活动系统" << Step::Nothing;
 }
 
 void AdmissionCheckTest::afterSummary()
@@ -65,7 +74,8 @@ void AdmissionCheckTest::approval_data()
 
     const QString reg = QStringLiteral("http://sim/register/7"), sign = QStringLiteral("http://sim/sign/7");
     const QString failed = QStringLiteral("入会认证失败！");
-    QTest::newRow("admitted") << "" << Outcome::Join << "" << "";
+    QTest::newRow("admitted") << "" << Outcome::Join << ""
+                              << "";
     for (const char* code : {"001", "002", "005"})
         QTest::newRow(code) << code << Outcome::Registration << reg << "";
     for (const char* code : {"006", "007", "030"})

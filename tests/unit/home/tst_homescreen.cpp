@@ -30,12 +30,12 @@
 #include "mtgitem.h"
 #include "rowmenu.h"
 #include "sharemeeting.h"
-#include "toplevelwidgets.h"
 #include "snackbar.h"
 #include "testrecords.h"
 #include "tmmtgdeletehttp.h"
-#include "twobtndlg.h"
 #include "tmmtgqueryhttp.h"
+#include "toplevelwidgets.h"
+#include "twobtndlg.h"
 #include "waitingspinnerwidget.h"
 #include "wemeetmanager.h"
 
@@ -55,9 +55,8 @@ using Engine = MeetingEngineControl::Operation;
 
 ScriptedResponse summaryOf(const QString& type)
 {
-    return ScriptedResponse::success(QJsonObject{{"meetingId", "mid-1"},
-                                                 {"meetingType", type},
-                                                 {"joinUrl", "https://join.example/900100200"}});
+    return ScriptedResponse::success(QJsonObject{
+        {"meetingId", "mid-1"}, {"meetingType", type}, {"joinUrl", "https://join.example/900100200"}});
 }
 
 ScriptedResponse refusal(const QString& code)
@@ -77,7 +76,7 @@ QString rightButtonText(QWidget* dialog)
     return QString();
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -260,9 +259,9 @@ void HomeScreenTest::formAndFirstLoad()
     QCOMPARE(home->windowTitle(), QStringLiteral("澄屿云会议"));
     QVERIFY(home->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(home->windowModality(), Qt::ApplicationModal);
-    QCOMPARE(home->windowFlags() & ~Qt::WindowType_Mask,
-             Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                 | Qt::WindowMaximizeButtonHint);
+    QCOMPARE(home->windowFlags() & ~Qt::WindowType_Mask, Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                                                             Qt::WindowMinimizeButtonHint |
+                                                             Qt::WindowMaximizeButtonHint);
     QStringList labels;
     for (const char* role : {"btnMtgJoin", "btnMtgQuick", "btnMtgCreate", "btnMtgCast"}) {
         auto* b = home->findChild<QPushButton*>(role);
@@ -285,14 +284,15 @@ void HomeScreenTest::formAndFirstLoad()
 void HomeScreenTest::listLoad_data()
 {
     QTest::addColumn<ScriptedResponse>("answer");
-    QTest::addColumn<QString>("state");  // "list", "empty" or a toast text
+    QTest::addColumn<QString>("state"); // "list", "empty" or a toast text
 
     const QJsonArray two{meetingJson(localTime(2022, 1, 24, 9), 30, "900100200", "mid-1", "晨会", "u-host"),
                          meetingJson(localTime(2022, 1, 25, 9), 30, "900100201", "mid-2", "周会", "x")};
     QTest::newRow("meetings") << ScriptedResponse::success(two) << "list";
     QTest::newRow("no meetings") << ScriptedResponse::success(QJsonArray{}) << "empty";
     QTest::newRow("result null") << ScriptedResponse::success(QJsonValue::Null) << "empty";
-    QTest::newRow("service message") << ScriptedResponse::failure("E1", "服务繁忙，请稍后再试") << "服务繁忙，请稍后再试";
+    QTest::newRow("service message") << ScriptedResponse::failure("E1", "服务繁忙，请稍后再试")
+                                     << "服务繁忙，请稍后再试";
     QTest::newRow("server error") << ScriptedResponse::html(500) << "服务器暂时无法处理请求，请稍后重试";
 }
 
@@ -320,11 +320,21 @@ void HomeScreenTest::queryResultForms_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("told");
-    QTest::newRow("empty array") << "[]" << "empty" << "";
-    QTest::newRow("object") << R"({"total":0})" << "nothing" << "";
-    QTest::newRow("time-out text") << "error:请求超时" << "toast" << "请求超时";
-    QTest::newRow("network name") << "ConnectionRefusedError" << "toast" << "无法连接服务器，请检查网络后重试";
-    QTest::newRow("service message") << "登录已过期" << "toast" << "登录已过期";
+    QTest::newRow("empty array") << "[]"
+                                 << "empty"
+                                 << "";
+    QTest::newRow("object") << R"({"total":0})"
+                            << "nothing"
+                            << "";
+    QTest::newRow("time-out text") << "error:请求超时"
+                                   << "toast"
+                                   << "请求超时";
+    QTest::newRow("network name") << "ConnectionRefusedError"
+                                  << "toast"
+                                  << "无法连接服务器，请检查网络后重试";
+    QTest::newRow("service message") << "登录已过期"
+                                     << "toast"
+                                     << "登录已过期";
 }
 
 void HomeScreenTest::queryResultForms()
@@ -379,16 +389,19 @@ void HomeScreenTest::joinChain_data()
     QTest::addColumn<ScriptedResponse>("summary");
     QTest::addColumn<ScriptedResponse>("approval");
     QTest::addColumn<bool>("approvalAsked");
-    QTest::addColumn<QString>("outcome");  // "join", "page:<url>" or "notice:<text>"
+    QTest::addColumn<QString>("outcome"); // "join", "page:<url>" or "notice:<text>"
 
     const ScriptedResponse none = ScriptedResponse::html();
     const QString reg = "page:http://sim.example/register/1", sign = "page:http://sim.example/sign/1";
     const QString failed = "notice:入会认证失败！";
-    QTest::newRow("summary refused: join") << ScriptedResponse::failure("E", "会议不存在") << none << false << "join";
+    QTest::newRow("summary refused: join")
+        << ScriptedResponse::failure("E", "会议不存在") << none << false << "join";
     QTest::newRow("summary server error: join") << ScriptedResponse::html(500) << none << false << "join";
     QTest::newRow("quick meeting: join") << summaryOf("快速会议") << none << false << "join";
-    QTest::newRow("activity, admitted") << summaryOf("活动系统") << ScriptedResponse::success(true) << true << "join";
-    QTest::newRow("scheduled, admitted") << summaryOf("预约会议") << ScriptedResponse::success(true) << true << "join";
+    QTest::newRow("activity, admitted")
+        << summaryOf("活动系统") << ScriptedResponse::success(true) << true << "join";
+    QTest::newRow("scheduled, admitted")
+        << summaryOf("预约会议") << ScriptedResponse::success(true) << true << "join";
     QTest::newRow("001") << summaryOf("活动系统") << refusal("001") << true << reg;
     QTest::newRow("002") << summaryOf("活动系统") << refusal("002") << true << reg;
     QTest::newRow("005") << summaryOf("活动系统") << refusal("005") << true << reg;
@@ -400,7 +413,8 @@ void HomeScreenTest::joinChain_data()
     QTest::newRow("111") << summaryOf("预约会议") << refusal("111") << true << "notice:当前会议号已失效！";
     QTest::newRow("004") << summaryOf("活动系统") << refusal("004") << true << failed;
     QTest::newRow("999") << summaryOf("活动系统") << refusal("999") << true << failed;
-    QTest::newRow("approval server error") << summaryOf("活动系统") << ScriptedResponse::html(500) << true << failed;
+    QTest::newRow("approval server error")
+        << summaryOf("活动系统") << ScriptedResponse::html(500) << true << failed;
 }
 
 void HomeScreenTest::joinChain()
@@ -423,8 +437,9 @@ void HomeScreenTest::joinChain()
             clickModalButton(w, "defaultQPushButton");
         });
         if (outcome == "notice:入会认证失败！") {
-            const QString code = approval.status == 200 ? QJsonDocument::fromJson(approval.body)["errorCode"].toString()
-                                                        : QStringLiteral("error:InternalServerError");
+            const QString code = approval.status == 200
+                                     ? QJsonDocument::fromJson(approval.body)["errorCode"].toString()
+                                     : QStringLiteral("error:InternalServerError");
             QTest::ignoreMessage(QtDebugMsg, QStringLiteral("入会认证失败，error：%1").arg(code).toUtf8());
         }
     }
@@ -499,7 +514,8 @@ void HomeScreenTest::joinNeverReportedStopsOverlay()
 {
     // The quick meeting keeps its overlay through the join, unlike a listed meeting, whose
     // overlay ends with the summary.
-    server.setRoute("POST", kCreatePath, ScriptedResponse::success(QJsonObject{{"meetingCode", "987654321"}}));
+    server.setRoute("POST", kCreatePath,
+                    ScriptedResponse::success(QJsonObject{{"meetingCode", "987654321"}}));
     openHome();
     MeetingEngineControl::scriptNoAnswer(Engine::JoinMeeting);
     QTest::mouseClick(home->findChild<QPushButton*>("btnMtgQuick"), Qt::LeftButton);
@@ -524,7 +540,7 @@ void HomeScreenTest::approvalPassedJoinsWithoutSecondCheck()
     const int before = server.requestCount();
     // The approval screen reports the registration done.
     home->activityApproveOkSlot();
-    QVERIFY(home);  // queued: the join runs after this handler
+    QVERIFY(home); // queued: the join runs after this handler
     QTRY_VERIFY(home.isNull());
     QCOMPARE(MeetingEngineControl::lastJoinRecord().meetingCode, QStringLiteral("900100200"));
     QCOMPARE(server.requestCount(), before);
@@ -546,9 +562,12 @@ void HomeScreenTest::joinFromListUsesRememberedDevices_data()
 {
     QTest::addColumn<QString>("mic");
     QTest::addColumn<QString>("camera");
-    QTest::newRow("mic off, camera on") << "False" << "True";
-    QTest::newRow("both on") << "True" << "True";
-    QTest::newRow("both off") << "False" << "False";
+    QTest::newRow("mic off, camera on") << "False"
+                                        << "True";
+    QTest::newRow("both on") << "True"
+                             << "True";
+    QTest::newRow("both off") << "False"
+                              << "False";
 }
 
 void HomeScreenTest::joinFromListUsesRememberedDevices()
@@ -577,22 +596,27 @@ void HomeScreenTest::joinFromListUsesRememberedDevices()
 void HomeScreenTest::quickMeeting_data()
 {
     QTest::addColumn<ScriptedResponse>("answer");
-    QTest::addColumn<QString>("joinedCode");  // empty: nothing joined
+    QTest::addColumn<QString>("joinedCode"); // empty: nothing joined
     QTest::addColumn<QString>("toast");
 
-    QTest::newRow("new meeting") << ScriptedResponse::success(QJsonObject{{"meetingCode", "987654321"},
-                                                                          {"joinUrl", "https://join.example/q"}})
-                                 << "987654321" << "";
-    QTest::newRow("empty object") << ScriptedResponse::success(QJsonObject{}) << "" << "未获取到会议信息，无法入会";
+    QTest::newRow("new meeting") << ScriptedResponse::success(QJsonObject{
+                                        {"meetingCode", "987654321"}, {"joinUrl", "https://join.example/q"}})
+                                 << "987654321"
+                                 << "";
+    QTest::newRow("empty object") << ScriptedResponse::success(QJsonObject{}) << ""
+                                  << "未获取到会议信息，无法入会";
     QTest::newRow("not an object") << ScriptedResponse::success(QStringLiteral("[1,2]")) << ""
                                    << "未获取到会议信息，无法入会";
     QTest::newRow("no meeting code") << ScriptedResponse::success(QJsonObject{{"joinUrl", "https://x"}}) << ""
                                      << "未获取到会议信息，无法入会";
     QJsonParseError parse;
     QJsonDocument::fromJson("abc", &parse);
-    QTest::newRow("not JSON") << ScriptedResponse::success(QStringLiteral("abc")) << "" << parse.errorString();
-    QTest::newRow("refused") << ScriptedResponse::failure("E", "会议数量已达上限") << "" << "会议数量已达上限";
-    QTest::newRow("server error") << ScriptedResponse::html(500) << "" << "服务器暂时无法处理请求，请稍后重试";
+    QTest::newRow("not JSON") << ScriptedResponse::success(QStringLiteral("abc")) << ""
+                              << parse.errorString();
+    QTest::newRow("refused") << ScriptedResponse::failure("E", "会议数量已达上限") << ""
+                             << "会议数量已达上限";
+    QTest::newRow("server error") << ScriptedResponse::html(500) << ""
+                                  << "服务器暂时无法处理请求，请稍后重试";
 }
 
 void HomeScreenTest::quickMeeting()
@@ -631,8 +655,8 @@ void HomeScreenTest::closeMeeting_data()
     QTest::addColumn<QString>("toast");
     QTest::newRow("cancelled") << false << ScriptedResponse::success(true) << "";
     QTest::newRow("closed") << true << ScriptedResponse::success(true) << "";
-    QTest::newRow("refused, list still reloaded") << true << ScriptedResponse::failure("E", "无权关闭该会议")
-                                                  << "无权关闭该会议";
+    QTest::newRow("refused, list still reloaded")
+        << true << ScriptedResponse::failure("E", "无权关闭该会议") << "无权关闭该会议";
 }
 
 void HomeScreenTest::closeMeeting()
@@ -667,7 +691,7 @@ void HomeScreenTest::closeMeeting()
         QCOMPARE(server.requestCount(), 1);
         return;
     }
-    QVERIFY(server.waitForRequestCount(3));  // close, then the reload
+    QVERIFY(server.waitForRequestCount(3)); // close, then the reload
     const QList<RecordedRequest> all = server.requests();
     QCOMPARE(all.at(1).path, kDeletePath);
     QCOMPARE(all.at(1).queryValue("meetingCodes"), QStringLiteral("mid-1"));
@@ -701,8 +725,10 @@ void HomeScreenTest::lateAnswerAfterTimeOut_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("toast");
-    QTest::newRow("quick meeting") << "quick" << "请求超时";
-    QTest::newRow("invitation") << "invite" << "会议邀请信息取得失败";
+    QTest::newRow("quick meeting") << "quick"
+                                   << "请求超时";
+    QTest::newRow("invitation") << "invite"
+                                << "会议邀请信息取得失败";
 }
 
 // The user has been told the request failed; the good answer that comes afterwards must
@@ -740,7 +766,7 @@ void HomeScreenTest::lateAnswerAfterTimeOut()
 void HomeScreenTest::activityPage_data()
 {
     QTest::addColumn<ScriptedResponse>("answer");
-    QTest::addColumn<QString>("activityId");  // null: no page, a toast instead
+    QTest::addColumn<QString>("activityId"); // null: no page, a toast instead
     QTest::newRow("activity found") << ScriptedResponse::success(QJsonArray{QJsonObject{{"id", "act 7&x=1"}}})
                                     << "act 7&x=1";
     QTest::newRow("no activity") << ScriptedResponse::success(QJsonArray{}) << "";
@@ -780,7 +806,8 @@ void HomeScreenTest::activityPage()
     QCOMPARE(q.queryItemValue("businessType"), QStringLiteral("01"));
     QVERIFY(q.hasQueryItem("fileViewPath"));
     QCOMPARE(q.queryItemValue("enterpriseAccessToken", QUrl::FullyDecoded), QStringLiteral("ent-token"));
-    QCOMPARE(q.queryItemValue("enterpriseApiUrl", QUrl::FullyDecoded), QStringLiteral("http://ent.example/api"));
+    QCOMPARE(q.queryItemValue("enterpriseApiUrl", QUrl::FullyDecoded),
+             QStringLiteral("http://ent.example/api"));
     QCOMPARE(q.queryItemValue("access_token", QUrl::FullyDecoded), QStringLiteral("gw+token&x"));
     QCOMPARE(q.queryItemValue("tenant_info", QUrl::FullyDecoded), QStringLiteral("tenant-1"));
     QCOMPARE(q.queryItemValue("spm"), QStringLiteral("00.01.0035.0001"));
@@ -790,22 +817,25 @@ void HomeScreenTest::activityPage()
 
 void HomeScreenTest::linkCheck_data()
 {
-    QTest::addColumn<QStringList>("params");  // key=value pairs
-    QTest::addColumn<QString>("outcome");     // "join:<code>", "quick" or "notice"
+    QTest::addColumn<QStringList>("params"); // key=value pairs
+    QTest::addColumn<QString>("outcome");    // "join:<code>", "quick" or "notice"
 
-    QTest::newRow("same account, number") << QStringList{"companycode=C100", "username=alice", "meetingCode=555666777"}
-                                          << "join:555666777";
+    QTest::newRow("same account, number")
+        << QStringList{"companycode=C100", "username=alice", "meetingCode=555666777"} << "join:555666777";
     QTest::newRow("same account, no number") << QStringList{"companycode=C100", "username=alice"} << "quick";
-    QTest::newRow("other company") << QStringList{"companycode=C200", "username=alice", "meetingCode=1"} << "notice";
-    QTest::newRow("other user") << QStringList{"companycode=C100", "username=Alice", "meetingCode=1"} << "notice";
-    QTest::newRow("company without user") << QStringList{"companycode=C200", "meetingCode=555666777"}
-                                          << "join:555666777";
+    QTest::newRow("other company") << QStringList{"companycode=C200", "username=alice", "meetingCode=1"}
+                                   << "notice";
+    QTest::newRow("other user") << QStringList{"companycode=C100", "username=Alice", "meetingCode=1"}
+                                << "notice";
+    QTest::newRow("company without user")
+        << QStringList{"companycode=C200", "meetingCode=555666777"} << "join:555666777";
     QTest::newRow("other phone, same country")
-        << QStringList{"phone=13900000000", "mobileCountryCode=+86", "meetingCode=555666777"} << "join:555666777";
-    QTest::newRow("other phone, no country") << QStringList{"phone=13900000000", "meetingCode=555666777"}
-                                             << "join:555666777";
-    QTest::newRow("other phone and country") << QStringList{"phone=91234567", "mobileCountryCode=+852", "meetingCode=1"}
-                                             << "notice";
+        << QStringList{"phone=13900000000", "mobileCountryCode=+86", "meetingCode=555666777"}
+        << "join:555666777";
+    QTest::newRow("other phone, no country")
+        << QStringList{"phone=13900000000", "meetingCode=555666777"} << "join:555666777";
+    QTest::newRow("other phone and country")
+        << QStringList{"phone=91234567", "mobileCountryCode=+852", "meetingCode=1"} << "notice";
 }
 
 void HomeScreenTest::linkCheck()
@@ -862,7 +892,8 @@ void HomeScreenTest::linkOnFirstLoadAndAgain()
     QVERIFY(baseValues->appParameters.isEmpty());
 
     // A later link is looked at afresh.
-    baseValues->appParameters = {{"companycode", "C100"}, {"username", "alice"}, {"meetingCode", "321321321"}};
+    baseValues->appParameters = {
+        {"companycode", "C100"}, {"username", "alice"}, {"meetingCode", "321321321"}};
     emit WeMeetManager::instance()->linkJoinMeetingSignal();
     QTRY_COMPARE(requestsTo(server, kSummaryPath).size(), 1);
     QCOMPARE(requestsTo(server, kSummaryPath).first().queryValue("meetingCode"), QStringLiteral("321321321"));
@@ -877,8 +908,8 @@ void HomeScreenTest::burstOfLinksForAnotherAccountShowsOneNotice()
     int noticesSeen = 0;
     auto notice = answerNextModal([&](QWidget* w) {
         for (int i = 0; i < 40; ++i) {
-            baseValues->appParameters = {{"companycode", "C999"}, {"username", QStringLiteral("bob%1").arg(i)},
-                                         {"meetingCode", "1"}};
+            baseValues->appParameters = {
+                {"companycode", "C999"}, {"username", QStringLiteral("bob%1").arg(i)}, {"meetingCode", "1"}};
             emit WeMeetManager::instance()->linkJoinMeetingSignal();
             QCoreApplication::processEvents();
         }
@@ -906,10 +937,14 @@ void HomeScreenTest::signOut_data()
 {
     QTest::addColumn<QString>("autoLogin");
     QTest::addColumn<QString>("removedKey");
-    QTest::newRow("account") << "1" << "/LOGININFO/USERNAME";
-    QTest::newRow("phone") << "2" << "/LOGININFO2/TELEPHONE";
-    QTest::newRow("wechat") << "3" << "/LOGININFO3/OPENID";
-    QTest::newRow("none") << "" << "";
+    QTest::newRow("account") << "1"
+                             << "/LOGININFO/USERNAME";
+    QTest::newRow("phone") << "2"
+                           << "/LOGININFO2/TELEPHONE";
+    QTest::newRow("wechat") << "3"
+                            << "/LOGININFO3/OPENID";
+    QTest::newRow("none") << ""
+                          << "";
 }
 
 void HomeScreenTest::signOut()

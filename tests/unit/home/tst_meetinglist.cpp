@@ -30,7 +30,7 @@ QString labelText(QWidget* w, const QString& role, int index = 0)
     return index < labels.size() ? labels.at(index)->text() : QStringLiteral("<none>");
 }
 
-}  // namespace
+} // namespace
 
 class MeetingListTest : public QObject {
     Q_OBJECT
@@ -62,7 +62,10 @@ private slots:
 private:
     QList<dateItem*> headers() const { return container()->findChildren<dateItem*>(); }
     QList<mtgItem*> rows() const { return container()->findChildren<mtgItem*>(); }
-    QWidget* container() const { return home->findChild<QScrollArea*>(QStringLiteral("scMtgList"))->widget(); }
+    QWidget* container() const
+    {
+        return home->findChild<QScrollArea*>(QStringLiteral("scMtgList"))->widget();
+    }
 
     QPointer<HomeScreen> home;
 };
@@ -117,21 +120,26 @@ void MeetingListTest::rowMenu_data()
     QTest::addColumn<QString>("hostUserId");
     QTest::addColumn<QString>("isAct");
     QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<QStringList>("payloads");  // signal:payload per entry, in order
+    QTest::addColumn<QStringList>("payloads"); // signal:payload per entry, in order
 
     const QString change = QStringLiteral("修改会议"), invite = QStringLiteral("邀请信息"),
                   close = QStringLiteral("关闭会议");
-    QTest::newRow("plain, host") << "u-host" << "false" << QStringList{change, invite, close}
+    QTest::newRow("plain, host") << "u-host"
+                                 << "false" << QStringList{change, invite, close}
                                  << QStringList{"change:900100200", "invite:900100200", "close:mid-7"};
-    QTest::newRow("plain, host id in other case") << "U-HOST" << "false" << QStringList{change, invite, close}
-                                                  << QStringList{"change:900100200", "invite:900100200", "close:mid-7"};
-    QTest::newRow("plain, not host") << "someone" << "false" << QStringList{invite}
-                                     << QStringList{"invite:900100200"};
-    QTest::newRow("plain, no host") << "" << "false" << QStringList{invite} << QStringList{"invite:900100200"};
-    QTest::newRow("activity, host") << "u-host" << "true" << QStringList{change, invite}
+    QTest::newRow("plain, host id in other case")
+        << "U-HOST"
+        << "false" << QStringList{change, invite, close}
+        << QStringList{"change:900100200", "invite:900100200", "close:mid-7"};
+    QTest::newRow("plain, not host") << "someone"
+                                     << "false" << QStringList{invite} << QStringList{"invite:900100200"};
+    QTest::newRow("plain, no host") << ""
+                                    << "false" << QStringList{invite} << QStringList{"invite:900100200"};
+    QTest::newRow("activity, host") << "u-host"
+                                    << "true" << QStringList{change, invite}
                                     << QStringList{"actChange:mid-7", "invite:900100200"};
-    QTest::newRow("activity, not host") << "someone" << "true" << QStringList{invite}
-                                        << QStringList{"invite:900100200"};
+    QTest::newRow("activity, not host") << "someone"
+                                        << "true" << QStringList{invite} << QStringList{"invite:900100200"};
 }
 
 void MeetingListTest::rowMenu()
@@ -243,12 +251,11 @@ void MeetingListTest::grouping_data()
     QTest::addColumn<QList<QDateTime>>("starts");
     QTest::addColumn<QStringList>("headerDates");
 
-    QTest::newRow("service order kept") << QList<QDateTime>{localTime(2022, 1, 24, 9), localTime(2022, 1, 25, 9),
-                                                            localTime(2022, 1, 24, 15)}
-                                        << QStringList{"1月24日", "1月25日", "1月24日"};
-    QTest::newRow("same day, other year, adjacent") << QList<QDateTime>{localTime(2021, 3, 5, 9),
-                                                                        localTime(2023, 3, 5, 9)}
-                                                    << QStringList{"3月5日"};
+    QTest::newRow("service order kept")
+        << QList<QDateTime>{localTime(2022, 1, 24, 9), localTime(2022, 1, 25, 9), localTime(2022, 1, 24, 15)}
+        << QStringList{"1月24日", "1月25日", "1月24日"};
+    QTest::newRow("same day, other year, adjacent")
+        << QList<QDateTime>{localTime(2021, 3, 5, 9), localTime(2023, 3, 5, 9)} << QStringList{"3月5日"};
     QTest::newRow("one meeting") << QList<QDateTime>{localTime(2022, 12, 1, 8)} << QStringList{"12月1日"};
 }
 
@@ -272,7 +279,8 @@ void MeetingListTest::todayHeader()
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime todayNoon(now.date(), QTime(12, 0));
     QJsonArray meetings;
-    meetings << meetingJson(todayNoon, 30, "1", "a", "m", "x") << meetingJson(todayNoon.addDays(1), 30, "2", "b", "m", "x");
+    meetings << meetingJson(todayNoon, 30, "1", "a", "m", "x")
+             << meetingJson(todayNoon.addDays(1), 30, "2", "b", "m", "x");
     home->buildMeetingList(meetings);
     home->findChild<QScrollArea*>("scMtgList")->show();
     const QList<dateItem*> h = headers();
@@ -329,7 +337,8 @@ void MeetingListTest::badInput_data()
     QTest::newRow("absurd times") << QJsonArray{absurd1, absurd2, absurd3} << 3;
     QJsonArray many;
     for (int i = 0; i < 3000; ++i)
-        many << meetingJson(localTime(2022, 1, 1, 8).addSecs(i * 5000), 30, QString::number(i), "id", "m", "x");
+        many << meetingJson(localTime(2022, 1, 1, 8).addSecs(i * 5000), 30, QString::number(i), "id", "m",
+                            "x");
     QTest::newRow("thousands") << many << 3000;
 }
 
@@ -458,8 +467,8 @@ void MeetingListTest::rowButtonsNameTheirMeeting()
         }
     }
     names.sort();
-    QCOMPARE(names, (QStringList{"加入 周例会 09:00", "加入 周例会 14:00", "加入 评审 11:00", "更多操作 周例会 09:00",
-                                 "更多操作 周例会 14:00", "更多操作 评审 11:00"}));
+    QCOMPARE(names, (QStringList{"加入 周例会 09:00", "加入 周例会 14:00", "加入 评审 11:00",
+                                 "更多操作 周例会 09:00", "更多操作 周例会 14:00", "更多操作 评审 11:00"}));
 }
 
 QTEST_MAIN(MeetingListTest)

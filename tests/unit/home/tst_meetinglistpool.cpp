@@ -39,11 +39,26 @@ QDateTime startOf(int i)
 {
     return localTime(2022, 1, 1, 9).addDays(i / 2).addSecs((i % 2) * 3600);
 }
-QString codeOf(int i) { return QString::number(100000000 + i); }
-QString idOf(int i) { return QStringLiteral("id-%1").arg(i); }
-QString subjectOf(int i) { return QStringLiteral("例会 %1").arg(i); }
-bool hostOf(int i) { return i % 3 == 0; }
-bool activityOf(int i) { return i % 4 == 0; }
+QString codeOf(int i)
+{
+    return QString::number(100000000 + i);
+}
+QString idOf(int i)
+{
+    return QStringLiteral("id-%1").arg(i);
+}
+QString subjectOf(int i)
+{
+    return QStringLiteral("例会 %1").arg(i);
+}
+bool hostOf(int i)
+{
+    return i % 3 == 0;
+}
+bool activityOf(int i)
+{
+    return i % 4 == 0;
+}
 
 // The meeting whose row belongs at y, -1 when no row belongs there.
 int meetingAt(int y)
@@ -99,15 +114,17 @@ QStringList emittedByRow(mtgItem* row)
     QObject::connect(row, &mtgItem::mtgChangeSignal, &context, [&](QString v) { seen << "change:" + v; });
     QObject::connect(row, &mtgItem::mtgInviteSignal, &context, [&](QString v) { seen << "invite:" + v; });
     QObject::connect(row, &mtgItem::mtgCloseSignal, &context, [&](QString v) { seen << "close:" + v; });
-    QObject::connect(row, &mtgItem::mtgActChangeSignal, &context, [&](QString v) { seen << "actChange:" + v; });
+    QObject::connect(row, &mtgItem::mtgActChangeSignal, &context,
+                     [&](QString v) { seen << "actChange:" + v; });
     QObject::connect(row, &mtgItem::joinMeetingSignal, &context, [&](QString v) { seen << "join:" + v; });
     for (QAction* a : rowMenu(row)->actions())
         a->trigger();
-    QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("defaultSmallQPushButton")), Qt::LeftButton);
+    QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("defaultSmallQPushButton")),
+                      Qt::LeftButton);
     return seen;
 }
 
-}  // namespace
+} // namespace
 
 class MeetingListPoolTest : public QObject {
     Q_OBJECT
@@ -211,11 +228,12 @@ void MeetingListPoolTest::longListScrolledBothWays()
 {
     QJsonArray meetings;
     for (int i = 0; i < kMeetings; ++i)
-        meetings << meetingJson(startOf(i), 30, codeOf(i), idOf(i), subjectOf(i), hostOf(i) ? "U-HOST" : "other",
-                                activityOf(i) ? "3" : "1");
+        meetings << meetingJson(startOf(i), 30, codeOf(i), idOf(i), subjectOf(i),
+                                hostOf(i) ? "U-HOST" : "other", activityOf(i) ? "3" : "1");
     // The home screen's own first load brings them.
     server.setRoute("POST", "/tencent-meeting/meeting/queryMeeting", ScriptedResponse::success(meetings));
-    server.setRoute("POST", "/tencent-meeting/meeting/invitationMessage", ScriptedResponse::failure("E", "x"));
+    server.setRoute("POST", "/tencent-meeting/meeting/invitationMessage",
+                    ScriptedResponse::failure("E", "x"));
     home = new HomeScreen;
     home->show();
     auto* list = home->findChild<QScrollArea*>("scMtgList");
@@ -286,12 +304,20 @@ void MeetingListPoolTest::refilledRow_data()
     QTest::addColumn<QString>("isAct");
     QTest::addColumn<QStringList>("payloads");
 
-    QTest::newRow("activity host -> plain guest") << "u-host" << "true" << "other" << "false"
-                                                  << QStringList{"invite:222", "join:222"};
-    QTest::newRow("plain guest -> activity host") << "other" << "false" << "u-host" << "true"
-                                                  << QStringList{"actChange:mid-2", "invite:222", "join:222"};
-    QTest::newRow("plain host -> plain host") << "u-host" << "false" << "u-host" << "false"
-                                              << QStringList{"change:222", "invite:222", "close:mid-2", "join:222"};
+    QTest::newRow("activity host -> plain guest") << "u-host"
+                                                  << "true"
+                                                  << "other"
+                                                  << "false" << QStringList{"invite:222", "join:222"};
+    QTest::newRow("plain guest -> activity host")
+        << "other"
+        << "false"
+        << "u-host"
+        << "true" << QStringList{"actChange:mid-2", "invite:222", "join:222"};
+    QTest::newRow("plain host -> plain host")
+        << "u-host"
+        << "false"
+        << "u-host"
+        << "false" << QStringList{"change:222", "invite:222", "close:mid-2", "join:222"};
 }
 
 // A row filled a second time is indistinguishable from one filled once, and keeps its menu.
@@ -325,7 +351,8 @@ void MeetingListPoolTest::refilledRow()
     QCOMPARE(!tip->pixmap(Qt::ReturnByValue).isNull(), isAct == "true");
     QCOMPARE(tip->accessibleName(), isAct == "true" ? QStringLiteral("活动系统创建") : QString());
     // Its buttons now name the meeting they act on, not the one the row showed before.
-    QCOMPARE(row.findChild<QPushButton*>("defaultSmallQPushButton")->accessibleName(), QStringLiteral("加入 新会 10:00"));
+    QCOMPARE(row.findChild<QPushButton*>("defaultSmallQPushButton")->accessibleName(),
+             QStringLiteral("加入 新会 10:00"));
     QCOMPARE(row.findChild<QPushButton*>("noBorderSmallQPushButton")->accessibleName(),
              QStringLiteral("更多操作 新会 10:00"));
 
@@ -333,9 +360,9 @@ void MeetingListPoolTest::refilledRow()
     const QPoint at(300, 200);
     menu->popup(at);
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(menu->pos(), QPoint(at.x() + row.findChild<QPushButton*>("noBorderSmallQPushButton")->width()
-                                     - menu->width(),
-                                 at.y() + 13));
+    QCOMPARE(menu->pos(),
+             QPoint(at.x() + row.findChild<QPushButton*>("noBorderSmallQPushButton")->width() - menu->width(),
+                    at.y() + 13));
     menu->hide();
 }
 

@@ -49,7 +49,7 @@ QString lineStartingWith(const QString& text, const QString& start)
     return QString();
 }
 
-}  // namespace
+} // namespace
 
 class InviteTextTest : public QObject {
     Q_OBJECT
@@ -101,21 +101,23 @@ private slots:
         QTest::newRow("one day") << QJsonValue(double(localSecs(2022, 1, 24, 10)))
                                  << QJsonValue(double(localSecs(2022, 1, 24, 11)))
                                  << "会议时间：2022-01-24 10:00-11:00";
-        QTest::newRow("over midnight") << QJsonValue(double(localSecs(2022, 1, 24, 23)))
-                                       << QJsonValue(double(localSecs(2022, 1, 25, 1)))
-                                       << "会议时间：2022-01-24 23:00-2022-01-25 01:00";
-        QTest::newRow("ends at midnight") << QJsonValue(double(localSecs(2022, 12, 31, 23, 30)))
-                                          << QJsonValue(double(localSecs(2023, 1, 1, 0)))
-                                          << "会议时间：2022-12-31 23:30-2023-01-01 00:00";
+        QTest::newRow("over midnight")
+            << QJsonValue(double(localSecs(2022, 1, 24, 23))) << QJsonValue(double(localSecs(2022, 1, 25, 1)))
+            << "会议时间：2022-01-24 23:00-2022-01-25 01:00";
+        QTest::newRow("ends at midnight")
+            << QJsonValue(double(localSecs(2022, 12, 31, 23, 30)))
+            << QJsonValue(double(localSecs(2023, 1, 1, 0))) << "会议时间：2022-12-31 23:30-2023-01-01 00:00";
         // Not numbers: both count as 1970-01-01 00:00:00 UTC, shown in local time.
         const QDateTime epoch = QDateTime::fromSecsSinceEpoch(0);
-        const QString epochLine = QStringLiteral("会议时间：%1 %2-%2")
-                                      .arg(epoch.toString("yyyy-MM-dd"), epoch.toString("hh:mm"));
-        QTest::newRow("times as text") << QJsonValue(QString::number(localSecs(2022, 1, 24, 10)))
-                                       << QJsonValue(QString::number(localSecs(2022, 1, 24, 11))) << epochLine;
-        QTest::newRow("times missing") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QJsonValue::Undefined)
-                                       << epochLine;
-        QTest::newRow("time out of any clock's range") << QJsonValue(1.0e300) << QJsonValue(-1.0e300) << epochLine;
+        const QString epochLine =
+            QStringLiteral("会议时间：%1 %2-%2").arg(epoch.toString("yyyy-MM-dd"), epoch.toString("hh:mm"));
+        QTest::newRow("times as text")
+            << QJsonValue(QString::number(localSecs(2022, 1, 24, 10)))
+            << QJsonValue(QString::number(localSecs(2022, 1, 24, 11))) << epochLine;
+        QTest::newRow("times missing")
+            << QJsonValue(QJsonValue::Undefined) << QJsonValue(QJsonValue::Undefined) << epochLine;
+        QTest::newRow("time out of any clock's range")
+            << QJsonValue(1.0e300) << QJsonValue(-1.0e300) << epochLine;
     }
 
     void timeLine()
@@ -139,9 +141,12 @@ private slots:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("nickname");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("signed in: the host name") << true << "小王" << "张伟 邀请您加入澄屿会议";
-        QTest::newRow("guest: the typed nickname") << false << "小王" << "小王 邀请您加入澄屿会议";
-        QTest::newRow("guest without nickname") << false << "" << " 邀请您加入澄屿会议";
+        QTest::newRow("signed in: the host name") << true << "小王"
+                                                  << "张伟 邀请您加入澄屿会议";
+        QTest::newRow("guest: the typed nickname") << false << "小王"
+                                                   << "小王 邀请您加入澄屿会议";
+        QTest::newRow("guest without nickname") << false << ""
+                                                << " 邀请您加入澄屿会议";
     }
 
     void inviter()
@@ -149,14 +154,15 @@ private slots:
         QFETCH(bool, signedIn);
         QFETCH(QString, nickname);
         QFETCH(QString, firstLine);
-        const QString text = InviteText::fromShareDescription(compact(shareDescription()), signedIn, nickname);
+        const QString text =
+            InviteText::fromShareDescription(compact(shareDescription()), signedIn, nickname);
         QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), firstLine);
         QVERIFY(text.startsWith(firstLine + QStringLiteral("\n\n会议主题：董事会预备会\n")));
     }
 
     void passwordLines_data()
     {
-        QTest::addColumn<QJsonValue>("password");  // Undefined: no member
+        QTest::addColumn<QJsonValue>("password"); // Undefined: no member
         QTest::addColumn<bool>("shown");
         QTest::newRow("password") << QJsonValue("2468") << true;
         QTest::newRow("empty string") << QJsonValue("") << false;
@@ -176,14 +182,17 @@ private slots:
             sdk.insert("password", password);
             service.insert("password", password);
         }
-        const QString passwordLines = QStringLiteral("会议密码：2468\n（该会议开启了密码验证，需输入密码入会）\n\n");
-        const QString hint = QStringLiteral("（打开PC端澄屿云会议或澄屿APP云会议模块，输入会议号即可加入会议）\n\n");
+        const QString passwordLines =
+            QStringLiteral("会议密码：2468\n（该会议开启了密码验证，需输入密码入会）\n\n");
+        const QString hint =
+            QStringLiteral("（打开PC端澄屿云会议或澄屿APP云会议模块，输入会议号即可加入会议）\n\n");
         for (const QString& text : {InviteText::fromShareDescription(compact(sdk), true, QString()),
                                     InviteText::fromServiceAnswer(service)}) {
             QCOMPARE(text.contains(QStringLiteral("会议密码")), shown);
             QCOMPARE(text.contains(QStringLiteral("需输入密码入会")), shown);
             // The dial-in block follows the hint, or the password lines when there are some.
-            QVERIFY(text.contains(hint + (shown ? passwordLines : QString()) + QStringLiteral("手机一键拨号入会\n")));
+            QVERIFY(text.contains(hint + (shown ? passwordLines : QString()) +
+                                  QStringLiteral("手机一键拨号入会\n")));
         }
     }
 
@@ -196,17 +205,19 @@ private slots:
         sdk.insert("host_name", "%2");
         const QString text = InviteText::fromShareDescription(compact(sdk), true, QString());
         QVERIFY(text.startsWith(QStringLiteral("%2 邀请您加入澄屿会议\n\n会议主题：%1 周会\n")));
-        QVERIFY(text.contains(QStringLiteral("+8675536550000,,12%1%2# (中国大陆)\n+85230018898,,,2,12%1%2# (中国香港)")));
+        QVERIFY(text.contains(
+            QStringLiteral("+8675536550000,,12%1%2# (中国大陆)\n+85230018898,,,2,12%1%2# (中国香港)")));
         QCOMPARE(lineStartingWith(text, QStringLiteral("会议号：")), QStringLiteral("会议号：12%  1%2"));
     }
 
     void serviceMembersThatAreNotText()
     {
-        const QJsonObject answer{{"personName", 7},         {"meetingName", QJsonValue::Null},
-                                 {"meetingTime", true},     {"onlineAddress", QJsonArray{"x"}},
+        const QJsonObject answer{{"personName", 7},        {"meetingName", QJsonValue::Null},
+                                 {"meetingTime", true},    {"onlineAddress", QJsonArray{"x"}},
                                  {"rootNum", 123456789.0}, {"password", QJsonObject{{"a", "b"}}}};
         const QString text = InviteText::fromServiceAnswer(answer);
-        QVERIFY(text.startsWith(QStringLiteral(" 邀请您加入澄屿会议\n\n会议主题：\n会议时间：\n\n通过链接入会\n\n\n")));
+        QVERIFY(text.startsWith(
+            QStringLiteral(" 邀请您加入澄屿会议\n\n会议主题：\n会议时间：\n\n通过链接入会\n\n\n")));
         QCOMPARE(lineStartingWith(text, QStringLiteral("会议号：")), QStringLiteral("会议号："));
         QVERIFY(!text.contains(QStringLiteral("会议密码")));
         QVERIFY(text.contains(QStringLiteral("+8675536550000,,# (中国大陆)")));
@@ -223,14 +234,16 @@ private slots:
     void shareDescriptionThatIsNotJson()
     {
         QFETCH(QString, json);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^会议邀请信息解析失败：\\d+:.+")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^会议邀请信息解析失败：\\d+:.+")));
         QCOMPARE(InviteText::fromShareDescription(json, true, QStringLiteral("小王")), QString());
     }
 
     // JSON that is no object still gives the fixed form, with every value empty.
     void shareDescriptionThatIsNoObject()
     {
-        const QString text = InviteText::fromShareDescription(QStringLiteral("[1,2]"), false, QStringLiteral("小王"));
+        const QString text =
+            InviteText::fromShareDescription(QStringLiteral("[1,2]"), false, QStringLiteral("小王"));
         QVERIFY(text.startsWith(QStringLiteral("小王 邀请您加入澄屿会议\n\n会议主题：\n")));
         QVERIFY(text.endsWith(InviteText::dialInBlock(QString())));
     }

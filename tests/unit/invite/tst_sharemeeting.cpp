@@ -48,7 +48,7 @@ QString describe(const QJsonObject& o)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-}  // namespace
+} // namespace
 
 class ShareMeetingTest : public QObject {
     Q_OBJECT
@@ -80,8 +80,8 @@ private slots:
         QVERIFY(dlg->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(dlg->windowModality(), Qt::ApplicationModal);
         QCOMPARE(dlg->windowFlags() & ~Qt::WindowType_Mask,
-                 Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                     | Qt::WindowMaximizeButtonHint);
+                 Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                     Qt::WindowMaximizeButtonHint);
 
         auto* title = findFormWidget<QLabel*>(dlg, "lblTitle");
         QCOMPARE(title->objectName(), QStringLiteral("messageQLabel"));
@@ -109,8 +109,10 @@ private slots:
     // What the service or the SDK sends is text, never markup: it is shown and copied as it is.
     void textStaysPlainAndIsCopied()
     {
-        const QString text = InviteText::fromServiceAnswer(QJsonObject{
-            {"personName", "<b>张伟</b>"}, {"meetingName", "A &amp; B <img src=\"x.png\">"}, {"rootNum", "123456789"}});
+        const QString text =
+            InviteText::fromServiceAnswer(QJsonObject{{"personName", "<b>张伟</b>"},
+                                                      {"meetingName", "A &amp; B <img src=\"x.png\">"},
+                                                      {"rootNum", "123456789"}});
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         auto* dlg = new ShareMeeting(text, nullptr);
         dlg->show();
@@ -128,7 +130,7 @@ private slots:
         auto* edit = findFormWidget<QTextEdit*>(dlg, "txtEditShareInfo");
         QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QEvent enter(QEvent::Enter);
-        QVERIFY(QCoreApplication::sendEvent(edit, &enter));  // consumed
+        QVERIFY(QCoreApplication::sendEvent(edit, &enter)); // consumed
         QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         QTRY_VERIFY(edit->verticalScrollBar()->isVisible());
         QEvent leave(QEvent::Leave);
@@ -285,10 +287,13 @@ private slots:
     void homeScreenInvitationFails_data()
     {
         QTest::addColumn<QString>("result");
-        QTest::addColumn<QString>("logLine");  // a pattern
-        QTest::newRow("service message") << "error:会议不存在" << "^会议邀请信息取得失败：会议不存在$";
-        QTest::newRow("time-out") << "error:请求超时" << "^会议邀请信息取得失败：请求超时$";
-        QTest::newRow("unreadable answer") << "info:{\"personName\":" << "^会议邀请信息取得失败：\\d+:.+";
+        QTest::addColumn<QString>("logLine"); // a pattern
+        QTest::newRow("service message") << "error:会议不存在"
+                                         << "^会议邀请信息取得失败：会议不存在$";
+        QTest::newRow("time-out") << "error:请求超时"
+                                  << "^会议邀请信息取得失败：请求超时$";
+        QTest::newRow("unreadable answer") << "info:{\"personName\":"
+                                           << "^会议邀请信息取得失败：\\d+:.+";
     }
 
     void homeScreenInvitationFails()

@@ -31,7 +31,6 @@ namespace {
 
 const QByteArray kRenamePath = "/tencent-meeting/user/modifyUserName";
 
-
 QStringList parentlessToasts()
 {
     QStringList texts;
@@ -42,7 +41,7 @@ QStringList parentlessToasts()
     return texts;
 }
 
-}  // namespace
+} // namespace
 
 class UserPopTest : public QObject {
     Q_OBJECT
@@ -88,7 +87,8 @@ private slots:
         baseValues->phone = QStringLiteral("13800000001");
         baseValues->isLogin = true;
         server.reset();
-        server.setRoute("POST", "/tencent-meeting/meeting/queryMeeting", ScriptedResponse::success(QJsonArray{}));
+        server.setRoute("POST", "/tencent-meeting/meeting/queryMeeting",
+                        ScriptedResponse::success(QJsonArray{}));
     }
 
     void cleanup() { closeAndDeleteTopLevelWidgets(); }
@@ -126,7 +126,8 @@ private slots:
         QTest::addColumn<bool>("elided");
         QTest::newRow("short") << "张伟" << false;
         QTest::newRow("long") << QStringLiteral("超长的名字").repeated(12) << true;
-        QTest::newRow("long latin") << QStringLiteral("Maximilian_Alexander_von_Habsburg_Lothringen_II") << true;
+        QTest::newRow("long latin") << QStringLiteral("Maximilian_Alexander_von_Habsburg_Lothringen_II")
+                                    << true;
     }
 
     void nameElision()
@@ -172,7 +173,8 @@ private slots:
         userPop* pop = soleVisibleTopLevel<userPop>();
         QVERIFY(pop);
         const QPoint g = home->mapToGlobal(set->pos());
-        QCOMPARE(pop->geometry(), QRect(g.x() + set->width() + 175 - 215, g.y() + set->height() + 15, 215, 250));
+        QCOMPARE(pop->geometry(),
+                 QRect(g.x() + set->width() + 175 - 215, g.y() + set->height() + 15, 215, 250));
 
         QPointer<userPop> card = pop;
         QSignalSpy logout(pop, &userPop::appLogoutSignal);
@@ -219,15 +221,24 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("letters, digit, underscore") << "Alice_2" << "Alice_2";
-        QTest::newRow("ideographs") << "王小明" << "王小明";
-        QTest::newRow("ideograph and underscore") << "王_2" << "王_2";
-        QTest::newRow("a space is refused") << "王 小明" << "王小明";
-        QTest::newRow("a hyphen is refused") << "Alice-2" << "Alice2";
-        QTest::newRow("a dot is refused") << "A.B" << "AB";
-        QTest::newRow("other scripts are refused") << "Ольга_1" << "_1";
-        QTest::newRow("fifteen characters") << "abcdefghijklmno" << "abcdefghijklmno";
-        QTest::newRow("the sixteenth is refused") << "abcdefghijklmnop" << "abcdefghijklmno";
+        QTest::newRow("letters, digit, underscore") << "Alice_2"
+                                                    << "Alice_2";
+        QTest::newRow("ideographs") << "王小明"
+                                    << "王小明";
+        QTest::newRow("ideograph and underscore") << "王_2"
+                                                  << "王_2";
+        QTest::newRow("a space is refused") << "王 小明"
+                                            << "王小明";
+        QTest::newRow("a hyphen is refused") << "Alice-2"
+                                             << "Alice2";
+        QTest::newRow("a dot is refused") << "A.B"
+                                          << "AB";
+        QTest::newRow("other scripts are refused") << "Ольга_1"
+                                                   << "_1";
+        QTest::newRow("fifteen characters") << "abcdefghijklmno"
+                                            << "abcdefghijklmno";
+        QTest::newRow("the sixteenth is refused") << "abcdefghijklmnop"
+                                                  << "abcdefghijklmno";
         QTest::newRow("sixteen ideographs") << QStringLiteral("一二三四五六七八九十百千万亿兆京")
                                             << QStringLiteral("一二三四五六七八九十百千万亿兆");
     }
@@ -267,7 +278,7 @@ private slots:
         QSignalSpy changed(dlg.data(), &userRenameDlg::nickChangedSignal);
         QTest::mouseClick(formWidget<QPushButton*>(dlg, "btnConfirm"), Qt::LeftButton);
         QVERIFY(dlg->findChild<WaitingSpinnerWidget*>()->isSpinning());
-        QCOMPARE(baseValues->tmPersonName, QStringLiteral("张伟"));  // not before the answer
+        QCOMPARE(baseValues->tmPersonName, QStringLiteral("张伟")); // not before the answer
         QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(baseValues->tmPersonName, QStringLiteral("王小明"));
         QTRY_VERIFY(dlg.isNull());
@@ -291,7 +302,8 @@ private slots:
     {
         QTest::addColumn<ScriptedResponse>("answer");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("service message") << ScriptedResponse::failure("400", "名称已被占用") << "名称已被占用";
+        QTest::newRow("service message")
+            << ScriptedResponse::failure("400", "名称已被占用") << "名称已被占用";
         QTest::newRow("server error") << ScriptedResponse::html(500) << "InternalServerError";
         QTest::newRow("time-out") << ScriptedResponse::silent() << "error:请求超时";
     }

@@ -89,7 +89,8 @@ bool bringUpSignedInSdk()
     if (!wm->isInitialized()) {
         QSignalSpy ready(wm, &WeMeetManager::OnSDKInitializeFinishSignal);
         wm->initialize(QStringLiteral("sdk-id-0"), QStringLiteral("sdk-token-0"),
-                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), baseValues->versionName);
+                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                       baseValues->versionName);
         if (!ready.wait(5000))
             return false;
     }

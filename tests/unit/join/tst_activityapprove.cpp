@@ -37,15 +37,9 @@ class TestActivityApprove : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(server.start());
-    }
+    void initTestCase() { QVERIFY(server.start()); }
 
-    void init()
-    {
-        resetEnvironment(server);
-    }
+    void init() { resetEnvironment(server); }
 
     void showsThePageAsCode()
     {
@@ -104,11 +98,13 @@ private slots:
         routeApproval(server, QStringLiteral("006"));
         auto* join = formWidget<QPushButton*>(screen, "pBtnJoinMeeting");
         join->click();
-        QTRY_COMPARE(toastTexts(screen), QStringList{QStringLiteral("报名已完成，请扫码签署承诺函后加入会议")});
+        QTRY_COMPARE(toastTexts(screen),
+                     QStringList{QStringLiteral("报名已完成，请扫码签署承诺函后加入会议")});
         QVERIFY(screen->isVisible());
         QCOMPARE(screen->pageUrl(), commitmentPage());
         auto* code = formWidget<QLabel*>(screen, "lblQRCode");
-        QCOMPARE(code->pixmap(Qt::ReturnByValue).toImage(), qrCodeImageScaled(commitmentPage(), code->size()));
+        QCOMPARE(code->pixmap(Qt::ReturnByValue).toImage(),
+                 qrCodeImageScaled(commitmentPage(), code->size()));
         // Once signed, the same press joins.
         routeApproval(server, QString());
         join->click();

@@ -75,8 +75,8 @@ QStringList sdkSteps()
     QStringList out;
     const QStringList all = Engine::calls();
     for (const QString& c : all) {
-        if (c == QLatin1String("Initialize") || c == QLatin1String("Login") || c == QLatin1String("JoinMeeting")
-            || c == QLatin1String("Logout"))
+        if (c == QLatin1String("Initialize") || c == QLatin1String("Login") ||
+            c == QLatin1String("JoinMeeting") || c == QLatin1String("Logout"))
             out << c;
     }
     return out;
@@ -129,10 +129,7 @@ class TestJoinMeeting : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(server.start());
-    }
+    void initTestCase() { QVERIFY(server.start()); }
 
     void init()
     {
@@ -147,14 +144,22 @@ private slots:
         QTest::addColumn<bool>("typed");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter typed") << true << "12a" << "12";
-        QTest::newRow("letters only") << true << "abc" << "";
-        QTest::newRow("hyphens pasted") << false << "800-100-100" << "800  100  100";
-        QTest::newRow("single spaces pasted") << false << "800 100 100" << "800  100  100";
-        QTest::newRow("invitation line pasted") << false << QStringLiteral("会议号：800 100 100") << "800  100  100";
-        QTest::newRow("a 13th digit typed") << true << "1234567890123" << "1234  5678  9012";
-        QTest::newRow("13 digits pasted") << false << "1234567890123" << "";
-        QTest::newRow("grouping as typed") << true << "8001" << "800  1";
+        QTest::newRow("letter typed") << true << "12a"
+                                      << "12";
+        QTest::newRow("letters only") << true << "abc"
+                                      << "";
+        QTest::newRow("hyphens pasted") << false << "800-100-100"
+                                        << "800  100  100";
+        QTest::newRow("single spaces pasted") << false << "800 100 100"
+                                              << "800  100  100";
+        QTest::newRow("invitation line pasted")
+            << false << QStringLiteral("会议号：800 100 100") << "800  100  100";
+        QTest::newRow("a 13th digit typed") << true << "1234567890123"
+                                            << "1234  5678  9012";
+        QTest::newRow("13 digits pasted") << false << "1234567890123"
+                                          << "";
+        QTest::newRow("grouping as typed") << true << "8001"
+                                           << "800  1";
     }
 
     void editRule()
@@ -176,12 +181,12 @@ private slots:
         QPointer<JoinMeeting> d = open();
         QTest::keyClicks(numberEdit(d), QStringLiteral("80010010"));
         QCOMPARE(combo(d)->currentText(), QStringLiteral("800  100  10"));
-        numberEdit(d)->setCursorPosition(3);  // after "800"
+        numberEdit(d)->setCursorPosition(3); // after "800"
         QTest::keyClicks(numberEdit(d), QStringLiteral("9"));
         QCOMPARE(combo(d)->currentText(), QStringLiteral("800  910  010"));
         QTest::keyClicks(numberEdit(d), QStringLiteral("x7"));
         QCOMPARE(combo(d)->currentText(), QStringLiteral("800  971  0010"));
-        QCOMPARE(numberEdit(d)->cursorPosition(), 7);  // after the 7
+        QCOMPARE(numberEdit(d)->cursorPosition(), 7); // after the 7
     }
 
     void constructorNumberAndNickname()
@@ -207,12 +212,14 @@ private slots:
     void captionsTiedToTheirFields()
     {
         QPointer<JoinMeeting> d = open(QStringLiteral("800100100"), QStringLiteral("访客甲"));
-        const QPair<const char*, QWidget*> captions[] = {{"lblMeetingNo", combo(d)}, {"lblNickname", nicknameEdit(d)}};
+        const QPair<const char*, QWidget*> captions[] = {{"lblMeetingNo", combo(d)},
+                                                         {"lblNickname", nicknameEdit(d)}};
         for (const auto& [label, field] : captions) {
             auto* caption = formWidget<QLabel*>(d, label);
             QCOMPARE(caption->buddy(), field);
             bool labelled = false;
-            for (const auto& relation : QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label))
+            for (const auto& relation :
+                 QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label))
                 labelled = labelled || relation.first->object() == caption;
             QVERIFY2(labelled, label);
         }
@@ -225,16 +232,16 @@ private slots:
     void historyRowsNewestFirst()
     {
         const QDateTime now = QDateTime::currentDateTime();
-        writeUserDat({{"/USERINFO/HISMEETLST",
-                       historyText({entry("800100200", "公开说明会", now.addDays(-3)),
-                                    entry("800100100", QString(40, QChar(0x4F1A)), now),
-                                    entry("800100300", "董事会预备会", now.addDays(-1))})}});
+        writeUserDat(
+            {{"/USERINFO/HISMEETLST", historyText({entry("800100200", "公开说明会", now.addDays(-3)),
+                                                   entry("800100100", QString(40, QChar(0x4F1A)), now),
+                                                   entry("800100300", "董事会预备会", now.addDays(-1))})}});
         QPointer<JoinMeeting> d = open();
         QStringList codes;
         for (const QJsonObject& e : d->historyList())
             codes << e.value("code").toString();
         QCOMPARE(codes, (QStringList{"800100100", "800100300", "800100200"}));
-        QCOMPARE(combo(d)->count(), 4);  // three entries and the clear row
+        QCOMPARE(combo(d)->count(), 4); // three entries and the clear row
         QCOMPARE(combo(d)->itemText(1), QStringLiteral("800  100  300"));
         QCOMPARE(combo(d)->itemText(3), QString());
         auto* view = qobject_cast<QListWidget*>(combo(d)->view());
@@ -242,7 +249,7 @@ private slots:
         const auto labels = view->itemWidget(view->item(0))->findChildren<QLabel*>();
         QCOMPARE(labels.size(), 2);
         QCOMPARE(labels.at(0)->toolTip(), QString(40, QChar(0x4F1A)));
-        QVERIFY(labels.at(0)->text().endsWith(QChar(0x2026)));  // elided
+        QVERIFY(labels.at(0)->text().endsWith(QChar(0x2026))); // elided
         QCOMPARE(labels.at(1)->text(), QStringLiteral("800  100  100"));
         // Choosing a row puts its grouped code into the field; the join sends the digits.
         combo(d)->setCurrentIndex(2);
@@ -297,9 +304,9 @@ private slots:
         QFETCH(QString, shown);
         // Noon, so that "days ago" is a whole calendar day whatever the time of the run.
         const QDateTime when(QDate::currentDate().addDays(-daysAgo), QTime(12, 0));
-        writeUserDat({{"/USERINFO/HISMEETLST",
-                       historyText({entry("800100100", "项目周例会", when),
-                                    entry("800100200", "公开说明会", when.addDays(-2))})}});
+        writeUserDat(
+            {{"/USERINFO/HISMEETLST", historyText({entry("800100100", "项目周例会", when),
+                                                   entry("800100200", "公开说明会", when.addDays(-2))})}});
         QPointer<JoinMeeting> d = open();
         QCOMPARE(combo(d)->currentText(), shown);
         QCOMPARE(d->meetingNumber(), QString(shown).remove(' '));
@@ -336,7 +343,8 @@ private slots:
                        historyText({entry("800100100", "项目周例会", QDateTime::currentDateTime())})}});
         QPointer<JoinMeeting> d = open();
         auto* view = qobject_cast<QListWidget*>(combo(d)->view());
-        auto* link = view->itemWidget(view->item(1))->findChild<QLabel*>(QStringLiteral("leftSpaceBlueQLabel"));
+        auto* link =
+            view->itemWidget(view->item(1))->findChild<QLabel*>(QStringLiteral("leftSpaceBlueQLabel"));
         QVERIFY(link);
         QVERIFY(link->text().contains(QStringLiteral("清空记录")));
         emit link->linkActivated(QStringLiteral("somethingElse"));
@@ -413,10 +421,14 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("nickname");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("no number") << "" << "访客" << QStringLiteral("请输入会议号");
-        QTest::newRow("eight digits") << "80010010" << "访客" << QStringLiteral("当前会议号无效");
-        QTest::newRow("ten digits") << "8001001001" << "访客" << QStringLiteral("当前会议号无效");
-        QTest::newRow("no nickname") << "800100100" << "" << QStringLiteral("请输入您的昵称");
+        QTest::newRow("no number") << ""
+                                   << "访客" << QStringLiteral("请输入会议号");
+        QTest::newRow("eight digits") << "80010010"
+                                      << "访客" << QStringLiteral("当前会议号无效");
+        QTest::newRow("ten digits") << "8001001001"
+                                    << "访客" << QStringLiteral("当前会议号无效");
+        QTest::newRow("no nickname") << "800100100"
+                                     << "" << QStringLiteral("请输入您的昵称");
     }
 
     void joinChecks()
@@ -522,7 +534,7 @@ private slots:
         QVERIFY(timer->isActive());
         QVERIFY(d->busyOverlay()->isSpinning());
         QCOMPARE(d->busyOverlay()->tips(), QStringLiteral("正在入会..."));
-        d->stopWaitingSlot();  // what the timer's tick runs
+        d->stopWaitingSlot(); // what the timer's tick runs
         QVERIFY(!d->busyOverlay()->isSpinning());
         QVERIFY(d->isEnabled());
         QVERIFY(timer->isActive());
@@ -544,7 +556,7 @@ private slots:
         QCOMPARE(answer->message, QStringLiteral("会议已结束"));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(accepted.count(), 1);
-        QTRY_COMPARE(Engine::callCount("Logout"), 1);  // a guest is signed out again
+        QTRY_COMPARE(Engine::callCount("Logout"), 1); // a guest is signed out again
         QVERIFY(storedHistory().isEmpty());
     }
 
@@ -554,12 +566,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
         QTest::newRow("a sentence") << QStringLiteral("会议已结束") << QStringLiteral("会议已结束");
-        QTest::newRow("an error marker") << QStringLiteral("error:会议不存在") << QStringLiteral("会议不存在");
+        QTest::newRow("an error marker")
+            << QStringLiteral("error:会议不存在") << QStringLiteral("会议不存在");
         QTest::newRow("a network error name")
             << QStringLiteral("UnknownServerError") << QStringLiteral("服务器暂时无法处理请求，请稍后重试");
         QTest::newRow("the time-out") << QStringLiteral("error:请求超时") << QStringLiteral("请求超时");
         QTest::newRow("no words at all") << QString() << QStringLiteral("入会失败，请稍后重试");
-        QTest::newRow("an identifier") << QStringLiteral("SDK_ERR_WRONG_STATE") << QStringLiteral("入会失败，请稍后重试");
+        QTest::newRow("an identifier")
+            << QStringLiteral("SDK_ERR_WRONG_STATE") << QStringLiteral("入会失败，请稍后重试");
     }
 
     void refusedJoinKeepsSignedInUser()
@@ -663,12 +677,14 @@ private slots:
         QTest::addColumn<bool>("summaryFails");
         QTest::addColumn<QString>("approval");
         QTest::addColumn<bool>("asksApproval");
-        QTest::addColumn<QString>("page");  // empty: joined at once
+        QTest::addColumn<QString>("page"); // empty: joined at once
         QTest::newRow("quick meeting joins") << "快速会议" << false << "" << false << QString();
         QTest::newRow("summary fails, joins anyway") << "活动系统" << true << "" << false << QString();
         QTest::newRow("activity admitted") << "活动系统" << false << "" << true << QString();
-        QTest::newRow("activity, registration 005") << "活动系统" << false << "005" << true << registrationPage();
-        QTest::newRow("scheduled, commitment 030") << "预约会议" << false << "030" << true << commitmentPage();
+        QTest::newRow("activity, registration 005")
+            << "活动系统" << false << "005" << true << registrationPage();
+        QTest::newRow("scheduled, commitment 030")
+            << "预约会议" << false << "030" << true << commitmentPage();
     }
 
     void signedInAdmission()
@@ -680,7 +696,8 @@ private slots:
         QFETCH(QString, page);
         signIn();
         if (summaryFails)
-            server.setRoute("GET", kSummaryPath, ScriptedResponse::failure("2001", QStringLiteral("会议不存在")));
+            server.setRoute("GET", kSummaryPath,
+                            ScriptedResponse::failure("2001", QStringLiteral("会议不存在")));
         else
             routeSummary(server, meetingType);
         routeApproval(server, approval);
@@ -706,7 +723,8 @@ private slots:
             QCOMPARE(Engine::callCount("Login"), 1);
             QCOMPARE(requestsTo(server, kSummaryPath).size(), 2);
         }
-        QCOMPARE(requestsTo(server, kSummaryPath).value(0).queryValue("meetingCode"), QStringLiteral("800200100"));
+        QCOMPARE(requestsTo(server, kSummaryPath).value(0).queryValue("meetingCode"),
+                 QStringLiteral("800200100"));
         const QList<RecordedRequest> checks = requestsTo(server, kApprovePath);
         QCOMPARE(!checks.isEmpty(), asksApproval);
         if (asksApproval) {
@@ -722,7 +740,8 @@ private slots:
     {
         QTest::addColumn<QString>("approval");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("not on the list") << "010" << QStringLiteral("当前手机号/账号未在参会名单，无法加入会议！");
+        QTest::newRow("not on the list")
+            << "010" << QStringLiteral("当前手机号/账号未在参会名单，无法加入会议！");
         QTest::newRow("expired") << "111" << QStringLiteral("当前会议号已失效！");
         QTest::newRow("unknown code") << "999" << QStringLiteral("入会认证失败！");
     }
@@ -796,7 +815,8 @@ private slots:
         QCOMPARE(token.value("telephone").toString(), QStringLiteral("91234567"));
         QCOMPARE(token.value("mobileCountryCode").toString(), QStringLiteral("+852"));
         PhoneNumberVerify* verify = visibleTopLevel<PhoneNumberVerify>();
-        QCOMPARE(verify->findChild<QLineEdit*>(QStringLiteral("noBorderQLineEdit"))->text(), QStringLiteral("852"));
+        QCOMPARE(verify->findChild<QLineEdit*>(QStringLiteral("noBorderQLineEdit"))->text(),
+                 QStringLiteral("852"));
         QCOMPARE(verify->findChild<QLineEdit*>(QStringLiteral("underlinePaddingQLineEdit"))->text(),
                  QStringLiteral("91234567"));
     }

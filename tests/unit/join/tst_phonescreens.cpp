@@ -84,10 +84,11 @@ class TestPhoneScreens : public QObject {
     HttpTestServer server;
     int m_homeOpened = 0;
 
-    QPointer<PhoneNumberVerify> openVerify(const QString& telephone = QString(), const QString& country = QString())
+    QPointer<PhoneNumberVerify> openVerify(const QString& telephone = QString(),
+                                           const QString& country = QString())
     {
-        auto* screen = new PhoneNumberVerify(QStringLiteral("800200100"), QStringLiteral("访客张三"), telephone,
-                                             country, nullptr);
+        auto* screen = new PhoneNumberVerify(QStringLiteral("800200100"), QStringLiteral("访客张三"),
+                                             telephone, country, nullptr);
         screen->show();
         return screen;
     }
@@ -109,10 +110,7 @@ class TestPhoneScreens : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(server.start());
-    }
+    void initTestCase() { QVERIFY(server.start()); }
 
     void init()
     {
@@ -128,10 +126,18 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("all three") << "86" << "13800000001" << "123456" << true;
-        QTest::newRow("no area code") << "" << "13800000001" << "123456" << false;
-        QTest::newRow("no number") << "852" << "" << "123456" << false;
-        QTest::newRow("no code") << "86" << "13800000001" << "" << false;
+        QTest::newRow("all three") << "86"
+                                   << "13800000001"
+                                   << "123456" << true;
+        QTest::newRow("no area code") << ""
+                                      << "13800000001"
+                                      << "123456" << false;
+        QTest::newRow("no number") << "852"
+                                   << ""
+                                   << "123456" << false;
+        QTest::newRow("no code") << "86"
+                                 << "13800000001"
+                                 << "" << false;
     }
 
     void confirmRule()
@@ -180,7 +186,8 @@ private slots:
 
     void refusedCodeFreesButtonAtNextTick()
     {
-        server.setRoute("GET", kCodePath, ScriptedResponse::failure("400", QStringLiteral("手机号格式不正确")));
+        server.setRoute("GET", kCodePath,
+                        ScriptedResponse::failure("400", QStringLiteral("手机号格式不正确")));
         QPointer<PhoneNumberPatch> screen = openPatch(0);
         numberField(screen)->setText(QStringLiteral("138"));
         auto* button = formWidget<QPushButton*>(screen, "pBtnVerifyCode");
@@ -197,8 +204,10 @@ private slots:
         QTest::addColumn<QString>("area");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("no area code") << "" << "13800000001" << QStringLiteral("区号不能为空");
-        QTest::newRow("no number") << "86" << "" << QStringLiteral("手机号不能为空");
+        QTest::newRow("no area code") << ""
+                                      << "13800000001" << QStringLiteral("区号不能为空");
+        QTest::newRow("no number") << "86"
+                                   << "" << QStringLiteral("手机号不能为空");
     }
 
     void codeNeedsAreaAndNumber()
@@ -220,9 +229,15 @@ private slots:
         QTest::addColumn<QString>("telephone");
         QTest::addColumn<QString>("country");
         QTest::addColumn<QString>("area");
-        QTest::newRow("link with +852") << "91234567" << "+852" << "852";
-        QTest::newRow("without plus") << "13800000001" << "86" << "86";
-        QTest::newRow("nothing") << "" << "" << "86";
+        QTest::newRow("link with +852") << "91234567"
+                                        << "+852"
+                                        << "852";
+        QTest::newRow("without plus") << "13800000001"
+                                      << "86"
+                                      << "86";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "86";
     }
 
     void verifyPrefill()
@@ -290,7 +305,8 @@ private slots:
     {
         QTest::addColumn<QString>("approval");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("not on the list") << "010" << QStringLiteral("当前手机号/账号未在参会名单，无法加入会议！");
+        QTest::newRow("not on the list")
+            << "010" << QStringLiteral("当前手机号/账号未在参会名单，无法加入会议！");
         QTest::newRow("expired") << "111" << QStringLiteral("当前会议号已失效！");
         QTest::newRow("unknown code") << "999" << QStringLiteral("入会认证失败！");
     }
@@ -388,10 +404,7 @@ private slots:
         QCOMPARE(body.value("verifyCode").toString(), QStringLiteral("246810"));
     }
 
-    void patchTokenOutcomes_data()
-    {
-        addTokenOutcomeRows();
-    }
+    void patchTokenOutcomes_data() { addTokenOutcomeRows(); }
 
     void patchTokenOutcomes()
     {
@@ -468,8 +481,8 @@ private slots:
         baseValues->idmUrl = server.baseUrl() + QStringLiteral("capital-idm/");
         QRCodeLogin::setPollInterval(20);
         server.setRoute("POST", "/capital-idm/api/user/getWeixinLoginUrl",
-                        ScriptedResponse::success(QJsonObject{{"weixinLoginUrl", "http://127.0.0.1/qr/u1"},
-                                                              {"uuid", "u1"}}));
+                        ScriptedResponse::success(
+                            QJsonObject{{"weixinLoginUrl", "http://127.0.0.1/qr/u1"}, {"uuid", "u1"}}));
         server.setRoute("POST", "/capital-idm/api/user/getBindingStatus",
                         ScriptedResponse::success(QJsonObject{{"bindingStatus", "3"}}));
         server.setRoute("POST", "/capital-idm/api/user/simulateLoginByUUID",
@@ -496,8 +509,10 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<bool>("readingOrderPass");
         QTest::addColumn<QStringList>("expected");
-        const QStringList form{"pBtnReturn", "pBtnMin", "pBtnClose", "underlinePaddingQLineEdit", "noBorderQLineEdit",
-                               "lEditInputVerifyCode", "pBtnVerifyCode", "pBtnComfirm"};
+        const QStringList form{"pBtnReturn",        "pBtnMin",
+                               "pBtnClose",         "underlinePaddingQLineEdit",
+                               "noBorderQLineEdit", "lEditInputVerifyCode",
+                               "pBtnVerifyCode",    "pBtnComfirm"};
         const QStringList links{"lblRight:《软件许可及服务协议》", "lblRight:《隐私政策》"};
         for (const bool pass : {false, true}) {
             const char* how = pass ? "after the reading-order pass" : "form's order";
@@ -530,8 +545,10 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("area");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("Enter chooses") << "852" << int(Qt::Key_Return) << "852" << "underlinePaddingQLineEdit";
-        QTest::newRow("Tab goes on") << "85" << int(Qt::Key_Tab) << "85" << "lEditInputVerifyCode";
+        QTest::newRow("Enter chooses") << "852" << int(Qt::Key_Return) << "852"
+                                       << "underlinePaddingQLineEdit";
+        QTest::newRow("Tab goes on") << "85" << int(Qt::Key_Tab) << "85"
+                                     << "lEditInputVerifyCode";
     }
     void areaCodeListByKeyboard()
     {
@@ -566,20 +583,35 @@ private slots:
         QTest::addColumn<QString>("stop");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("验证, 返回, Space") << "verify" << "pBtnReturn" << int(Qt::Key_Space) << "closes";
-        QTest::newRow("验证, 返回, Enter") << "verify" << "pBtnReturn" << int(Qt::Key_Return) << "closes";
-        QTest::newRow("验证, 关闭, Enter") << "verify" << "pBtnClose" << int(Qt::Key_Return) << "closes";
-        QTest::newRow("验证, 最小化, Space") << "verify" << "pBtnMin" << int(Qt::Key_Space) << "minimised";
-        QTest::newRow("验证, 获取验证码, Space") << "verify" << "pBtnVerifyCode" << int(Qt::Key_Space) << "asks for a code";
-        QTest::newRow("验证, 获取验证码, Enter") << "verify" << "pBtnVerifyCode" << int(Qt::Key_Return) << "asks for a code";
-        QTest::newRow("验证, licence link, Enter") << "verify" << "lblRight:《软件许可及服务协议》" << int(Qt::Key_Return)
-                                               << "opens 软件许可及服务协议.pdf";
-        QTest::newRow("验证, privacy link, Enter") << "verify" << "lblRight:《隐私政策》" << int(Qt::Key_Enter)
-                                               << "opens 隐私政策.pdf";
-        QTest::newRow("维护, 返回, Space") << "patch" << "pBtnReturn" << int(Qt::Key_Space) << "account sign-in";
-        QTest::newRow("维护, 关闭, Enter") << "patch" << "pBtnClose" << int(Qt::Key_Return) << "account sign-in";
-        QTest::newRow("维护, 最小化, Enter") << "patch" << "pBtnMin" << int(Qt::Key_Return) << "minimised";
-        QTest::newRow("维护, 获取验证码, Enter") << "patch" << "pBtnVerifyCode" << int(Qt::Key_Return) << "asks for a code";
+        QTest::newRow("验证, 返回, Space") << "verify"
+                                           << "pBtnReturn" << int(Qt::Key_Space) << "closes";
+        QTest::newRow("验证, 返回, Enter") << "verify"
+                                           << "pBtnReturn" << int(Qt::Key_Return) << "closes";
+        QTest::newRow("验证, 关闭, Enter") << "verify"
+                                           << "pBtnClose" << int(Qt::Key_Return) << "closes";
+        QTest::newRow("验证, 最小化, Space") << "verify"
+                                             << "pBtnMin" << int(Qt::Key_Space) << "minimised";
+        QTest::newRow("验证, 获取验证码, Space")
+            << "verify"
+            << "pBtnVerifyCode" << int(Qt::Key_Space) << "asks for a code";
+        QTest::newRow("验证, 获取验证码, Enter")
+            << "verify"
+            << "pBtnVerifyCode" << int(Qt::Key_Return) << "asks for a code";
+        QTest::newRow("验证, licence link, Enter")
+            << "verify"
+            << "lblRight:《软件许可及服务协议》" << int(Qt::Key_Return) << "opens 软件许可及服务协议.pdf";
+        QTest::newRow("验证, privacy link, Enter")
+            << "verify"
+            << "lblRight:《隐私政策》" << int(Qt::Key_Enter) << "opens 隐私政策.pdf";
+        QTest::newRow("维护, 返回, Space") << "patch"
+                                           << "pBtnReturn" << int(Qt::Key_Space) << "account sign-in";
+        QTest::newRow("维护, 关闭, Enter") << "patch"
+                                           << "pBtnClose" << int(Qt::Key_Return) << "account sign-in";
+        QTest::newRow("维护, 最小化, Enter") << "patch"
+                                             << "pBtnMin" << int(Qt::Key_Return) << "minimised";
+        QTest::newRow("维护, 获取验证码, Enter")
+            << "patch"
+            << "pBtnVerifyCode" << int(Qt::Key_Return) << "asks for a code";
     }
     void keysDoWhatClicksDo()
     {
@@ -603,7 +635,8 @@ private slots:
             QTRY_VERIFY(shown->isMinimized());
         } else if (outcome == "asks for a code") {
             QTRY_COMPARE(requestsTo(server, kCodePath).size(), 1);
-            QCOMPARE(requestsTo(server, kCodePath).first().queryValue("telephone"), QStringLiteral("13800000001"));
+            QCOMPARE(requestsTo(server, kCodePath).first().queryValue("telephone"),
+                     QStringLiteral("13800000001"));
         } else {
             QTRY_COMPARE(opened.names, QStringList{outcome.mid(6)});
             QVERIFY(shown && shown->isVisible());

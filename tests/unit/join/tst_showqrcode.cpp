@@ -70,7 +70,8 @@ private slots:
                 const int px = int((mx + 0.5) * 171 / 37);
                 const int py = int((my + 0.5) * 171 / 37);
                 const bool dark = image.pixel(px, py) == qRgb(0, 0, 0);
-                QVERIFY2(dark == code.getModule(mx, my), qPrintable(QStringLiteral("module %1,%2").arg(mx).arg(my)));
+                QVERIFY2(dark == code.getModule(mx, my),
+                         qPrintable(QStringLiteral("module %1,%2").arg(mx).arg(my)));
             }
         }
         for (const QPoint corner : {QPoint(0, 0), QPoint(170, 0), QPoint(0, 170)})
@@ -94,7 +95,8 @@ private slots:
                 ++x;
                 ++width;
             }
-            QVERIFY2(width == 4 || width == 5, qPrintable(QStringLiteral("run %1 is %2 px").arg(run).arg(width)));
+            QVERIFY2(width == 4 || width == 5,
+                     qPrintable(QStringLiteral("run %1 is %2 px").arg(run).arg(width)));
         }
     }
 

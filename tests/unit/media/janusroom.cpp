@@ -16,11 +16,13 @@
 #include <unistd.h>
 
 namespace {
-QString script() {
+QString script()
+{
     return qEnvironmentVariable("ZQ_SOURCE_DIR") + "/scripts/media-server";
 }
 
-bool hasIceInterface() {
+bool hasIceInterface()
+{
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
         if (!(i.flags() & QNetworkInterface::IsUp) || (i.flags() & QNetworkInterface::IsLoopBack))
             continue;
@@ -31,7 +33,8 @@ bool hasIceInterface() {
 }
 } // namespace
 
-bool ensureIceInterface(QString* why) {
+bool ensureIceInterface(QString* why)
+{
     if (hasIceInterface())
         return true;
     if (geteuid() == 0) {
@@ -48,11 +51,13 @@ bool ensureIceInterface(QString* why) {
     return false;
 }
 
-JanusRoomServer::~JanusRoomServer() {
+JanusRoomServer::~JanusRoomServer()
+{
     stop();
 }
 
-bool JanusRoomServer::start(QString* error) {
+bool JanusRoomServer::start(QString* error)
+{
     if (!dir_.isValid()) {
         *error = "no temporary folder";
         return false;
@@ -79,19 +84,22 @@ bool JanusRoomServer::start(QString* error) {
     return running_;
 }
 
-void JanusRoomServer::stop() {
+void JanusRoomServer::stop()
+{
     if (!running_)
         return;
     running_ = false;
     QProcess::execute(script(), {"stop", dir_.path()});
 }
 
-void JanusRoomServer::kill() {
+void JanusRoomServer::kill()
+{
     if (pid_ > 0)
         ::kill(pid_t(pid_), SIGKILL);
 }
 
-QJsonObject JanusRoomServer::admin(QJsonObject body) {
+QJsonObject JanusRoomServer::admin(QJsonObject body)
+{
     body.insert("transaction", QUuid::createUuid().toString(QUuid::WithoutBraces));
     body.insert("admin_secret", adminSecret_);
     QNetworkAccessManager nam;
@@ -108,7 +116,8 @@ QJsonObject JanusRoomServer::admin(QJsonObject body) {
     return answer;
 }
 
-qint64 JanusRoomServer::createRoom(const QStringList& allowed) {
+qint64 JanusRoomServer::createRoom(const QStringList& allowed)
+{
     const qint64 room = nextRoom_++;
     const QJsonObject answer =
         admin(QJsonObject{{"janus", "message_plugin"},
@@ -124,7 +133,8 @@ qint64 JanusRoomServer::createRoom(const QStringList& allowed) {
     return data.value("videoroom").toString() == "created" ? room : 0;
 }
 
-bool JanusRoomServer::destroyRoom(qint64 room) {
+bool JanusRoomServer::destroyRoom(qint64 room)
+{
     const QJsonObject answer = admin(QJsonObject{
         {"janus", "message_plugin"},
         {"plugin", "janus.plugin.videoroom"},
@@ -132,23 +142,27 @@ bool JanusRoomServer::destroyRoom(qint64 room) {
     return answer.value("response").toObject().value("videoroom").toString() == "destroyed";
 }
 
-bool JanusRoomServer::addToken(const QString& token) {
+bool JanusRoomServer::addToken(const QString& token)
+{
     const QJsonObject answer = admin(QJsonObject{
         {"janus", "add_token"}, {"token", token}, {"plugins", QJsonArray{"janus.plugin.videoroom"}}});
     return answer.value("janus").toString() == "success";
 }
 
-int JanusRoomServer::sessionCount() {
+int JanusRoomServer::sessionCount()
+{
     const QJsonObject answer = admin(QJsonObject{{"janus", "list_sessions"}});
     if (answer.value("janus").toString() != "success")
         return -1;
     return answer.value("sessions").toArray().size();
 }
 
-bool imageNearColour(const QImage& image, quint32 rgb, int tolerance) {
+bool imageNearColour(const QImage& image, quint32 rgb, int tolerance)
+{
     if (image.isNull())
         return false;
     const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
     return qAbs(c.red() - int((rgb >> 16) & 0xff)) <= tolerance &&
-           qAbs(c.green() - int((rgb >> 8) & 0xff)) <= tolerance && qAbs(c.blue() - int(rgb & 0xff)) <= tolerance;
+           qAbs(c.green() - int((rgb >> 8) & 0xff)) <= tolerance &&
+           qAbs(c.blue() - int(rgb & 0xff)) <= tolerance;
 }

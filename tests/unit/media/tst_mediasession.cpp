@@ -31,11 +31,13 @@ struct Sender {
 const Sender senders[] = {
     {"p1", 0xe02020, 440}, {"p2", 0x20c040, 660}, {"p3", 0x2040e0, 880}, {"p4", 0xe0c020, 1100}};
 
-qint64 nowMs() {
+qint64 nowMs()
+{
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-bool nearColour(const QImage& image, quint32 rgb) {
+bool nearColour(const QImage& image, quint32 rgb)
+{
     if (image.isNull())
         return false;
     const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
@@ -45,11 +47,13 @@ bool nearColour(const QImage& image, quint32 rgb) {
            qAbs(c.blue() - int(rgb & 0xff)) <= tolerance;
 }
 
-bool nearTone(double measured, double tone) {
+bool nearTone(double measured, double tone)
+{
     return qAbs(measured - tone) <= tone * 0.05;
 }
 
-QString token() {
+QString token()
+{
     return QUuid::createUuid().toString(QUuid::Id128);
 }
 } // namespace
@@ -100,7 +104,8 @@ private:
     std::vector<std::unique_ptr<Participant>> people_;
 };
 
-void MediaSessionTest::initTestCase() {
+void MediaSessionTest::initTestCase()
+{
     const QString lib = qEnvironmentVariable("ZQ_TEST_BIN_DIR") + "/libzqmeetingmedia.so";
     void* handle = dlopen(lib.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
     QVERIFY2(handle, dlerror());
@@ -112,13 +117,15 @@ void MediaSessionTest::initTestCase() {
     QVERIFY(holdProbe_);
 }
 
-void MediaSessionTest::init() {
+void MediaSessionTest::init()
+{
     janus_ = std::make_unique<JanusRoomServer>();
     QString error;
     QVERIFY2(janus_->start(&error), qPrintable(error));
 }
 
-void MediaSessionTest::cleanup() {
+void MediaSessionTest::cleanup()
+{
     holdProbe_(false);
     for (auto& p : people_)
         delete p->session.data();
@@ -126,7 +133,8 @@ void MediaSessionTest::cleanup() {
     janus_.reset();
 }
 
-MediaJoin MediaSessionTest::joinFor(const Participant& p, qint64 room, const QString& server) const {
+MediaJoin MediaSessionTest::joinFor(const Participant& p, qint64 room, const QString& server) const
+{
     MediaJoin j;
     j.server = server;
     j.room = room;
@@ -144,7 +152,8 @@ MediaJoin MediaSessionTest::joinFor(const Participant& p, qint64 room, const QSt
 }
 
 Participant* MediaSessionTest::add(const Sender& who, const QString& tok, qint64 room, const QString& server,
-                                   const std::function<void(MediaJoin&)>& tweak) {
+                                   const std::function<void(MediaJoin&)>& tweak)
+{
     auto p = std::make_unique<Participant>();
     p->who = who;
     p->token = tok;
@@ -166,7 +175,8 @@ Participant* MediaSessionTest::add(const Sender& who, const QString& tok, qint64
     return raw;
 }
 
-QString MediaSessionTest::missing(const Participant& r, const Participant& s) const {
+QString MediaSessionTest::missing(const Participant& r, const Participant& s) const
+{
     if (!r.session)
         return QString();
     QStringList out;
@@ -179,7 +189,8 @@ QString MediaSessionTest::missing(const Participant& r, const Participant& s) co
     return out.isEmpty() ? QString() : QString("%1 from %2: %3; ").arg(r.who.id, s.who.id, out.join(", "));
 }
 
-QString MediaSessionTest::missingAll() const {
+QString MediaSessionTest::missingAll() const
+{
     QString out;
     for (const auto& r : people_)
         for (const auto& s : people_)
@@ -188,7 +199,8 @@ QString MediaSessionTest::missingAll() const {
     return out;
 }
 
-bool MediaSessionTest::startMeeting(int n, const std::function<void(MediaJoin&)>& tweakLast) {
+bool MediaSessionTest::startMeeting(int n, const std::function<void(MediaJoin&)>& tweakLast)
+{
     QStringList tokens;
     for (int i = 0; i < n; ++i) {
         tokens << token();
@@ -204,13 +216,15 @@ bool MediaSessionTest::startMeeting(int n, const std::function<void(MediaJoin&)>
     return true;
 }
 
-void MediaSessionTest::meeting_data() {
+void MediaSessionTest::meeting_data()
+{
     QTest::addColumn<int>("count");
     QTest::newRow("two") << 2;
     QTest::newRow("four") << 4;
 }
 
-void MediaSessionTest::meeting() {
+void MediaSessionTest::meeting()
+{
     QFETCH(int, count);
     QVERIFY(startMeeting(count));
     for (auto& p : people_)
@@ -265,7 +279,8 @@ void MediaSessionTest::meeting() {
         QCOMPARE(p->failed->count(), 0);
 }
 
-void MediaSessionTest::serverGoesAway() {
+void MediaSessionTest::serverGoesAway()
+{
     QVERIFY(startMeeting(2));
     for (auto& p : people_)
         QTRY_COMPARE_WITH_TIMEOUT(p->joined->count(), 1, 20000);
@@ -282,7 +297,8 @@ void MediaSessionTest::serverGoesAway() {
 }
 
 // The host ending the meeting destroys the room: that is the end, not a failure.
-void MediaSessionTest::roomDestroyed() {
+void MediaSessionTest::roomDestroyed()
+{
     QVERIFY(startMeeting(2));
     QTRY_COMPARE_WITH_TIMEOUT(missingAll(), QString(), 30000);
     std::vector<std::unique_ptr<QSignalSpy>> destroyed;
@@ -301,7 +317,8 @@ void MediaSessionTest::roomDestroyed() {
     QTRY_COMPARE_WITH_TIMEOUT(janus_->sessionCount(), 0, 10000);
 }
 
-void MediaSessionTest::refused_data() {
+void MediaSessionTest::refused_data()
+{
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::newRow("token unknown to the server") << "unknown" << refusedText;
@@ -310,7 +327,8 @@ void MediaSessionTest::refused_data() {
     QTest::newRow("address not a WebSocket URL") << "badaddress" << unreachableText;
 }
 
-void MediaSessionTest::refused() {
+void MediaSessionTest::refused()
+{
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     const QString allowed = token();
@@ -346,13 +364,15 @@ struct ProbeAnswer {
 
 // A participant without camera or microphone still sends a picture saying so, and is told;
 // so is one whose device probe has not answered (yet, or ever): its join never waits for it.
-void MediaSessionTest::missingDevices_data() {
+void MediaSessionTest::missingDevices_data()
+{
     QTest::addColumn<bool>("probeAnswers");
     QTest::newRow("the probe answered") << true;
     QTest::newRow("the probe never answers") << false;
 }
 
-void MediaSessionTest::missingDevices() {
+void MediaSessionTest::missingDevices()
+{
     QFETCH(bool, probeAnswers);
     QObject receiver;
     ProbeAnswer answer;
@@ -431,7 +451,8 @@ void MediaSessionTest::missingDevices() {
     QCOMPARE(lost.count, 0);
 }
 
-void MediaSessionTest::screenShare() {
+void MediaSessionTest::screenShare()
+{
     const QByteArray display = qgetenv("DISPLAY");
     QVERIFY(startMeeting(2));
     for (auto& p : people_)
@@ -464,7 +485,8 @@ void MediaSessionTest::screenShare() {
     QTRY_VERIFY_WITH_TIMEOUT(viewer.lastFrameMs.value("p1") > since, 10000);
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QGuiApplication app(argc, argv);
     QString why;
     if (!ensureIceInterface(&why)) {

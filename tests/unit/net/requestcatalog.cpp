@@ -46,8 +46,7 @@ QByteArray good(const QJsonValue& result)
     return envelope(true, result);
 }
 
-template <typename T>
-std::function<HttpHelper*(QObject*)> maker()
+template <typename T> std::function<HttpHelper*(QObject*)> maker()
 {
     return [](QObject* parent) -> HttpHelper* { return new T(parent); };
 }
@@ -60,8 +59,7 @@ void logNamed(RequestCase& c, const QString& name)
     c.networkLog = c.timeoutLog;
 }
 
-template <typename T>
-std::function<void(HttpHelper*)> sender(std::function<void(T*)> call)
+template <typename T> std::function<void(HttpHelper*)> sender(std::function<void(T*)> call)
 {
     return [call](HttpHelper* h) { call(static_cast<T*>(h)); };
 }
@@ -123,7 +121,7 @@ QVector<RequestCase> cases()
     c.method = "POST";
     c.path = "/capital-idm/api/user/loginByType";
     c.bodyKind = RequestCase::Body::Form;
-    c.form = {{"type", "2"}, {"appId", "video_meeting"}, {"companyCode", "C1"},
+    c.form = {{"type", "2"},          {"appId", "video_meeting"},  {"companyCode", "C1"},
               {"userName", "user&1"}, {"password", "p&s=+%密 码"}, {"loginType", "2"}};
     c.contentType = formType;
     c.goodReply = good(QJsonObject{{"zqUserName", "u"}});
@@ -135,8 +133,9 @@ QVector<RequestCase> cases()
     c = login;
     c.name = "LoginHttp.phone";
     c.send = sender<LoginHttp>([](LoginHttp* r) { r->sendPhoneLogin("C2", "13800000000", "12&34", 3); });
-    c.form = {{"type", "1"}, {"appId", "video_meeting"}, {"companyCode", "C2"},
-              {"mobile", "13800000000"}, {"verifyCode", "12&34"}, {"loginType", "3"}};
+    c.form = {{"type", "1"},           {"appId", "video_meeting"},
+              {"companyCode", "C2"},   {"mobile", "13800000000"},
+              {"verifyCode", "12&34"}, {"loginType", "3"}};
     all << c;
 
     c = login;
@@ -150,7 +149,10 @@ QVector<RequestCase> cases()
     c.name = "LoginHttp.openId";
     c.send = sender<LoginHttp>([](LoginHttp* r) { r->sendOpenIdLogin("oid+1", "u1", "un1"); });
     c.path = "/capital-idm/api/user/autoLoginByOpenIdForMobile";
-    c.form = {{"openId", "oid+1"}, {"uid", "u1"}, {"unionid", "un1"}, {"loginImei", "pc"},
+    c.form = {{"openId", "oid+1"},
+              {"uid", "u1"},
+              {"unionid", "un1"},
+              {"loginImei", "pc"},
               {"appId", "video_meeting"}};
     all << c;
 
@@ -216,8 +218,10 @@ QVector<RequestCase> cases()
     c.send = sender<ServiceTokenHttp>([](ServiceTokenHttp* r) { r->sendServiceToken(); });
     c.method = "POST";
     c.path = "/oauth/token";
-    c.query = {{"grant_type", "client_credentials"}, {"response_type", "token"},
-               {"client_id", clientId}, {"client_secret", clientSecret}};
+    c.query = {{"grant_type", "client_credentials"},
+               {"response_type", "token"},
+               {"client_id", clientId},
+               {"client_secret", clientSecret}};
     c.contentType = formType;
     c.goodReply = R"({"success":true,"access_token":"fresh-token","expires_in":7200})";
     c.successText = "";
@@ -427,11 +431,13 @@ QVector<RequestCase> cases()
     all << c;
 
     c.name = "TmTokenHttp.guest";
-    c.send = sender<TmTokenHttp>([](TmTokenHttp* r) {
-        r->sendGuestToken(serialNo, "123456789", "张三\"&", "", "", "9&9");
-    });
+    c.send = sender<TmTokenHttp>(
+        [](TmTokenHttp* r) { r->sendGuestToken(serialNo, "123456789", "张三\"&", "", "", "9&9"); });
     c.query = {{"access_token", serviceToken}};
-    c.json = QString(R"({"accountType":"2","serialNo":"SN-0001","meetingCode":"123456789","nickName":"张三\"&","verifyCode":"9&9"})").toUtf8();
+    c.json =
+        QString(
+            R"({"accountType":"2","serialNo":"SN-0001","meetingCode":"123456789","nickName":"张三\"&","verifyCode":"9&9"})")
+            .toUtf8();
     c.authorization.clear();
     all << c;
 
@@ -564,9 +570,9 @@ QByteArray resultSignal(const QObject* request)
         if (m.methodType() != QMetaMethod::Signal)
             continue;
         if (!found.isEmpty())
-            return QByteArray();  // more than one signal: not a request class
-        if (m.parameterCount() != 1 || m.parameterType(0) != QMetaType::QString
-            || m.parameterNames().value(0) != "result")
+            return QByteArray(); // more than one signal: not a request class
+        if (m.parameterCount() != 1 || m.parameterType(0) != QMetaType::QString ||
+            m.parameterNames().value(0) != "result")
             return QByteArray();
         found = "2" + m.methodSignature();
     }

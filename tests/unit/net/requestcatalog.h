@@ -25,21 +25,21 @@ struct RequestCase {
     // Wire.
     QByteArray method;
     QByteArray path;
-    Items query;               // decoded, in order
+    Items query; // decoded, in order
     enum class Body { Empty, Form, Json } bodyKind = Body::Empty;
-    Items form;                // Form: decoded, in order
-    QByteArray json;           // Json: the exact body
+    Items form;      // Form: decoded, in order
+    QByteArray json; // Json: the exact body
     QByteArray contentType;
-    QByteArray authorization;  // empty: no Authorization header at all
+    QByteArray authorization; // empty: no Authorization header at all
 
     // Replies.
-    QByteArray goodReply;      // a full 200 reply that succeeds
+    QByteArray goodReply; // a full 200 reply that succeeds
     QString successText;
     QByteArray wrongTypeReply; // "success" true with a "result" of the wrong type
     QString wrongTypeText;     // null: nothing is emitted
     QString notJsonText;       // a 200 reply that is no JSON; null: nothing is emitted
     enum class Failure { Message, PrefixedMessage, Code } failure = Failure::Message;
-    bool networkPrefixed = false;  // "error:" + NetworkError name instead of the bare name
+    bool networkPrefixed = false; // "error:" + NetworkError name instead of the bare name
 
     // Log: what precedes the refusal's code and message, "请求超时" and the network error's
     // name in the lines of the unsuccessful outcomes.
@@ -50,7 +50,7 @@ struct RequestCase {
 
 // Values the catalogue sends, and the record's tokens and addresses it expects.
 namespace catalog {
-extern const QString tenant;        // holds "&", "=", "+", "%" and Chinese text
+extern const QString tenant; // holds "&", "=", "+", "%" and Chinese text
 extern const QString serviceToken;
 extern const QString gatewayToken;
 extern const QString clientId;

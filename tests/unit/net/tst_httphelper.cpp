@@ -27,8 +27,7 @@
 #include "tmtokenhttp.h"
 
 // Opens the helper's protected send operations and records what handleReply() receives.
-class ProbeHttp : public HttpHelper
-{
+class ProbeHttp : public HttpHelper {
     Q_OBJECT
 public:
     using HttpHelper::get;
@@ -57,8 +56,7 @@ protected:
     void onSuccess(const QJsonValue&, const QJsonObject&) override {}
 };
 
-class HttpHelperTest : public QObject
-{
+class HttpHelperTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -130,7 +128,7 @@ void HttpHelperTest::handlerReceivesStatusAndBody()
     QCOMPARE(probe.calls[0].body, QByteArray(R"({"a":1})"));
     QVERIFY(probe.calls[0].hadReply);
     QCOMPARE(probe.calls[1].status, 404);
-    QCOMPARE(probe.calls[1].body, QByteArray());  // an error page is never read
+    QCOMPARE(probe.calls[1].body, QByteArray()); // an error page is never read
     QCOMPARE(probe.calls[2].status, 0);
     QVERIFY(probe.calls[2].hadReply);
     QCOMPARE(probe.calls[3].status, -1);
@@ -145,7 +143,7 @@ void HttpHelperTest::repliesAreDeletedAfterHandling()
     server.setFallback(ScriptedResponse::json(QByteArray("{}")));
     probe.get(server.baseUrl() + "a");
     QVERIFY(handled.wait(3000));
-    QVERIFY(!probe.calls[0].reply.isNull());  // still alive while handled
+    QVERIFY(!probe.calls[0].reply.isNull()); // still alive while handled
     QTRY_VERIFY(probe.calls[0].reply.isNull());
 }
 
@@ -185,7 +183,7 @@ void HttpHelperTest::authorizationSticks()
     const QList<RecordedRequest> r = server.requests();
     QCOMPARE(r.size(), 4);
     QVERIFY(!r[0].hasHeader("Authorization"));
-    QCOMPARE(r[1].header("Authorization"), QByteArray("tok en+1"));  // no scheme word added
+    QCOMPARE(r[1].header("Authorization"), QByteArray("tok en+1")); // no scheme word added
     QCOMPARE(r[2].header("Authorization"), QByteArray("tok en+1"));
     QCOMPARE(r[3].header("Authorization"), QByteArray("second"));
 }
@@ -227,9 +225,12 @@ void HttpHelperTest::meetingReplyAgreesWithText_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("succeeded");
-    QTest::newRow("meetings") << QByteArray(R"({"success":true,"result":[{"meetingCode":"1"},{"meetingCode":"2"}]})") << true;
+    QTest::newRow("meetings") << QByteArray(
+                                     R"({"success":true,"result":[{"meetingCode":"1"},{"meetingCode":"2"}]})")
+                              << true;
     QTest::newRow("result no array") << QByteArray(R"({"success":true,"result":{"a":1}})") << true;
-    QTest::newRow("refusal") << QByteArray(R"({"success":false,"errorCode":"E1","errorMsg":"不行"})") << false;
+    QTest::newRow("refusal") << QByteArray(R"({"success":false,"errorCode":"E1","errorMsg":"不行"})")
+                             << false;
 }
 
 // The home screen takes the parsed array, everyone else the text: both tell the same, and
@@ -290,7 +291,7 @@ void HttpHelperTest::olderReplyStopsTheTimer()
     probe.get(server.baseUrl() + "slow");
     QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 2, 5000);
     QCOMPARE(probe.calls[0].status, 200);
-    QCOMPARE(probe.calls[1].status, 200);  // no -1 in between
+    QCOMPARE(probe.calls[1].status, 200); // no -1 in between
 }
 
 void HttpHelperTest::newerSendRestartsTheTimer()
@@ -310,7 +311,7 @@ void HttpHelperTest::newerSendRestartsTheTimer()
     QVERIFY2(clock.elapsed() >= 420, "the second send restarted the shared timer");
     QCOMPARE(probe.calls[0].status, -1);
     QTest::qWait(400);
-    QCOMPARE(handled.count(), 1);  // one timer, one time-out
+    QCOMPARE(handled.count(), 1); // one timer, one time-out
     server.releaseWaiting();
 }
 
@@ -338,8 +339,10 @@ void HttpHelperTest::unusableReplyLeavesTheTimeOut_data()
     QTest::newRow("one send") << QStringList{"junk0"} << 700 << QStringList{timedOut};
     QTest::newRow("after the time-out: nothing, and no second time-out")
         << QStringList{"junk600"} << 1400 << QStringList{timedOut};
-    QTest::newRow("older unusable, newer silent") << QStringList{"junk0", "silent"} << 700 << QStringList{timedOut};
-    QTest::newRow("older unusable, newer usable") << QStringList{"junk0", "good150"} << 800 << QStringList{"3"};
+    QTest::newRow("older unusable, newer silent")
+        << QStringList{"junk0", "silent"} << 700 << QStringList{timedOut};
+    QTest::newRow("older unusable, newer usable")
+        << QStringList{"junk0", "good150"} << 800 << QStringList{"3"};
     QTest::newRow("newer unusable after the older one stopped the timer")
         << QStringList{"good0", "junk150"} << 800 << QStringList{"3"};
 }
@@ -384,7 +387,8 @@ void HttpHelperTest::unusableReplyKeepsTheDeadline()
     QVERIFY2(elapsed >= 1700 && elapsed < 3100, qPrintable(QString::number(elapsed)));
 }
 
-void HttpHelperTest::lateReplyIsOnlyLogged() {
+void HttpHelperTest::lateReplyIsOnlyLogged()
+{
     // The caller has shown the time-out; the answer that comes afterwards must neither
     // reach it nor stop the time-out of the send it made since.
     server.setHandler(scriptedByCode);
@@ -453,7 +457,8 @@ void HttpHelperTest::unusableReplyIsLoggedWithoutItsBody()
     const QByteArray wrongShape = R"({"success":true,"result":["tok-0123456789-SECRET"]})";
     server.setRoute("POST", "/capital-cloud-api/application/portCloudApplication",
                     ScriptedResponse::raw(200, page, "text/html"));
-    server.setRoute("POST", "/capital-idm/api/user/loginByType", ScriptedResponse::raw(200, wrongShape, "application/json"));
+    server.setRoute("POST", "/capital-idm/api/user/loginByType",
+                    ScriptedResponse::raw(200, wrongShape, "application/json"));
     LogCapture logged;
     {
         LoginComVerifyHttp check;
@@ -471,10 +476,19 @@ void HttpHelperTest::unusableReplyIsLoggedWithoutItsBody()
     const QStringList lines = logged.lines().filter("reply without a usable result");
     const QString all = logged.text();
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines.filter(QString("LoginComVerifyHttp: reply without a usable result (status 200, %1 bytes, text/html)")
-                              .arg(page.size())).size() == 1, qPrintable(all));
-    QVERIFY2(lines.filter(QString("LoginHttp: reply without a usable result (status 200, %1 bytes, application/json)")
-                              .arg(wrongShape.size())).size() == 1, qPrintable(all));
+    QVERIFY2(
+        lines.filter(
+                 QString(
+                     "LoginComVerifyHttp: reply without a usable result (status 200, %1 bytes, text/html)")
+                     .arg(page.size()))
+                .size() == 1,
+        qPrintable(all));
+    QVERIFY2(
+        lines.filter(
+                 QString("LoginHttp: reply without a usable result (status 200, %1 bytes, application/json)")
+                     .arg(wrongShape.size()))
+                .size() == 1,
+        qPrintable(all));
     QVERIFY2(!all.contains("SECRET"), qPrintable(all));
 }
 
@@ -514,11 +528,12 @@ void HttpHelperTest::selfSignedTlsIsRefused()
         c.send(request.get());
         QVERIFY(spy.wait(5000));
         const QString text = spy.at(0).at(0).toString();
-        const QString expected = c.networkPrefixed ? "error:SslHandshakeFailedError" : "SslHandshakeFailedError";
+        const QString expected =
+            c.networkPrefixed ? "error:SslHandshakeFailedError" : "SslHandshakeFailedError";
         QCOMPARE(text, expected);
     }
     QCOMPARE(baseValues->sdkId, QString());
-    QCOMPARE(tls.requestCount(), 0);  // nothing reached the server, in the clear or not
+    QCOMPARE(tls.requestCount(), 0); // nothing reached the server, in the clear or not
 }
 
 void HttpHelperTest::formValuesArriveUnchanged_data()
@@ -558,12 +573,14 @@ void HttpHelperTest::secretsNeverReachTheLog()
     LogCapture logged;
 
     // Payloads that are logged carry the uuid and a token.
-    server.setRoute("POST", "/capital-idm/api/user/getWeixinLoginUrl",
-                    ScriptedResponse::success(QJsonObject{{"weixinLoginUrl", "http://qr"}, {"uuid", secretUuid}}));
-    server.setRoute("POST", "/capital-idm/api/user/getBindingStatus",
-                    ScriptedResponse::success(QJsonObject{
-                        {"bindingStatus", "1"}, {"uuid", secretUuid},
-                        {"user", QJsonObject{{"gateway_access_token", secretToken}}}}));
+    server.setRoute(
+        "POST", "/capital-idm/api/user/getWeixinLoginUrl",
+        ScriptedResponse::success(QJsonObject{{"weixinLoginUrl", "http://qr"}, {"uuid", secretUuid}}));
+    server.setRoute(
+        "POST", "/capital-idm/api/user/getBindingStatus",
+        ScriptedResponse::success(QJsonObject{{"bindingStatus", "1"},
+                                              {"uuid", secretUuid},
+                                              {"user", QJsonObject{{"gateway_access_token", secretToken}}}}));
     // The token request's URL carries the client secret: its failures must not show it.
     server.setRoute("POST", "/oauth/token", ScriptedResponse::html(500));
     {
@@ -592,10 +609,10 @@ void HttpHelperTest::secretsNeverReachTheLog()
     const QString all = logged.text();
     QVERIFY2(all.contains("service token fail! error message = InternalServerError"), qPrintable(all));
     QVERIFY2(all.contains("service token error: 请求超时"), qPrintable(all));
-    QVERIFY2(all.contains("http://qr"), qPrintable(all));  // the payload is logged …
-    for (const QString& secret : {secretUuid, secretToken, baseValues->clientSecret, catalog::serviceToken,
-                                  catalog::gatewayToken})
-        QVERIFY2(!all.contains(secret), qPrintable(all));  // … its secrets are not
+    QVERIFY2(all.contains("http://qr"), qPrintable(all)); // the payload is logged …
+    for (const QString& secret :
+         {secretUuid, secretToken, baseValues->clientSecret, catalog::serviceToken, catalog::gatewayToken})
+        QVERIFY2(!all.contains(secret), qPrintable(all)); // … its secrets are not
 }
 
 void HttpHelperTest::badReplies_data()
@@ -605,7 +622,8 @@ void HttpHelperTest::badReplies_data()
     QTest::newRow("empty") << QByteArray() << QByteArray("application/json");
     QTest::newRow("null") << QByteArray("null") << QByteArray("application/json");
     QTest::newRow("top-level array") << QByteArray(R"([{"success":true}])") << QByteArray("application/json");
-    QTest::newRow("truncated") << QByteArray(R"({"success":true,"result":{"a":)") << QByteArray("application/json");
+    QTest::newRow("truncated") << QByteArray(R"({"success":true,"result":{"a":)")
+                               << QByteArray("application/json");
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe{\x01", 5) << QByteArray("application/octet-stream");
     QTest::newRow("nested far too deep") << QByteArray(200000, '[') << QByteArray("application/json");
     QByteArray deep = R"({"success":true,"result":)";
@@ -615,16 +633,19 @@ void HttpHelperTest::badReplies_data()
     deep += QByteArray(500, '}');
     deep += "}";
     QTest::newRow("deep but valid result") << deep << QByteArray("application/json");
-    QTest::newRow("success as text") << QByteArray(R"({"success":"true","result":true})") << QByteArray("application/json");
+    QTest::newRow("success as text") << QByteArray(R"({"success":"true","result":true})")
+                                     << QByteArray("application/json");
     QTest::newRow("wrong types everywhere")
         << QByteArray(R"({"success":true,"errorCode":[],"errorMsg":{},"access_token":[1],"expires_in":{},)"
                       R"("result":{"ipoFlag":[8],"meetingInfoList":{"a":1},"bindingStatus":2,"uuid":{},)"
                       R"("weixinLoginUrl":[],"sdkId":1,"loginStatus":"x","personName":null,)"
                       R"("bindCompanyInfo":[1,2],"meetingId":true,"joinUrl":0.5}})")
         << QByteArray("application/json");
-    QTest::newRow("result a huge number") << QByteArray(R"({"success":true,"result":1e308})") << QByteArray("application/json");
+    QTest::newRow("result a huge number")
+        << QByteArray(R"({"success":true,"result":1e308})") << QByteArray("application/json");
     QTest::newRow("failure with types wrong")
-        << QByteArray(R"({"success":false,"errorCode":403,"errorMsg":["x"],"result":"x"})") << QByteArray("application/json");
+        << QByteArray(R"({"success":false,"errorCode":403,"errorMsg":["x"],"result":"x"})")
+        << QByteArray("application/json");
 }
 
 void HttpHelperTest::badReplies()
@@ -639,8 +660,8 @@ void HttpHelperTest::badReplies()
     for (const RequestCase& c : catalog::cases()) {
         requests.emplace_back(c.create(nullptr));
         requests.back()->setTimeoutInterval(300);
-        spies.emplace_back(new QSignalSpy(requests.back().get(),
-                                          catalog::resultSignal(requests.back().get()).constData()));
+        spies.emplace_back(
+            new QSignalSpy(requests.back().get(), catalog::resultSignal(requests.back().get()).constData()));
         c.send(requests.back().get());
     }
     QVERIFY(server.waitForRequestCount(int(requests.size())));

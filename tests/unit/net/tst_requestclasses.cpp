@@ -18,21 +18,21 @@ Q_DECLARE_METATYPE(RequestCase)
 namespace {
 const int ShortTimeoutMs = 100;
 const int LateReplyMs = 300;
-const int QuietMs = 150;  // how long "nothing more is emitted" is watched
+const int QuietMs = 150; // how long "nothing more is emitted" is watched
 
 int lateReplies = 0;
 QStringList logged;
 
-void watchLog(QtMsgType, const QMessageLogContext&, const QString& message) {
+void watchLog(QtMsgType, const QMessageLogContext&, const QString& message)
+{
     logged << message;
     if (message.contains(QLatin1String("reply after its time-out was reported, not used")))
         ++lateReplies;
 }
 const QString TimedOut = QStringLiteral("error:请求超时");
-}
+} // namespace
 
-class RequestClassesTest : public QObject
-{
+class RequestClassesTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -107,15 +107,9 @@ void RequestClassesTest::wire()
     QCOMPARE(r.hasHeader("Authorization"), !c.authorization.isEmpty());
     QCOMPARE(r.header("Authorization"), c.authorization);
     switch (c.bodyKind) {
-    case RequestCase::Body::Empty:
-        QCOMPARE(r.body, QByteArray());
-        break;
-    case RequestCase::Body::Form:
-        QCOMPARE(r.formItems(), c.form);
-        break;
-    case RequestCase::Body::Json:
-        QCOMPARE(r.body, c.json);
-        break;
+    case RequestCase::Body::Empty: QCOMPARE(r.body, QByteArray()); break;
+    case RequestCase::Body::Form: QCOMPARE(r.formItems(), c.form); break;
+    case RequestCase::Body::Json: QCOMPARE(r.body, c.json); break;
     }
 }
 
@@ -150,20 +144,21 @@ void RequestClassesTest::results_data()
 
         const QString none;
         QTest::addRow("%s success", n) << c << "success" << true << c.successText << none;
-        QTest::addRow("%s success false", n) << c << "failure" << true << failure
-                                              << c.refusalLog + " E1  message: failed";
+        QTest::addRow("%s success false", n)
+            << c << "failure" << true << failure << c.refusalLog + " E1  message: failed";
         QTest::addRow("%s success missing", n) << c << "noSuccessKey" << true << emptyFailure << none;
-        QTest::addRow("%s wrong result type", n) << c << "wrongType" << !c.wrongTypeText.isNull()
-                                                  << (c.wrongTypeText.isNull() ? TimedOut : c.wrongTypeText) << none;
+        QTest::addRow("%s wrong result type", n)
+            << c << "wrongType" << !c.wrongTypeText.isNull()
+            << (c.wrongTypeText.isNull() ? TimedOut : c.wrongTypeText) << none;
         QTest::addRow("%s 404 page", n) << c << "notFound" << true << prefix + "ContentNotFoundError"
                                         << c.networkLog + " ContentNotFoundError";
         QTest::addRow("%s 500", n) << c << "serverError" << true << prefix + "InternalServerError" << none;
-        QTest::addRow("%s 201 without error", n) << c << "created" << true << prefix + "NoError"
-                                                 << c.networkLog + " NoError";
+        QTest::addRow("%s 201 without error", n)
+            << c << "created" << true << prefix + "NoError" << c.networkLog + " NoError";
         QTest::addRow("%s 200 not JSON", n) << c << "notJson" << !c.notJsonText.isNull()
-                                             << (c.notJsonText.isNull() ? TimedOut : c.notJsonText) << none;
-        QTest::addRow("%s time-out then late reply", n) << c << "late" << true << c.successText
-                                                        << c.timeoutLog + " 请求超时";
+                                            << (c.notJsonText.isNull() ? TimedOut : c.notJsonText) << none;
+        QTest::addRow("%s time-out then late reply", n)
+            << c << "late" << true << c.successText << c.timeoutLog + " 请求超时";
         QTest::addRow("%s refused", n) << c << "refused" << true << prefix + "ConnectionRefusedError"
                                        << c.networkLog + " ConnectionRefusedError";
     }

@@ -20,8 +20,7 @@
 using FieldMap = QMap<QString, QString>;
 Q_DECLARE_METATYPE(FieldMap)
 
-class RequestRulesTest : public QObject
-{
+class RequestRulesTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -109,23 +108,39 @@ void RequestRulesTest::loginFields_data()
     QTest::addColumn<FieldMap>("before");
     QTest::addColumn<FieldMap>("after");
 
-    const QJsonObject full{
-        {"zqUserName", "zq"}, {"nickName", "nick"}, {"userName", "user"}, {"personName", "person"},
-        {"interfaceUrl", "http://ent/api/v1/api/"}, {"enterpriseApiUrl", "http://other/"},
-        {"userMobile", "13800000001"}, {"mobile", "13900000002"},
-        {"internationalTelephoneCode", "+852"}, {"companyCode", "C1"},
-        {"accessToken", "at-top"}, {"refreshToken", "rt-top"},
-        {"gateway_tenant_info", "tenant-1"}, {"gateway_access_token", "gw-1"},
-        {"openId", "open-1"}, {"uid", "uid-1"}, {"unionId", "union-1"}};
-    QTest::newRow("every member")
-        << full << FieldMap()
-        << FieldMap{{"userName", "zq"}, {"personName", "person"},
-                    {"enterpriseApiUrl", "http://ent/v1/"}, {"phone", "13800000001"},
-                    {"mobileCountryCode", "+852"}, {"companyCode", "C1"},
-                    {"accessToken", "at-top"}, {"refreshToken", "rt-top"},
-                    {"gatewayTenantInfo", "tenant-1"}, {"gatewayAccessToken", "gw-1"},
-                    {"wxOpenId", "open-1"}, {"wxUid", "uid-1"}, {"wxUnionId", "union-1"},
-                    {"loginResult", QString::fromUtf8(QJsonDocument(full).toJson(QJsonDocument::Compact))}};
+    const QJsonObject full{{"zqUserName", "zq"},
+                           {"nickName", "nick"},
+                           {"userName", "user"},
+                           {"personName", "person"},
+                           {"interfaceUrl", "http://ent/api/v1/api/"},
+                           {"enterpriseApiUrl", "http://other/"},
+                           {"userMobile", "13800000001"},
+                           {"mobile", "13900000002"},
+                           {"internationalTelephoneCode", "+852"},
+                           {"companyCode", "C1"},
+                           {"accessToken", "at-top"},
+                           {"refreshToken", "rt-top"},
+                           {"gateway_tenant_info", "tenant-1"},
+                           {"gateway_access_token", "gw-1"},
+                           {"openId", "open-1"},
+                           {"uid", "uid-1"},
+                           {"unionId", "union-1"}};
+    QTest::newRow("every member") << full << FieldMap()
+                                  << FieldMap{{"userName", "zq"},
+                                              {"personName", "person"},
+                                              {"enterpriseApiUrl", "http://ent/v1/"},
+                                              {"phone", "13800000001"},
+                                              {"mobileCountryCode", "+852"},
+                                              {"companyCode", "C1"},
+                                              {"accessToken", "at-top"},
+                                              {"refreshToken", "rt-top"},
+                                              {"gatewayTenantInfo", "tenant-1"},
+                                              {"gatewayAccessToken", "gw-1"},
+                                              {"wxOpenId", "open-1"},
+                                              {"wxUid", "uid-1"},
+                                              {"wxUnionId", "union-1"},
+                                              {"loginResult", QString::fromUtf8(QJsonDocument(full).toJson(
+                                                                  QJsonDocument::Compact))}};
 
     QTest::newRow("nickName when zqUserName is empty")
         << QJsonObject{{"zqUserName", ""}, {"nickName", "nick"}, {"userName", "user"}} << FieldMap()
@@ -135,15 +150,14 @@ void RequestRulesTest::loginFields_data()
     QTest::newRow("userName when both others are missing")
         << QJsonObject{{"userName", "user"}} << FieldMap() << FieldMap{{"userName", "user"}};
     QTest::newRow("a name of another type reads as empty")
-        << QJsonObject{{"zqUserName", 5}, {"nickName", QJsonArray{"x"}}, {"userName", "user"}}
-        << FieldMap() << FieldMap{{"userName", "user"}, {"personName", ""}};
+        << QJsonObject{{"zqUserName", 5}, {"nickName", QJsonArray{"x"}}, {"userName", "user"}} << FieldMap()
+        << FieldMap{{"userName", "user"}, {"personName", ""}};
 
     QTest::newRow("enterpriseApiUrl without interfaceUrl, api/ removed")
         << QJsonObject{{"enterpriseApiUrl", "http://e/api/"}} << FieldMap()
         << FieldMap{{"enterpriseApiUrl", "http://e/"}};
-    QTest::newRow("API/ in capitals stays")
-        << QJsonObject{{"interfaceUrl", "http://e/API/"}} << FieldMap()
-        << FieldMap{{"enterpriseApiUrl", "http://e/API/"}};
+    QTest::newRow("API/ in capitals stays") << QJsonObject{{"interfaceUrl", "http://e/API/"}} << FieldMap()
+                                            << FieldMap{{"enterpriseApiUrl", "http://e/API/"}};
 
     QTest::newRow("mobile when userMobile is empty, +86 without a country code")
         << QJsonObject{{"userMobile", ""}, {"mobile", "13900000002"}} << FieldMap()
@@ -153,18 +167,24 @@ void RequestRulesTest::loginFields_data()
         << FieldMap{{"mobileCountryCode", "+86"}};
 
     QTest::newRow("bindCompanyInfo gives tokens and company code")
-        << QJsonObject{{"accessToken", "at-top"}, {"refreshToken", "rt-top"}, {"companyCode", "TOP"},
+        << QJsonObject{{"accessToken", "at-top"},
+                       {"refreshToken", "rt-top"},
+                       {"companyCode", "TOP"},
                        {"bindCompanyInfo", QJsonObject{{"accessToken", "at-bound"},
                                                        {"refreshToken", "rt-bound"},
                                                        {"interfaceUrl", "http://bound/api/"},
                                                        {"companyCode", "BOUND"}}}}
         << FieldMap()
-        << FieldMap{{"accessToken", "at-bound"}, {"refreshToken", "rt-bound"},
-                    {"companyCode", "BOUND"}, {"enterpriseApiUrl", "http://bound/"}};
+        << FieldMap{{"accessToken", "at-bound"},
+                    {"refreshToken", "rt-bound"},
+                    {"companyCode", "BOUND"},
+                    {"enterpriseApiUrl", "http://bound/"}};
     QTest::newRow("bindCompanyInfo does not replace a known enterpriseApiUrl")
         << QJsonObject{{"interfaceUrl", "http://own/"},
-                       {"bindCompanyInfo", QJsonObject{{"interfaceUrl", "http://bound/"}, {"companyCode", "B"}}}}
-        << FieldMap() << FieldMap{{"enterpriseApiUrl", "http://own/"}, {"companyCode", "B"}, {"accessToken", ""}};
+                       {"bindCompanyInfo",
+                        QJsonObject{{"interfaceUrl", "http://bound/"}, {"companyCode", "B"}}}}
+        << FieldMap()
+        << FieldMap{{"enterpriseApiUrl", "http://own/"}, {"companyCode", "B"}, {"accessToken", ""}};
     QTest::newRow("empty bindCompanyInfo: top-level tokens")
         << QJsonObject{{"accessToken", "at-top"}, {"bindCompanyInfo", QJsonObject()}} << FieldMap()
         << FieldMap{{"accessToken", "at-top"}, {"refreshToken", ""}};
@@ -194,8 +214,9 @@ void RequestRulesTest::failedLoginStoresNothing()
 {
     baseValues->userName = "kept";
     baseValues->gatewayAccessToken = "kept-token";
-    QCOMPARE(exchange("LoginHttp", ScriptedResponse::failure("401", "密码错误", QJsonObject{{"userName", "x"}})),
-             QStringList{"密码错误"});
+    QCOMPARE(
+        exchange("LoginHttp", ScriptedResponse::failure("401", "密码错误", QJsonObject{{"userName", "x"}})),
+        QStringList{"密码错误"});
     QCOMPARE(baseValues->userName, QString("kept"));
     QCOMPARE(baseValues->gatewayAccessToken, QString("kept-token"));
     QCOMPARE(baseValues->loginResult, QString());
@@ -209,15 +230,22 @@ void RequestRulesTest::versionFolding_data()
     QTest::newRow("newest first, both listed")
         << QJsonValue(QJsonArray{QJsonObject{{"version", "2.1.0"}, {"updateContent", "新功能"}},
                                  QJsonObject{{"version", "2.0.5"}, {"updateContent", "修复"}}})
-        << "V2.1.0" << "V2.1.0\n新功能\nV2.0.5\n修复\n";
-    QTest::newRow("empty list: no update") << QJsonValue(QJsonArray()) << "" << "";
-    QTest::newRow("not a list: no update") << QJsonValue(QJsonObject{{"version", "9"}}) << "" << "";
-    QTest::newRow("null: no update") << QJsonValue() << "" << "";
-    QTest::newRow("missing text") << QJsonValue(QJsonArray{QJsonObject{{"version", "3.0"}}}) << "V3.0" << "V3.0\n\n";
-    QTest::newRow("number version") << QJsonValue(QJsonArray{QJsonObject{{"version", 3}}}) << "V3" << "V3\n\n";
+        << "V2.1.0"
+        << "V2.1.0\n新功能\nV2.0.5\n修复\n";
+    QTest::newRow("empty list: no update") << QJsonValue(QJsonArray()) << ""
+                                           << "";
+    QTest::newRow("not a list: no update") << QJsonValue(QJsonObject{{"version", "9"}}) << ""
+                                           << "";
+    QTest::newRow("null: no update") << QJsonValue() << ""
+                                     << "";
+    QTest::newRow("missing text") << QJsonValue(QJsonArray{QJsonObject{{"version", "3.0"}}}) << "V3.0"
+                                  << "V3.0\n\n";
+    QTest::newRow("number version") << QJsonValue(QJsonArray{QJsonObject{{"version", 3}}}) << "V3"
+                                    << "V3\n\n";
     QTest::newRow("entries that are no objects are skipped")
         << QJsonValue(QJsonArray{"junk", 5, QJsonObject{{"version", "2.2"}, {"updateContent", "x"}}})
-        << "V2.2" << "V2.2\nx\n";
+        << "V2.2"
+        << "V2.2\nx\n";
 }
 
 void RequestRulesTest::versionFolding()
@@ -239,15 +267,19 @@ void RequestRulesTest::serviceTokenFields_data()
     QTest::addColumn<QString>("token");
     QTest::addColumn<int>("expiresIn");
     QTest::newRow("token and lifetime")
-        << QByteArray(R"({"success":true,"access_token":"fresh","expires_in":7200})") << "" << "fresh" << 7200;
+        << QByteArray(R"({"success":true,"access_token":"fresh","expires_in":7200})") << ""
+        << "fresh" << 7200;
     QTest::newRow("lifetime missing") << QByteArray(R"({"success":true,"access_token":"fresh"})") << ""
                                       << "fresh" << 0;
-    QTest::newRow("lifetime as text") << QByteArray(R"({"success":true,"access_token":"fresh","expires_in":"7200"})")
-                                      << "" << "fresh" << 0;
+    QTest::newRow("lifetime as text")
+        << QByteArray(R"({"success":true,"access_token":"fresh","expires_in":"7200"})") << ""
+        << "fresh" << 0;
     QTest::newRow("no success key: failure, token kept")
-        << QByteArray(R"({"access_token":"fresh","expires_in":7200})") << "操作未成功，请稍后再试" << "old" << 60;
+        << QByteArray(R"({"access_token":"fresh","expires_in":7200})") << "操作未成功，请稍后再试"
+        << "old" << 60;
     QTest::newRow("refused: token kept")
-        << catalog::envelope(false, QJsonValue(), "invalid_client", "客户端无效") << "客户端无效" << "old" << 60;
+        << catalog::envelope(false, QJsonValue(), "invalid_client", "客户端无效") << "客户端无效"
+        << "old" << 60;
 }
 
 void RequestRulesTest::serviceTokenFields()
@@ -270,15 +302,24 @@ void RequestRulesTest::meetingTokenFields_data()
     QTest::addColumn<FieldMap>("after");
 
     QTest::newRow("every member")
-        << QJsonObject{{"sdkId", "sdk"}, {"sdkToken", "st"}, {"ssoUrl", "http://sso"}, {"idToken", "idt"},
-                       {"meetingName", "张三"}, {"loginStatus", 1}, {"personName", "李四"},
-                       {"telephone", "13800000000"}, {"mobileCountryCode", "+86"}, {"meetingId", "mid"},
-                       {"joinUrl", "http://join"}, {"userId", "uid"}}
+        << QJsonObject{{"sdkId", "sdk"},       {"sdkToken", "st"},           {"ssoUrl", "http://sso"},
+                       {"idToken", "idt"},     {"meetingName", "张三"},      {"loginStatus", 1},
+                       {"personName", "李四"}, {"telephone", "13800000000"}, {"mobileCountryCode", "+86"},
+                       {"meetingId", "mid"},   {"joinUrl", "http://join"},   {"userId", "uid"}}
         << FieldMap{{"summaryMeetingType", "2"}}
-        << FieldMap{{"sdkId", "sdk"}, {"sdkToken", "st"}, {"ssoUrl", "http://sso"}, {"idToken", "idt"},
-                    {"meetingName", "张三"}, {"loginStatus", "1"}, {"tmPersonName", "李四"},
-                    {"phone", "13800000000"}, {"mobileCountryCode", "+86"}, {"summaryMeetingId", "mid"},
-                    {"summaryJoinUrl", "http://join"}, {"tmUserId", "uid"}, {"summaryMeetingType", "2"}};
+        << FieldMap{{"sdkId", "sdk"},
+                    {"sdkToken", "st"},
+                    {"ssoUrl", "http://sso"},
+                    {"idToken", "idt"},
+                    {"meetingName", "张三"},
+                    {"loginStatus", "1"},
+                    {"tmPersonName", "李四"},
+                    {"phone", "13800000000"},
+                    {"mobileCountryCode", "+86"},
+                    {"summaryMeetingId", "mid"},
+                    {"summaryJoinUrl", "http://join"},
+                    {"tmUserId", "uid"},
+                    {"summaryMeetingType", "2"}};
     QTest::newRow("placeholder name gives the platform name")
         << QJsonObject{{"personName", "澄屿"}} << FieldMap{{"personName", "王五"}}
         << FieldMap{{"tmPersonName", "王五"}};
@@ -289,11 +330,12 @@ void RequestRulesTest::meetingTokenFields_data()
         << QJsonObject{{"telephone", "13900000000"}, {"mobileCountryCode", "+852"}}
         << FieldMap{{"phone", "13800000000"}, {"mobileCountryCode", "+86"}}
         << FieldMap{{"phone", "13800000000"}, {"mobileCountryCode", "+86"}};
-    QTest::newRow("loginStatus missing is 0") << QJsonObject{} << FieldMap{{"loginStatus", "1"}}
-                                              << FieldMap{{"loginStatus", "0"}};
-    QTest::newRow("loginStatus 3") << QJsonObject{{"loginStatus", 3}} << FieldMap() << FieldMap{{"loginStatus", "3"}};
-    QTest::newRow("loginStatus as text is 0") << QJsonObject{{"loginStatus", "2"}} << FieldMap()
-                                              << FieldMap{{"loginStatus", "0"}};
+    QTest::newRow("loginStatus missing is 0")
+        << QJsonObject{} << FieldMap{{"loginStatus", "1"}} << FieldMap{{"loginStatus", "0"}};
+    QTest::newRow("loginStatus 3") << QJsonObject{{"loginStatus", 3}} << FieldMap()
+                                   << FieldMap{{"loginStatus", "3"}};
+    QTest::newRow("loginStatus as text is 0")
+        << QJsonObject{{"loginStatus", "2"}} << FieldMap() << FieldMap{{"loginStatus", "0"}};
 }
 
 void RequestRulesTest::meetingTokenFields()
@@ -315,8 +357,8 @@ void RequestRulesTest::meetingTokenBodies_data()
     QTest::addColumn<bool>("guest");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("user, nothing optional") << false << QStringList{"", "", ""}
-                                            << QByteArray(R"({"accountType":"1"})");
+    QTest::newRow("user, nothing optional")
+        << false << QStringList{"", "", ""} << QByteArray(R"({"accountType":"1"})");
     QTest::newRow("user, code only") << false << QStringList{"", "", "123456"}
                                      << QByteArray(R"({"accountType":"1","verifyCode":"123456"})");
     QTest::newRow("guest keeps its three members even empty")
@@ -324,7 +366,8 @@ void RequestRulesTest::meetingTokenBodies_data()
         << QByteArray(R"({"accountType":"2","serialNo":"","meetingCode":"","nickName":""})");
     QTest::newRow("guest with phone and code")
         << true << QStringList{"SN", "123", "Nick", "138", "+86", "9"}
-        << QByteArray(R"({"accountType":"2","serialNo":"SN","meetingCode":"123","nickName":"Nick","telephone":"138","mobileCountryCode":"+86","verifyCode":"9"})");
+        << QByteArray(
+               R"({"accountType":"2","serialNo":"SN","meetingCode":"123","nickName":"Nick","telephone":"138","mobileCountryCode":"+86","verifyCode":"9"})");
 }
 
 void RequestRulesTest::meetingTokenBodies()
@@ -368,7 +411,7 @@ void RequestRulesTest::clearingRules_data()
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("values");  // the fields afterwards
+    QTest::addColumn<QStringList>("values"); // the fields afterwards
 
     const QStringList summary{"summaryMeetingId", "summaryMeetingType", "summaryJoinUrl"};
     const QStringList sdk{"sdkId", "sdkToken", "ssoUrl"};
@@ -376,23 +419,31 @@ void RequestRulesTest::clearingRules_data()
     const QStringList empty{"", "", ""};
 
     for (const QString outcome : {"failure", "timeout", "refused"}) {
-        const QString text = outcome == QLatin1String("failure") ? "error:不存在"
-            : outcome == QLatin1String("timeout") ? "error:请求超时" : "error:ConnectionRefusedError";
-        QTest::addRow("summary %s", qPrintable(outcome)) << "TmMtgSummaryHttp" << outcome << summary << text << empty;
-        QTest::addRow("sdk info %s", qPrintable(outcome)) << "TmSDKInfoHttp" << outcome << sdk << text << empty;
+        const QString text = outcome == QLatin1String("failure")   ? "error:不存在"
+                             : outcome == QLatin1String("timeout") ? "error:请求超时"
+                                                                   : "error:ConnectionRefusedError";
+        QTest::addRow("summary %s", qPrintable(outcome))
+            << "TmMtgSummaryHttp" << outcome << summary << text << empty;
+        QTest::addRow("sdk info %s", qPrintable(outcome))
+            << "TmSDKInfoHttp" << outcome << sdk << text << empty;
     }
-    QTest::newRow("approval admitted") << "ActivityApproveHttp" << "success" << approval << "" << empty;
+    QTest::newRow("approval admitted") << "ActivityApproveHttp"
+                                       << "success" << approval << "" << empty;
     QTest::newRow("approval refused: the refusal's addresses")
-        << "ActivityApproveHttp" << "failure" << approval << "NEED_SIGN"
-        << QStringList{"http://short", "http://sign", "sig-1"};
+        << "ActivityApproveHttp"
+        << "failure" << approval << "NEED_SIGN" << QStringList{"http://short", "http://sign", "sig-1"};
     // A code the client cannot read as text is still a refusal, never an admission.
     QTest::newRow("approval refused with a numeric code")
-        << "ActivityApproveHttp" << "numericCode" << approval << "403" << QStringList{"http://short", "", ""};
-    QTest::newRow("approval time-out") << "ActivityApproveHttp" << "timeout" << approval << "error:请求超时" << empty;
+        << "ActivityApproveHttp"
+        << "numericCode" << approval << "403" << QStringList{"http://short", "", ""};
+    QTest::newRow("approval time-out") << "ActivityApproveHttp"
+                                       << "timeout" << approval << "error:请求超时" << empty;
     QTest::newRow("approval refused connection")
-        << "ActivityApproveHttp" << "refused" << approval << "error:ConnectionRefusedError" << empty;
+        << "ActivityApproveHttp"
+        << "refused" << approval << "error:ConnectionRefusedError" << empty;
     QTest::newRow("summary success without joinUrl")
-        << "TmMtgSummaryHttp" << "partial" << summary << "" << QStringList{"m2", "", ""};
+        << "TmMtgSummaryHttp"
+        << "partial" << summary << "" << QStringList{"m2", "", ""};
 }
 
 void RequestRulesTest::clearingRules()
@@ -410,7 +461,8 @@ void RequestRulesTest::clearingRules()
     if (outcome == "failure")
         reply = ScriptedResponse::failure("NEED_SIGN", "不存在",
                                           QJsonObject{{"activityShortUrl", "http://short"},
-                                                      {"signatureUrl", "http://sign"}, {"signatureId", "sig-1"}});
+                                                      {"signatureUrl", "http://sign"},
+                                                      {"signatureId", "sig-1"}});
     else if (outcome == "numericCode")
         reply = ScriptedResponse::json(QByteArray(
             R"({"success":false,"errorCode":403,"errorMsg":"x","result":{"activityShortUrl":"http://short","signatureId":7}})"));
@@ -433,8 +485,9 @@ void RequestRulesTest::clearingRules()
 
 void RequestRulesTest::wxUrlStoresAddressAndUuid()
 {
-    QCOMPARE(exchange("LoginWxUrlHttp", ScriptedResponse::success(QJsonObject{
-                                            {"weixinLoginUrl", "https://open/qr?x=1&y=2"}, {"uuid", "uuid-7"}})),
+    QCOMPARE(exchange("LoginWxUrlHttp",
+                      ScriptedResponse::success(
+                          QJsonObject{{"weixinLoginUrl", "https://open/qr?x=1&y=2"}, {"uuid", "uuid-7"}})),
              QStringList{""});
     QCOMPARE(baseValues->wxLoginUrl, QString("https://open/qr?x=1&y=2"));
     QCOMPARE(baseValues->wxLoginUuid, QString("uuid-7"));

@@ -33,8 +33,7 @@ void capture(QtMsgType, const QMessageLogContext&, const QString& message)
 }
 } // namespace
 
-class StartupChecksTest : public QObject
-{
+class StartupChecksTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -148,7 +147,7 @@ void StartupChecksTest::endRequestStopsTheStage()
     clock.start();
     QVERIFY(!fetchServiceTokenAtStartup(w));
     QVERIFY(!checkVersionAtStartup(w));
-    QCOMPARE(server.requestCount(), 1);  // the first attempt, no pause, no version check
+    QCOMPARE(server.requestCount(), 1); // the first attempt, no pause, no version check
     QVERIFY(clock.elapsed() < w.pauseMs);
 }
 
@@ -166,9 +165,9 @@ void StartupChecksTest::sslReport()
 
 void StartupChecksTest::versionOffered()
 {
-    server.enqueue(ScriptedResponse::success(QJsonArray{
-        QJsonObject{{"version", "2.1.0"}, {"updateContent", "新"}},
-        QJsonObject{{"version", "2.0.5"}, {"updateContent", "旧"}}}));
+    server.enqueue(
+        ScriptedResponse::success(QJsonArray{QJsonObject{{"version", "2.1.0"}, {"updateContent", "新"}},
+                                             QJsonObject{{"version", "2.0.5"}, {"updateContent", "旧"}}}));
     QVERIFY(checkVersionAtStartup(quick()));
     QCOMPARE(baseValues->newVersion, QString("V2.1.0"));
     QCOMPARE(baseValues->updateContent, QString("V2.1.0\n新\nV2.0.5\n旧\n"));
@@ -200,7 +199,7 @@ void StartupChecksTest::noVersionOffered()
     clock.start();
     QVERIFY(!checkVersionAtStartup(quick()));
     QCOMPARE(baseValues->newVersion, QString());
-    QCOMPARE(server.requestCount(), 1);  // one attempt only
+    QCOMPARE(server.requestCount(), 1); // one attempt only
     QVERIFY(clock.elapsed() < 3000);
     server.releaseWaiting();
 }

@@ -22,8 +22,7 @@ struct ScheduleDialogFixture {
     TestClock clock{QDateTime(QDate(2030, 1, 1), QTime(9, 0))};
 
     // A missing widget means the form changed under the test: stop there.
-    template <typename T>
-    T w(const char* name) const
+    template <typename T> T w(const char* name) const
     {
         T widget = ScheduleKit::find<T>(dlg, name);
         if (!widget)

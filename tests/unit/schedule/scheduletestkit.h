@@ -16,8 +16,7 @@ namespace ScheduleKit {
 // The widget below root that the form named formName (its object name may be a role now).
 QWidget* formWidget(const QWidget* root, const char* formName);
 
-template <typename T>
-T find(const QWidget* root, const char* formName)
+template <typename T> T find(const QWidget* root, const char* formName)
 {
     return qobject_cast<T>(formWidget(root, formName));
 }

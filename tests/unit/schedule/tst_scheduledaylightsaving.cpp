@@ -59,8 +59,10 @@ private slots:
     void init()
     {
         server.reset();
-        server.setRoute("GET", "/tencent-meeting/meeting/getMeetingMaxPeople", ScriptedResponse::success(300));
-        server.setRoute("POST", createPath, ScriptedResponse::success(QJsonObject{{"meetingCode", "955500012"}}));
+        server.setRoute("GET", "/tencent-meeting/meeting/getMeetingMaxPeople",
+                        ScriptedResponse::success(300));
+        server.setRoute("POST", createPath,
+                        ScriptedResponse::success(QJsonObject{{"meetingCode", "955500012"}}));
     }
 
     void cleanup() { delete dlg; }
@@ -93,7 +95,7 @@ private slots:
     {
         QVERIFY(open(QDateTime(springDay, QTime(0, 10))));
         QCOMPARE(startPicker()->dateTime(), QDateTime(springDay, QTime(0, 30)));
-        stepTime(startPicker(), false, 2);  // 02:30 does not exist that day
+        stepTime(startPicker(), false, 2); // 02:30 does not exist that day
         QVERIFY(startPicker()->dateTime().isValid());
         QCOMPARE(startPicker()->dateTime().time(), QTime(3, 30));
         QCOMPARE(endPicker()->dateTime().time(), QTime(4, 0));

@@ -40,7 +40,8 @@ const QDate today(2030, 6, 12);
 QStringList logLines;
 QtMessageHandler previousHandler = nullptr;
 
-void keepLogLine(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void keepLogLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
     logLines << message;
     if (previousHandler)
         previousHandler(type, context, message);
@@ -101,27 +102,28 @@ private slots:
         server.reset();
         server.setRoute("GET", capacityPath, ScriptedResponse::success(300));
         server.setRoute("POST", detailPath, detailAnswer(fixture(QStringLiteral("detail_hosted.json"))));
-        server.setRoute("POST", createPath,
-                        ScriptedResponse::success(QJsonObject{{"meetingCode", "955500011"}, {"meetingId", "1"}}));
+        server.setRoute(
+            "POST", createPath,
+            ScriptedResponse::success(QJsonObject{{"meetingCode", "955500011"}, {"meetingId", "1"}}));
     }
 
-    void cleanup()
-    {
-        delete dlg;
-    }
+    void cleanup() { delete dlg; }
 
     void opensWithDefaultTimes_data()
     {
         QTest::addColumn<QTime>("now");
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("end");
-        QTest::newRow("14:10") << QTime(14, 10, 25) << QDateTime(today, QTime(14, 30)) << QDateTime(today, QTime(15, 0));
-        QTest::newRow("14:40") << QTime(14, 40) << QDateTime(today, QTime(15, 0)) << QDateTime(today, QTime(15, 30));
+        QTest::newRow("14:10") << QTime(14, 10, 25) << QDateTime(today, QTime(14, 30))
+                               << QDateTime(today, QTime(15, 0));
+        QTest::newRow("14:40") << QTime(14, 40) << QDateTime(today, QTime(15, 0))
+                               << QDateTime(today, QTime(15, 30));
         QTest::newRow("10:29:59") << QTime(10, 29, 59, 900) << QDateTime(today, QTime(10, 30))
                                   << QDateTime(today, QTime(11, 0));
         QTest::newRow("23:50") << QTime(23, 50) << QDateTime(today.addDays(1), QTime(0, 0))
                                << QDateTime(today.addDays(1), QTime(0, 30));
-        QTest::newRow("00:10") << QTime(0, 10) << QDateTime(today, QTime(0, 30)) << QDateTime(today, QTime(1, 0));
+        QTest::newRow("00:10") << QTime(0, 10) << QDateTime(today, QTime(0, 30))
+                               << QDateTime(today, QTime(1, 0));
     }
 
     void opensWithDefaultTimes()
@@ -179,7 +181,7 @@ private slots:
         QVERIFY(open(QString(), QDateTime(today, QTime(14, 10)), 1));
         auto* area = w<QScrollArea*>("scrollArea");
         QCOMPARE(area->verticalScrollBar()->objectName(), QStringLiteral("shareInfoQScrollBar"));
-        QVERIFY(area->verticalScrollBar()->maximum() > 0);  // 670 px of rows in 572
+        QVERIFY(area->verticalScrollBar()->maximum() > 0); // 670 px of rows in 572
         QCOMPARE(w<QPushButton*>("pBtnBookMeeting")->parentWidget(), w<QWidget*>("backgroundWidget"));
 
         // The start list drops down over the end time below it.
@@ -290,9 +292,12 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("message");
-        QTest::newRow("start passed") << "clock" << "会议开始时间应大于当前时间";
-        QTest::newRow("end passed") << "endDate" << "会议结束时间应大于当前时间";
-        QTest::newRow("end equals start") << "endTime" << "会议开始时间应小于结束时间";
+        QTest::newRow("start passed") << "clock"
+                                      << "会议开始时间应大于当前时间";
+        QTest::newRow("end passed") << "endDate"
+                                    << "会议结束时间应大于当前时间";
+        QTest::newRow("end equals start") << "endTime"
+                                          << "会议开始时间应小于结束时间";
     }
 
     void timeChecks()
@@ -305,7 +310,7 @@ private slots:
         } else if (change == QLatin1String("endDate")) {
             pickStart(QTime(23, 0));
             QVERIFY(pickRow(endPicker(), QDateTime(today.addDays(1), QTime(0, 0))));
-            w<QDateTimeEdit*>("IEditMtgEndDate")->setDate(today);  // today 00:00
+            w<QDateTimeEdit*>("IEditMtgEndDate")->setDate(today); // today 00:00
         } else {
             stepTime(endPicker(), false, -1);
             stepTime(endPicker(), true, 30);
@@ -319,13 +324,23 @@ private slots:
     void passwordRules_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("message");   // empty: accepted
+        QTest::addColumn<QString>("message"); // empty: accepted
         QTest::addColumn<QString>("sent");
-        QTest::newRow("nothing") << "" << "入会密码不能为空" << "";
-        QTest::newRow("three digits") << "123" << "请输入4-6位数字密码" << "";
-        QTest::newRow("letters are not taken") << "abcd" << "入会密码不能为空" << "";
-        QTest::newRow("four digits") << "1234" << "" << "1234";
-        QTest::newRow("at most six") << "12345678" << "" << "123456";
+        QTest::newRow("nothing") << ""
+                                 << "入会密码不能为空"
+                                 << "";
+        QTest::newRow("three digits") << "123"
+                                      << "请输入4-6位数字密码"
+                                      << "";
+        QTest::newRow("letters are not taken") << "abcd"
+                                               << "入会密码不能为空"
+                                               << "";
+        QTest::newRow("four digits") << "1234"
+                                     << ""
+                                     << "1234";
+        QTest::newRow("at most six") << "12345678"
+                                     << ""
+                                     << "123456";
     }
 
     void passwordRules()
@@ -375,10 +390,10 @@ private slots:
         QCOMPARE(request.queryValue("tenant_info"), QStringLiteral("tn600001"));
         QCOMPARE(request.header("Authorization"), QByteArray("gw-token"));
 
-        const QJsonObject expected = MeetingBodies::newMeeting(QStringLiteral("张三预定的会议"),
-                                                              QStringLiteral("2030-06-12 14:30:00"),
-                                                              QStringLiteral("2030-06-12 15:00:00"));
-        QCOMPARE(body, expected);  // types included: 1 is a number, false a boolean
+        const QJsonObject expected =
+            MeetingBodies::newMeeting(QStringLiteral("张三预定的会议"), QStringLiteral("2030-06-12 14:30:00"),
+                                      QStringLiteral("2030-06-12 15:00:00"));
+        QCOMPARE(body, expected); // types included: 1 is a number, false a boolean
         QVERIFY(body.value("meetingType").isDouble());
         QVERIFY(!body.contains("recordType"));
         QTRY_VERIFY(dlg.isNull());
@@ -425,30 +440,29 @@ private slots:
                                        {"personName", "外部嘉宾"},
                                        {"telephone", "13900000009"},
                                        {"areaCode", "+86"}}};
-        const QJsonObject expected{
-            {"subject", "季度经营分析会（调整）"},
-            {"startTime", "2030-06-08 12:00:00"},
-            {"endTime", "2030-06-08 14:00:00"},
-            {"needPassword", true},
-            {"password", "246810"},
-            {"enableWaitingRoom", true},
-            {"enterBeforeHost", false},
-            {"muteEnableJoin", true},
-            {"enableWatermark", true},
-            {"id", "17000000000000000042"},
-            {"meetingType", 2},
-            {"host", "u1001"},
-            {"enableLive", false},
-            {"enableRecord", true},
-            {"recordType", 2},
-            {"enableLiveReplay", false},
-            {"enableLiveIm", true},
-            {"liveSubject", "经营分析直播"},
-            {"liveSummary", "季度回顾"},
-            {"livePassword", "8899"},
-            {"idel", false},
-            {"guest", QJsonArray{guests[0], guests[1], guests[2]}},
-            {"joinUrl", "http://127.0.0.1/j/912345678"}};
+        const QJsonObject expected{{"subject", "季度经营分析会（调整）"},
+                                   {"startTime", "2030-06-08 12:00:00"},
+                                   {"endTime", "2030-06-08 14:00:00"},
+                                   {"needPassword", true},
+                                   {"password", "246810"},
+                                   {"enableWaitingRoom", true},
+                                   {"enterBeforeHost", false},
+                                   {"muteEnableJoin", true},
+                                   {"enableWatermark", true},
+                                   {"id", "17000000000000000042"},
+                                   {"meetingType", 2},
+                                   {"host", "u1001"},
+                                   {"enableLive", false},
+                                   {"enableRecord", true},
+                                   {"recordType", 2},
+                                   {"enableLiveReplay", false},
+                                   {"enableLiveIm", true},
+                                   {"liveSubject", "经营分析直播"},
+                                   {"liveSummary", "季度回顾"},
+                                   {"livePassword", "8899"},
+                                   {"idel", false},
+                                   {"guest", QJsonArray{guests[0], guests[1], guests[2]}},
+                                   {"joinUrl", "http://127.0.0.1/j/912345678"}};
         QCOMPARE(QJsonDocument(QJsonDocument::fromJson(dlg->requestBody().toUtf8()).object()).toJson(),
                  QJsonDocument(expected).toJson());
 
@@ -463,7 +477,8 @@ private slots:
 
     // Whatever mix of invitees the detail lists, each one goes back with its name, number
     // and area code, a phone-only one with empty ids.
-    void inviteesKept_data() {
+    void inviteesKept_data()
+    {
         QTest::addColumn<QJsonArray>("listed");
         QTest::addColumn<QJsonArray>("sent");
         const QJsonObject zhang{{"guestName", "张伟"},
@@ -508,7 +523,8 @@ private slots:
                        {"id", ""}, {"userId", ""}, {"personName", "嘉宾乙"}, {"telephone", "13900000002"}}};
     }
 
-    void inviteesKept() {
+    void inviteesKept()
+    {
         QFETCH(QJsonArray, listed);
         QFETCH(QJsonArray, sent);
         QJsonObject meeting = fixture(QStringLiteral("detail_hosted.json"));
@@ -522,7 +538,7 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("autoRecordType");
         QTest::addColumn<bool>("enableRecord");
-        QTest::addColumn<int>("recordType");  // 0: no key
+        QTest::addColumn<int>("recordType"); // 0: no key
         QTest::newRow("cloud") << QJsonValue("cloud") << true << 2;
         QTest::newRow("local") << QJsonValue("local") << true << 1;
         QTest::newRow("none") << QJsonValue("none") << false << 0;
@@ -594,25 +610,29 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("capacityText");
         QTest::addColumn<bool>("filled");
-        QTest::newRow("capacity refused") << ScriptedResponse::failure("500", "查询失败")
-                                          << detailAnswer(fixture(QStringLiteral("detail_hosted.json")))
-                                          << "查询失败" << "50人" << true;
+        QTest::newRow("capacity refused")
+            << ScriptedResponse::failure("500", "查询失败")
+            << detailAnswer(fixture(QStringLiteral("detail_hosted.json"))) << "查询失败"
+            << "50人" << true;
         // Gives no result at all: the dialog's own time-out ends the wait.
-        QTest::newRow("capacity not a number") << ScriptedResponse::success("300")
-                                               << detailAnswer(fixture(QStringLiteral("detail_hosted.json")))
-                                               << "请求超时" << "50人" << true;
-        QTest::newRow("capacity not JSON") << ScriptedResponse::raw(200, "<html/>", "text/html")
-                                           << detailAnswer(fixture(QStringLiteral("detail_hosted.json")))
-                                           << "请求超时" << "50人" << true;
+        QTest::newRow("capacity not a number")
+            << ScriptedResponse::success("300") << detailAnswer(fixture(QStringLiteral("detail_hosted.json")))
+            << "请求超时"
+            << "50人" << true;
+        QTest::newRow("capacity not JSON")
+            << ScriptedResponse::raw(200, "<html/>", "text/html")
+            << detailAnswer(fixture(QStringLiteral("detail_hosted.json"))) << "请求超时"
+            << "50人" << true;
         QTest::newRow("detail refused") << ScriptedResponse::success(2000)
                                         << ScriptedResponse::failure("2001", "会议不存在") << "会议不存在"
                                         << "2000人" << false;
         QTest::newRow("detail not JSON") << ScriptedResponse::success(300)
                                          << ScriptedResponse::raw(200, "oops", "text/plain") << "请求超时"
                                          << "300人" << false;
-        QTest::newRow("detail empty list") << ScriptedResponse::success(300)
-                                           << ScriptedResponse::success(QJsonObject{{"meetingInfoList", QJsonArray()}})
-                                           << "" << "300人" << false;
+        QTest::newRow("detail empty list")
+            << ScriptedResponse::success(300)
+            << ScriptedResponse::success(QJsonObject{{"meetingInfoList", QJsonArray()}}) << ""
+            << "300人" << false;
     }
 
     void failedLoads()
@@ -656,7 +676,8 @@ private slots:
 
     // A failed booking tells the user in plain words and leaves the dialog as it was, also
     // when the service's answer comes after the time-out was shown.
-    void failedBooking_data() {
+    void failedBooking_data()
+    {
         QTest::addColumn<ScriptedResponse>("answer");
         QTest::addColumn<QString>("message");
         QTest::newRow("time-out, then a late success")
@@ -666,7 +687,8 @@ private slots:
         QTest::newRow("server error") << ScriptedResponse::html(502) << "服务器暂时无法处理请求，请稍后重试";
     }
 
-    void failedBooking() {
+    void failedBooking()
+    {
         QFETCH(ScriptedResponse, answer);
         QFETCH(QString, message);
         server.setRoute("POST", createPath, answer);
@@ -686,7 +708,8 @@ private slots:
             QVERIFY2(!text.contains(QLatin1String("Error")), qPrintable(text));
     }
 
-    void oneBookingPerPress() {
+    void oneBookingPerPress()
+    {
         server.setRoute("POST", createPath,
                         ScriptedResponse::success(QJsonObject{{"meetingCode", "1"}}).delayed(300));
         QVERIFY(open(QString(), QDateTime(today, QTime(14, 10)), 1));
@@ -697,7 +720,8 @@ private slots:
     }
 
     // Keys the user presses while filling the form keep the dialog and what was typed.
-    void keyboardKeepsTheDialog_data() {
+    void keyboardKeepsTheDialog_data()
+    {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QTime>("start"); // the start afterwards
         QTest::addColumn<bool>("listOpen");
@@ -709,7 +733,8 @@ private slots:
         QTest::newRow("digits, then Return") << "start:1,6,0,0,return" << QTime(16, 0) << false;
     }
 
-    void keyboardKeepsTheDialog() {
+    void keyboardKeepsTheDialog()
+    {
         QFETCH(QString, keys);
         QFETCH(QTime, start);
         QFETCH(bool, listOpen);

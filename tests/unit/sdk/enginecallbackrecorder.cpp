@@ -5,7 +5,7 @@ QString t(const char* s)
 {
     return QString::fromUtf8(s ? s : "(null)");
 }
-}  // namespace
+} // namespace
 
 void EngineCallbackRecorder::OnInitialize(int code, const char* msg)
 {

@@ -59,7 +59,7 @@ void TestEngineControlFile::scriptedRun()
     append("{\"do\":\"result\",\"op\":\"login\",\"code\":5,\"msg\":\"账号已停用\"}\n"
            "this is not json\n"
            "{\"do\":\"waitingRoom\",\"meeting\":\"900100200\"}\n"
-           "{\"do\":\"result\",\"op\":\"lo");  // a line still being written
+           "{\"do\":\"result\",\"op\":\"lo"); // a line still being written
     EngineCallbackRecorder rec;
     IMeetingSDK* sdk = GetWemeetSDKInstance();
     QVERIFY(MeetingEngineControl::headless());
@@ -78,7 +78,7 @@ void TestEngineControlFile::scriptedRun()
     SDKJoinParam join{"900100200", "王五", "", "", true, false, false, true};
     sdk->GetPreMeetingService()->JoinMeeting(join);
     QTRY_COMPARE(state().value("state").toString(), QString("waitingRoom"));
-    append("{\"do\":\"admit\"}\n");  // picked up by the engine's own polling
+    append("{\"do\":\"admit\"}\n"); // picked up by the engine's own polling
     QTRY_COMPARE(rec.events.last(), QString("JoinMeeting(0,,900100200)"));
 
     QJsonObject s = state();

@@ -33,12 +33,14 @@ const QString mtg = QStringLiteral("video-meeting/tencent-meeting/");
 constexpr QRgb kEngineColour = 0xffff0000; // ZQ_SDK_MEDIA_TEST below
 constexpr QRgb kPeerColour = 0xff0000ff;
 
-bool near(QRgb a, QRgb b) {
+bool near(QRgb a, QRgb b)
+{
     return qAbs(qRed(a) - qRed(b)) < 60 && qAbs(qGreen(a) - qGreen(b)) < 60 && qAbs(qBlue(a) - qBlue(b)) < 60;
 }
 
 // A block of the colour somewhere in the picture (a video tile showing it).
-bool shows(const QImage& picture, QRgb colour) {
+bool shows(const QImage& picture, QRgb colour)
+{
     if (picture.isNull())
         return false;
     const QImage p = picture.convertToFormat(QImage::Format_RGB32);
@@ -52,7 +54,8 @@ bool shows(const QImage& picture, QRgb colour) {
     return false;
 }
 
-QWidget* topLevelWith(const char* objectName) {
+QWidget* topLevelWith(const char* objectName)
+{
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() &&
             (w->objectName() == QLatin1String(objectName) || w->findChild<QWidget*>(objectName)))
@@ -62,7 +65,8 @@ QWidget* topLevelWith(const char* objectName) {
 }
 
 // Pictures for a person to look at, where the test run keeps them.
-void saveShot(QWidget* window, const char* name) {
+void saveShot(QWidget* window, const char* name)
+{
     const QString dir = qEnvironmentVariable("ZQ_E2E_SHOTS");
     if (!dir.isEmpty() && QDir().mkpath(dir))
         window->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + ".png"));
@@ -122,7 +126,8 @@ private:
     QStringList aliveTickets;
 };
 
-void TestEngineRoom::initTestCase() {
+void TestEngineRoom::initTestCase()
+{
     QString why;
     if (!ensureIceInterface(&why)) {
         std::fprintf(stderr, "tst_engineroom: cannot run: %s\n", qPrintable(why));
@@ -158,14 +163,16 @@ void TestEngineRoom::initTestCase() {
     beats->start();
 }
 
-void TestEngineRoom::init() {
+void TestEngineRoom::init()
+{
     C::reset();
     rec.events.clear();
     sdk = GetWemeetSDKInstance();
     rec.attach(sdk);
 }
 
-void TestEngineRoom::cleanup() {
+void TestEngineRoom::cleanup()
+{
     qunsetenv("ZQ_SDK_HEARTBEAT_MS");
     qputenv("ZQ_SDK_MEDIA_TEST", "ff0000:440");
     holdDeviceProbe(false);
@@ -181,7 +188,8 @@ void TestEngineRoom::cleanup() {
     sdk = nullptr;
 }
 
-QString TestEngineRoom::userIdToken(const QString& account) {
+QString TestEngineRoom::userIdToken(const QString& account)
+{
     const PlatformProcess::Session s = sim.signIn("600001", account);
     return sim
         .postJson(mtg + "user/token?tenant_info=" + s.tenantInfo, QJsonObject{{"accountType", "1"}},
@@ -191,17 +199,21 @@ QString TestEngineRoom::userIdToken(const QString& account) {
         .toString();
 }
 
-PlatformProcess::Reply TestEngineRoom::media(const char* endpoint, QJsonObject body) {
+PlatformProcess::Reply TestEngineRoom::media(const char* endpoint, QJsonObject body)
+{
     body["sdkId"] = sdkId;
     body["sdkToken"] = sdkToken;
     return sim.postJson(QStringLiteral("provider/media/") + endpoint, body);
 }
 
-QJsonObject TestEngineRoom::heartbeat(const QString& ticket) {
-    return media("status", {{"ticket", ticket}, {"mic", true}, {"camera", true}, {"sharing", false}}).object();
+QJsonObject TestEngineRoom::heartbeat(const QString& ticket)
+{
+    return media("status", {{"ticket", ticket}, {"mic", true}, {"camera", true}, {"sharing", false}})
+        .object();
 }
 
-TestEngineRoom::Ticket TestEngineRoom::hostJoins(const QString& meetingCode) {
+TestEngineRoom::Ticket TestEngineRoom::hostJoins(const QString& meetingCode)
+{
     const QJsonObject r = media("join", {{"idToken", userIdToken("zhangwei")},
                                          {"meetingCode", meetingCode},
                                          {"password", ""},
@@ -213,7 +225,8 @@ TestEngineRoom::Ticket TestEngineRoom::hostJoins(const QString& meetingCode) {
     return t;
 }
 
-MediaSession* TestEngineRoom::peerSession(const Ticket& t) {
+MediaSession* TestEngineRoom::peerSession(const Ticket& t)
+{
     MediaSession* peer = createSession(nullptr);
     peers.append(peer);
     MediaJoin join;
@@ -232,7 +245,8 @@ MediaSession* TestEngineRoom::peerSession(const Ticket& t) {
     return peer;
 }
 
-void TestEngineRoom::signInEngine(const QString& account) {
+void TestEngineRoom::signInEngine(const QString& account)
+{
     const QByteArray id = sdkId.toUtf8(), token = sdkToken.toUtf8();
     const QByteArray data = QDir::tempPath().toUtf8() + "/";
     SDKInitParam init{id.constData(), token.constData(), "", "", data.constData(), "会议", ""};
@@ -243,12 +257,14 @@ void TestEngineRoom::signInEngine(const QString& account) {
     QTRY_VERIFY(rec.events.contains("Login(0,)"));
 }
 
-int TestEngineRoom::janusSessions() {
+int TestEngineRoom::janusSessions()
+{
     const QJsonObject a = sim.janusAdmin({{"janus", "list_sessions"}});
     return a.value("janus").toString() == "success" ? a.value("sessions").toArray().size() : -1;
 }
 
-void TestEngineRoom::joinHostsMeeting(const QString& meetingCode, Joined* out) {
+void TestEngineRoom::joinHostsMeeting(const QString& meetingCode, Joined* out)
+{
     const Ticket host = hostJoins(meetingCode);
     QVERIFY2(!host.server.isEmpty() && host.room > 0, "the host was not given a room");
     out->host = host;
@@ -268,7 +284,8 @@ void TestEngineRoom::joinHostsMeeting(const QString& meetingCode, Joined* out) {
     QTRY_VERIFY_WITH_TIMEOUT(!out->peer->remoteFrame(out->engineId, false).isNull(), 20000);
 }
 
-void TestEngineRoom::meetingWithAnotherParticipant() {
+void TestEngineRoom::meetingWithAnotherParticipant()
+{
     signInEngine("lina");
     Joined joined;
     joinHostsMeeting("800100500", &joined);
@@ -316,7 +333,8 @@ void TestEngineRoom::meetingWithAnotherParticipant() {
 
 // A participant whose program dies says goodbye to nobody: its heartbeat stops and its
 // connection to the media server breaks.
-void TestEngineRoom::vanishedParticipantLeavesTheGrid() {
+void TestEngineRoom::vanishedParticipantLeavesTheGrid()
+{
     signInEngine("lina");
     const Ticket host = hostJoins("800100200");
     MediaSession* peer = peerSession(host);
@@ -340,7 +358,8 @@ void TestEngineRoom::vanishedParticipantLeavesTheGrid() {
     QTRY_VERIFY(rec.events.contains("LeaveMeeting(1,0,,800100200)"));
 }
 
-void TestEngineRoom::passwordThenWaitingRoom() {
+void TestEngineRoom::passwordThenWaitingRoom()
+{
     signInEngine("lina");
     const Ticket host = hostJoins("800100300"); // waiting room, password 2468
     QVERIFY(!host.ticket.isEmpty());
@@ -382,7 +401,8 @@ void TestEngineRoom::passwordThenWaitingRoom() {
 // for longer than the platform waits) and the media server hangs up its feeds in the same
 // moment, before the next heartbeat could tell. The window and the bridge say that we were
 // removed, not that the media failed.
-void TestEngineRoom::removedByThePlatform() {
+void TestEngineRoom::removedByThePlatform()
+{
     signInEngine("zhangwei");
     // Read when the meeting's room is made, at the join: this meeting sends no heartbeat.
     qputenv("ZQ_SDK_HEARTBEAT_MS", "600000");
@@ -400,7 +420,8 @@ void TestEngineRoom::removedByThePlatform() {
 
 // Looking for devices never answers: the settings open all the same and say that they are
 // looking, and a meeting with real devices asked for starts on the fallbacks, telling so.
-void TestEngineRoom::devicesStillSought() {
+void TestEngineRoom::devicesStillSought()
+{
     holdDeviceProbe(true);
     qunsetenv("ZQ_SDK_MEDIA_TEST");
     signInEngine("lina");
@@ -436,7 +457,8 @@ void TestEngineRoom::devicesStillSought() {
     QTRY_COMPARE(C::engineState(), QString("signedIn"));
 }
 
-void TestEngineRoom::mediaServerGoesAway() {
+void TestEngineRoom::mediaServerGoesAway()
+{
     signInEngine("zhangwei");
     SDKJoinParam join{"800100200", "张伟", "", "", true, true, false, true};
     QCOMPARE(sdk->GetPreMeetingService()->JoinMeeting(join), 0);
@@ -453,7 +475,8 @@ void TestEngineRoom::mediaServerGoesAway() {
 
 // The meeting is over for the engine: its window keeps showing why (text; any text when
 // empty) and leaves only a way to close, which works.
-void TestEngineRoom::windowKeepsReason(QWidget* window, const QString& text, const char* shot) {
+void TestEngineRoom::windowKeepsReason(QWidget* window, const QString& text, const char* shot)
+{
     auto* reason = window->findChild<QLabel*>("lblFailure");
     QVERIFY(reason);
     QTRY_VERIFY(reason->isVisible());

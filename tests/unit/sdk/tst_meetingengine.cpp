@@ -121,7 +121,7 @@ void TestMeetingEngine::version()
         QCOMPARE(text.size(), length);
     else
         QVERIFY(text.size() > 0);
-    QCOMPARE(buffer[room], 'x');  // nothing written past the buffer
+    QCOMPARE(buffer[room], 'x'); // nothing written past the buffer
 }
 
 void TestMeetingEngine::initialize_data()
@@ -146,10 +146,11 @@ void TestMeetingEngine::initialize()
         SDKInitParam p{ownId.constData(), ownToken.constData(), "", "", "/d/", "app", "/i.ico"};
         QCOMPARE(sdk->Initialize(p, &rec), 0);
     }
-    QVERIFY(rec.events.isEmpty());  // never answered inside the call
+    QVERIFY(rec.events.isEmpty()); // never answered inside the call
     QVERIFY(!sdk->IsInitialized());
     QTRY_COMPARE(rec.events.size(), 1);
-    QVERIFY2(rec.events.first().startsWith(QString("Initialize(%1,").arg(code)), qPrintable(rec.events.first()));
+    QVERIFY2(rec.events.first().startsWith(QString("Initialize(%1,").arg(code)),
+             qPrintable(rec.events.first()));
     QCOMPARE(sdk->IsInitialized(), code == 0);
     QCOMPARE(C::lastInitRecord(), (QStringList{id, token, "", "", "/d/", "app", "/i.ico"}));
 }
@@ -213,34 +214,44 @@ void serveProvider(HttpTestServer& server)
     });
 }
 
-}  // namespace
+} // namespace
 
 void TestMeetingEngine::login_data()
 {
-    QTest::addColumn<QString>("provider");  // "", "server", "closed"
-    QTest::addColumn<QString>("address");   // %1 = the test server's base address
+    QTest::addColumn<QString>("provider"); // "", "server", "closed"
+    QTest::addColumn<QString>("address");  // %1 = the test server's base address
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("msg");
     QTest::addColumn<int>("requests");
 
-    QTest::newRow("no check") << "" << "https://sso.example.com/login?idToken=tok" << 0 << "" << 0;
-    QTest::newRow("no check, other key") << "" << "https://sso.example.com/login?id_token=tok" << 0 << "" << 0;
-    QTest::newRow("no check, token in path") << "" << "https://sso.example.com/sso/tok" << 0 << "" << 0;
-    QTest::newRow("no check, plain text") << "" << "sso-tok" << 0 << "" << 0;
-    QTest::newRow("empty id token") << "" << "https://sso.example.com/login?idToken=" << 1002
+    QTest::newRow("no check") << ""
+                              << "https://sso.example.com/login?idToken=tok" << 0 << "" << 0;
+    QTest::newRow("no check, other key") << ""
+                                         << "https://sso.example.com/login?id_token=tok" << 0 << "" << 0;
+    QTest::newRow("no check, token in path") << ""
+                                             << "https://sso.example.com/sso/tok" << 0 << "" << 0;
+    QTest::newRow("no check, plain text") << ""
+                                          << "sso-tok" << 0 << "" << 0;
+    QTest::newRow("empty id token") << ""
+                                    << "https://sso.example.com/login?idToken=" << 1002
                                     << "登录失败：身份令牌为空" << 0;
-    QTest::newRow("empty address") << "" << "" << 1002 << "登录失败：身份令牌为空" << 0;
-    QTest::newRow("endpoint accepts") << "server" << "https://sso.example.com/login?idToken=good" << 0 << ""
-                                      << 1;
-    QTest::newRow("endpoint refuses") << "server" << "https://sso.example.com/login?idToken=bad" << 1003
-                                      << "身份令牌无效" << 1;
-    QTest::newRow("endpoint 500 without text") << "server" << "https://sso.example.com/login?idToken=boom"
-                                               << 1003 << "登录失败：身份校验未通过" << 1;
-    QTest::newRow("local address checked itself") << "" << "%1provider/sso/login?idToken=bad" << 1003
-                                                  << "身份令牌无效" << 1;
-    QTest::newRow("local address accepted") << "" << "%1provider/sso/login?idToken=good" << 0 << "" << 1;
-    QTest::newRow("endpoint down") << "closed" << "https://sso.example.com/login?idToken=good" << 1004 << "*"
-                                   << 0;
+    QTest::newRow("empty address") << ""
+                                   << "" << 1002 << "登录失败：身份令牌为空" << 0;
+    QTest::newRow("endpoint accepts") << "server"
+                                      << "https://sso.example.com/login?idToken=good" << 0 << "" << 1;
+    QTest::newRow("endpoint refuses")
+        << "server"
+        << "https://sso.example.com/login?idToken=bad" << 1003 << "身份令牌无效" << 1;
+    QTest::newRow("endpoint 500 without text")
+        << "server"
+        << "https://sso.example.com/login?idToken=boom" << 1003 << "登录失败：身份校验未通过" << 1;
+    QTest::newRow("local address checked itself")
+        << ""
+        << "%1provider/sso/login?idToken=bad" << 1003 << "身份令牌无效" << 1;
+    QTest::newRow("local address accepted") << ""
+                                            << "%1provider/sso/login?idToken=good" << 0 << "" << 1;
+    QTest::newRow("endpoint down") << "closed"
+                                   << "https://sso.example.com/login?idToken=good" << 1004 << "*" << 0;
 }
 
 void TestMeetingEngine::login()
@@ -332,7 +343,7 @@ void TestMeetingEngine::joinAndLeave()
     QByteArray code("123456789");
     SDKJoinParam join{code.constData(), "张三", "", "", true, false, false, true};
     QCOMPARE(sdk->GetPreMeetingService()->JoinMeeting(join), 0);
-    code.fill('0');  // the engine keeps its own copy
+    code.fill('0'); // the engine keeps its own copy
     QVERIFY(rec.events.isEmpty());
     QTRY_COMPARE(rec.events, QStringList{"JoinMeeting(0,,123456789)"});
     QCOMPARE(C::engineState(), QString("inMeeting"));
@@ -368,11 +379,11 @@ void TestMeetingEngine::waitingRoom()
     QFETCH(bool, admit);
     signedIn();
     C::setWaitingRoom(room);
-    QVERIFY(!C::admitFromWaitingRoom());  // nobody waiting yet
+    QVERIFY(!C::admitFromWaitingRoom()); // nobody waiting yet
     SDKJoinParam join{"555666777", "n", "", "", true, true, false, true};
     sdk->GetPreMeetingService()->JoinMeeting(join);
     fence();
-    QVERIFY(rec.events.isEmpty());  // no join result while waiting
+    QVERIFY(rec.events.isEmpty()); // no join result while waiting
     QCOMPARE(C::engineState(), QString("waitingRoom"));
     QVERIFY(!C::leaveFromMeeting());
     QVERIFY(!C::inviteFromMeeting());
@@ -394,7 +405,7 @@ void TestMeetingEngine::scriptedResults()
     C::scriptResult(C::Operation::JoinMeeting, 3001, "会议已结束");
     C::scriptNoAnswer(C::Operation::Logout);
     C::scriptResult(C::Operation::Login, 7, "later", 30);
-    sdk->GetAuthenticationService()->Login("");  // scripted success overrides the rules
+    sdk->GetAuthenticationService()->Login(""); // scripted success overrides the rules
     SDKJoinParam join{"1", "n", "", "", true, true, false, true};
     sdk->GetPreMeetingService()->JoinMeeting(join);
     sdk->GetAuthenticationService()->Logout();
@@ -410,7 +421,7 @@ void TestMeetingEngine::scriptedResults()
 
 void TestMeetingEngine::forcedLogoutEndsMeeting()
 {
-    QVERIFY(!C::forceLogout("x"));  // nobody signed in
+    QVERIFY(!C::forceLogout("x")); // nobody signed in
     signedIn();
     SDKJoinParam join{"42", "n", "", "", true, true, false, true};
     sdk->GetPreMeetingService()->JoinMeeting(join);
@@ -476,7 +487,7 @@ void TestMeetingEngine::screenCastAndActions()
     QCOMPARE(rec.events.at(0), QString("ScreenCast(0,)"));
     QCOMPARE(rec.events.at(1), QString("ShowLogs(0,/tmp/zq/data/logs)"));
     QCOMPARE(rec.events.at(2), QString("Action(1,0,)"));
-    QVERIFY(C::screenCastView() == nullptr);  // headless
+    QVERIFY(C::screenCastView() == nullptr); // headless
 
     QVERIFY(C::raiseSdkError(12, "网络断开"));
     QVERIFY(C::expireToken());

@@ -20,7 +20,8 @@
 namespace {
 
 MeetingParticipant person(const QString& id, const QString& name, bool mic = true, bool camera = true,
-                          bool self = false) {
+                          bool self = false)
+{
     MeetingParticipant p;
     p.id = id;
     p.name = name;
@@ -30,14 +31,16 @@ MeetingParticipant person(const QString& id, const QString& name, bool mic = tru
     return p;
 }
 
-QImage solid(const QColor& colour, QSize size = QSize(320, 180)) {
+QImage solid(const QColor& colour, QSize size = QSize(320, 180))
+{
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image;
 }
 
 // How many pixels of an image are close to a colour.
-int pixelsLike(const QImage& image, const QColor& colour) {
+int pixelsLike(const QImage& image, const QColor& colour)
+{
     int n = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -86,11 +89,13 @@ private:
     QPointer<MeetingWindow> m_window;
 };
 
-void TestMeetingWindow::cleanup() {
+void TestMeetingWindow::cleanup()
+{
     delete m_window;
 }
 
-MeetingWindow* TestMeetingWindow::window(const QList<MeetingParticipant>& others) {
+MeetingWindow* TestMeetingWindow::window(const QList<MeetingParticipant>& others)
+{
     m_window = new MeetingWindow("澄屿会议", QString(), "800100200", "张三", true, true, "me");
     QList<MeetingParticipant> all{person("me", "张三", true, true, true)};
     all += others;
@@ -103,7 +108,8 @@ MeetingWindow* TestMeetingWindow::window(const QList<MeetingParticipant>& others
     return m_window;
 }
 
-QList<VideoTile*> TestMeetingWindow::cameraTiles(QWidget* w) {
+QList<VideoTile*> TestMeetingWindow::cameraTiles(QWidget* w)
+{
     QList<VideoTile*> out;
     for (VideoTile* t : w->findChildren<VideoTile*>()) {
         if (!t->isScreen() && t->isVisible())
@@ -112,7 +118,8 @@ QList<VideoTile*> TestMeetingWindow::cameraTiles(QWidget* w) {
     return out;
 }
 
-VideoTile* TestMeetingWindow::tileOf(QWidget* w, const QString& id) {
+VideoTile* TestMeetingWindow::tileOf(QWidget* w, const QString& id)
+{
     for (VideoTile* t : w->findChildren<VideoTile*>()) {
         if (!t->isScreen() && t->participantId() == id)
             return t;
@@ -120,7 +127,8 @@ VideoTile* TestMeetingWindow::tileOf(QWidget* w, const QString& id) {
     return nullptr;
 }
 
-void TestMeetingWindow::gridArrangement_data() {
+void TestMeetingWindow::gridArrangement_data()
+{
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("rows");
@@ -131,7 +139,8 @@ void TestMeetingWindow::gridArrangement_data() {
     QTest::newRow("nine 3x3") << 9 << 3 << 3;
 }
 
-void TestMeetingWindow::gridArrangement() {
+void TestMeetingWindow::gridArrangement()
+{
     QFETCH(int, count);
     QFETCH(int, columns);
     QFETCH(int, rows);
@@ -157,7 +166,8 @@ void TestMeetingWindow::gridArrangement() {
     QVERIFY(xs.size() <= columns * 2); // a short last row is centred, so it may add positions
 }
 
-void TestMeetingWindow::tilesCarryNamesAndFollowTheList() {
+void TestMeetingWindow::tilesCarryNamesAndFollowTheList()
+{
     MeetingWindow* w = window({person("a", "李四"), person("b", "王五")});
     QCOMPARE(w->findChild<QPushButton*>("pBtnParticipants")->text(), QString("参会者(3)"));
     QCOMPARE(tileOf(w, "a")->name(), QString("李四"));
@@ -180,7 +190,8 @@ void TestMeetingWindow::tilesCarryNamesAndFollowTheList() {
     w->setRemoteFrame("a", true, QImage());
 }
 
-void TestMeetingWindow::tileMarks_data() {
+void TestMeetingWindow::tileMarks_data()
+{
     QTest::addColumn<bool>("micOn");
     QTest::addColumn<bool>("cameraOn");
     QTest::newRow("speaking on camera") << true << true;
@@ -189,7 +200,8 @@ void TestMeetingWindow::tileMarks_data() {
     QTest::newRow("muted, camera off") << false << false;
 }
 
-void TestMeetingWindow::tileMarks() {
+void TestMeetingWindow::tileMarks()
+{
     QFETCH(bool, micOn);
     QFETCH(bool, cameraOn);
     MeetingWindow* w = window({person("a", "李四", micOn, cameraOn)});
@@ -219,7 +231,8 @@ void TestMeetingWindow::tileMarks() {
     QCOMPARE(pixelsLike(own->grab().toImage(), green), 0); // no stale picture until a new frame
 }
 
-void TestMeetingWindow::sharedScreenIsTheLargeTile() {
+void TestMeetingWindow::sharedScreenIsTheLargeTile()
+{
     MeetingWindow* w = window({person("a", "李四"), person("b", "王五")});
     auto* screen = w->findChild<VideoTile*>("wtScreenTile");
     QVERIFY(screen);
@@ -253,7 +266,8 @@ void TestMeetingWindow::sharedScreenIsTheLargeTile() {
     QVERIFY(!screen->hasFrame()); // the last sharer's picture is gone
 }
 
-void TestMeetingWindow::deviceButtonsAndEngineAnswers() {
+void TestMeetingWindow::deviceButtonsAndEngineAnswers()
+{
     MeetingWindow* w = window();
     auto* mic = w->findChild<QPushButton*>("pBtnMic");
     auto* camera = w->findChild<QPushButton*>("pBtnCamera");
@@ -299,7 +313,8 @@ void TestMeetingWindow::deviceButtonsAndEngineAnswers() {
     QCOMPARE(settingsSpy.count(), 1);
 }
 
-void TestMeetingWindow::hostControls() {
+void TestMeetingWindow::hostControls()
+{
     MeetingWindow* w = window({person("a", "李四")});
     QSignalSpy admit(w, &MeetingWindow::admitRequested);
     QSignalSpy endAll(w, &MeetingWindow::endForAllRequested);
@@ -343,7 +358,8 @@ void TestMeetingWindow::hostControls() {
     QCOMPARE(w->findChildren<QPushButton*>("pBtnAdmit").size(), 0);
 }
 
-void TestMeetingWindow::noticeIsDismissable() {
+void TestMeetingWindow::noticeIsDismissable()
+{
     MeetingWindow* w = window();
     auto* notice = w->findChild<QLabel*>("lblNotice");
     QVERIFY(!notice->isVisible());
@@ -358,7 +374,8 @@ void TestMeetingWindow::noticeIsDismissable() {
     QVERIFY(!notice->isVisible());
 }
 
-void TestMeetingWindow::failureClosesWithoutLeaving() {
+void TestMeetingWindow::failureClosesWithoutLeaving()
+{
     MeetingWindow* w = window({person("a", "李四")});
     QSignalSpy failed(w, &MeetingWindow::closedAfterFailure);
     QSignalSpy left(w, &MeetingWindow::leaveRequested);
@@ -377,7 +394,8 @@ void TestMeetingWindow::failureClosesWithoutLeaving() {
     QTRY_VERIFY(m_window.isNull());
 }
 
-void TestMeetingWindow::closingByHandLeavesButDismissDoesNot() {
+void TestMeetingWindow::closingByHandLeavesButDismissDoesNot()
+{
     MeetingWindow* w = window();
     QSignalSpy left(w, &MeetingWindow::leaveRequested);
     w->dismiss();
@@ -393,7 +411,8 @@ void TestMeetingWindow::closingByHandLeavesButDismissDoesNot() {
     QTRY_VERIFY(m_window.isNull());
 }
 
-void TestMeetingWindow::passwordPrompt() {
+void TestMeetingWindow::passwordPrompt()
+{
     QPointer<PasswordPrompt> prompt = new PasswordPrompt("800100200");
     QSignalSpy accepted(prompt.data(), &PasswordPrompt::accepted);
     QSignalSpy cancelled(prompt.data(), &PasswordPrompt::cancelled);
@@ -444,7 +463,8 @@ void TestMeetingWindow::passwordPrompt() {
     QTRY_VERIFY(prompt.isNull());
 }
 
-void TestMeetingWindow::deviceSettings() {
+void TestMeetingWindow::deviceSettings()
+{
     const QList<EngineDevice> devices{{EngineDevice::Camera, "cam0", "内置摄像头"},
                                       {EngineDevice::Camera, "cam1", "USB 摄像头"},
                                       {EngineDevice::Microphone, "mic0", "内置麦克风"},
@@ -495,7 +515,8 @@ void TestMeetingWindow::deviceSettings() {
     QCOMPARE(chosen.at(0), (QList<QVariant>{"cam0", "mic0", ""}));
 }
 
-void TestMeetingWindow::meetingInfo_data() {
+void TestMeetingWindow::meetingInfo_data()
+{
     QTest::addColumn<QString>("code");
     QTest::addColumn<QDateTime>("begin");
     QTest::addColumn<QDateTime>("end");
@@ -520,7 +541,8 @@ void TestMeetingWindow::meetingInfo_data() {
                                   << "";
 }
 
-void TestMeetingWindow::meetingInfo() {
+void TestMeetingWindow::meetingInfo()
+{
     QFETCH(QString, code);
     QFETCH(QDateTime, begin);
     QFETCH(QDateTime, end);
@@ -553,7 +575,8 @@ void TestMeetingWindow::meetingInfo() {
         QCOMPARE(field("lblInfoPassword"), password);
 }
 
-void TestMeetingWindow::invitation() {
+void TestMeetingWindow::invitation()
+{
     const QDateTime begin(QDate(2026, 12, 31), QTime(10, 0));
     const QJsonObject info{{"host_name", "张三"},
                            {"meeting_code", "800100200"},

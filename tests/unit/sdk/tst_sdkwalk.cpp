@@ -119,7 +119,8 @@ void TestSdkWalk::meetingFromStartToEnd()
     click(window, "pBtnInvite");
     QVERIFY(share.wait(5000));
     const QJsonObject info = QJsonDocument::fromJson(share.at(0).at(0).toString().toUtf8()).object();
-    for (const char* key : {"host_name", "meeting_code", "subject", "meeting_url", "password", "begin_time", "end_time"})
+    for (const char* key :
+         {"host_name", "meeting_code", "subject", "meeting_url", "password", "begin_time", "end_time"})
         QVERIFY2(info.contains(key), key);
     QCOMPARE(info.value("meeting_code").toString(), QString("123456789"));
     QCOMPARE(info.value("subject").toString(), QString("周例会"));

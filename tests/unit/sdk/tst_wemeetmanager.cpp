@@ -25,7 +25,7 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg)
     g_log << msg;
 }
 
-}  // namespace
+} // namespace
 
 class TestWeMeetManager : public QObject {
     Q_OBJECT
@@ -67,7 +67,7 @@ void TestWeMeetManager::initTestCase()
 
 void TestWeMeetManager::init()
 {
-    ReleaseWemeetSDKInstance();  // drops answers still pending from an earlier test
+    ReleaseWemeetSDKInstance(); // drops answers still pending from an earlier test
     C::reset();
     m->setStatus(0);
     *baseValues = BaseValues();
@@ -117,14 +117,17 @@ void TestWeMeetManager::statusTransitions_data()
     QTest::newRow("login ok") << 1 << "login" << 0 << 0 << 2 << QStringList{"Login()"};
     QTest::newRow("login fail keeps status") << 1 << "login" << 0 << 9 << 1 << QStringList{"Login(bad)"};
     // A refusal without words must not read as success.
-    QTest::newRow("login fail without a message") << 1 << "loginEmpty" << 0 << 9 << 1 << QStringList{"Login(9)"};
+    QTest::newRow("login fail without a message")
+        << 1 << "loginEmpty" << 0 << 9 << 1 << QStringList{"Login(9)"};
     QTest::newRow("join ok") << 3 << "join" << 0 << 0 << 4 << QStringList{"JoinMeeting()"};
     QTest::newRow("join fail") << 3 << "join" << 0 << 5 << 2 << QStringList{"JoinMeeting(bad)"};
-    QTest::newRow("join fail without a message") << 3 << "joinEmpty" << 0 << 5 << 2 << QStringList{"JoinMeeting(5)"};
+    QTest::newRow("join fail without a message")
+        << 3 << "joinEmpty" << 0 << 5 << 2 << QStringList{"JoinMeeting(5)"};
     QTest::newRow("leave in meeting") << 4 << "leave" << 1 << 0 << 2 << QStringList{"LeaveMeeting()"};
     // A meeting that ends for the user says why: ended, or the engine's reason.
     QTest::newRow("meeting ended") << 4 << "leave" << 2 << 0 << 2 << QStringList{"LeaveMeeting(会议已结束)"};
-    QTest::newRow("left for another reason") << 4 << "leave" << 7 << 0 << 2 << QStringList{"LeaveMeeting(bad)"};
+    QTest::newRow("left for another reason")
+        << 4 << "leave" << 7 << 0 << 2 << QStringList{"LeaveMeeting(bad)"};
     QTest::newRow("left for a reason without words")
         << 4 << "leaveEmpty" << 7 << 0 << 2 << QStringList{"LeaveMeeting(您已被移出会议)"};
     QTest::newRow("leave waiting room") << 3 << "leave" << 1 << 0 << 2 << QStringList{"LeaveWaitingRoom()"};
@@ -231,11 +234,15 @@ void TestWeMeetManager::joinRecord_data()
     QTest::addColumn<bool>("cameraOn");
     QTest::addColumn<QString>("joinUrl");
 
-    QTest::newRow("no join address") << "123456789" << "张三" << true << false << "";
-    QTest::newRow("with join address") << "987654321" << "Li Si" << false << true
-                                       << "https://meeting.example/j/987654321?pwd=1";
-    QTest::newRow("both on") << "111222333" << "王五" << true << true << "";
-    QTest::newRow("both off") << "111222333" << "" << false << false << "";
+    QTest::newRow("no join address") << "123456789"
+                                     << "张三" << true << false << "";
+    QTest::newRow("with join address")
+        << "987654321"
+        << "Li Si" << false << true << "https://meeting.example/j/987654321?pwd=1";
+    QTest::newRow("both on") << "111222333"
+                             << "王五" << true << true << "";
+    QTest::newRow("both off") << "111222333"
+                              << "" << false << false << "";
 }
 
 void TestWeMeetManager::joinRecord()
@@ -270,8 +277,12 @@ void TestWeMeetManager::initializeRecordAndSetUp()
     QCOMPARE(finished.count(), 0);
     QCOMPARE(m->status(), 0);
     const QStringList record = C::lastInitRecord();
-    const QStringList expected = {"sdk-id", "sdk-token", "", "",
-                                  "/home/u/.local/share/ZQMeeting/data/", "澄屿会议 1.0",
+    const QStringList expected = {"sdk-id",
+                                  "sdk-token",
+                                  "",
+                                  "",
+                                  "/home/u/.local/share/ZQMeeting/data/",
+                                  "澄屿会议 1.0",
                                   QDir(QCoreApplication::applicationDirPath()).filePath("icon/logo.ico")};
     QCOMPARE(record, expected);
     QVERIFY(QDir::isAbsolutePath(record.at(6)));
@@ -344,13 +355,13 @@ void TestWeMeetManager::uninitializeAfterInitialization()
 void TestWeMeetManager::isInitializedNeedsBothSdkAndStatus()
 {
     m->setStatus(4);
-    QVERIFY(!m->isInitialized());  // the SDK says no
+    QVERIFY(!m->isInitialized()); // the SDK says no
     QSignalSpy initialized(m, &WeMeetManager::OnSDKInitializeFinishSignal);
     m->initialize("id", "token", QDir::tempPath(), "app");
     QVERIFY(initialized.wait(5000));
     QVERIFY(m->isInitialized());
     m->setStatus(0);
-    QVERIFY(!m->isInitialized());  // the bridge says no
+    QVERIFY(!m->isInitialized()); // the bridge says no
 }
 
 void TestWeMeetManager::tokenExpiredLogShowsOnlyLength()
@@ -391,12 +402,13 @@ void TestWeMeetManager::callbacksFromAnotherThreadReachGuiThread()
     QThread* gui = QThread::currentThread();
     QThread* receivedOn = nullptr;
     int statusSeen = -1;
-    auto connection = connect(m, &WeMeetManager::OnLoginFinishSignal, this,
-                              [&](const QString&) {
-                                  receivedOn = QThread::currentThread();
-                                  statusSeen = m->status();
-                              },
-                              Qt::DirectConnection);
+    auto connection = connect(
+        m, &WeMeetManager::OnLoginFinishSignal, this,
+        [&](const QString&) {
+            receivedOn = QThread::currentThread();
+            statusSeen = m->status();
+        },
+        Qt::DirectConnection);
     int statusDuringCall = -1;
     std::thread sdkThread([&] {
         // The text is gone when the call returns, as with an SDK that reuses its buffers.
@@ -430,8 +442,9 @@ void TestWeMeetManager::engineCallbacksFromWorkerThread()
 {
     C::setCallbacksFromWorkerThread(true);
     QThread* receivedOn = nullptr;
-    auto connection = connect(m, &WeMeetManager::OnSDKInitializeFinishSignal, this,
-                              [&] { receivedOn = QThread::currentThread(); }, Qt::DirectConnection);
+    auto connection = connect(
+        m, &WeMeetManager::OnSDKInitializeFinishSignal, this, [&] { receivedOn = QThread::currentThread(); },
+        Qt::DirectConnection);
     m->initialize("id", "token", QDir::tempPath(), "app");
     QTRY_VERIFY(receivedOn != nullptr);
     QCOMPARE(receivedOn, QThread::currentThread());

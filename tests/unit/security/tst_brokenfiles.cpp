@@ -27,7 +27,8 @@ namespace {
 
 const QByteArray kVictimContent = "victim: must stay as it is\n";
 
-QString hugeHistory(int entries) {
+QString hugeHistory(int entries)
+{
     QJsonArray list;
     for (int i = 0; i < entries; ++i)
         list.append(QJsonObject{{"code", QString::number(800000000 + i)},
@@ -36,7 +37,8 @@ QString hugeHistory(int entries) {
     return QString::fromUtf8(QJsonDocument(QJsonObject{{"list", list}}).toJson(QJsonDocument::Compact));
 }
 
-mode_t modeOf(const QString& path) {
+mode_t modeOf(const QString& path)
+{
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
 }
@@ -50,7 +52,8 @@ class TestBrokenFiles : public QObject {
     QString victim;
 
     // Puts the planted kind of entry at path.
-    void plant(const QString& kind, const QString& path) {
+    void plant(const QString& kind, const QString& path)
+    {
         QFile::remove(path);
         QDir(path).removeRecursively();
         const QByteArray native = QFile::encodeName(path);
@@ -72,14 +75,16 @@ class TestBrokenFiles : public QObject {
             QFAIL("unknown kind");
     }
 
-    void kinds() {
+    void kinds()
+    {
         QTest::addColumn<QString>("kind");
         for (const char* k :
              {"link to victim", "link to /dev/zero", "dangling link", "fifo", "folder", "oversized"})
             QTest::newRow(k) << QString::fromLatin1(k);
     }
 
-    void victimUntouched() {
+    void victimUntouched()
+    {
         QFile f(victim);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), kVictimContent);
@@ -87,12 +92,14 @@ class TestBrokenFiles : public QObject {
     }
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(outside.isValid());
         victim = outside.filePath("victim.txt");
     }
 
-    void init() {
+    void init()
+    {
         QFile::remove(victim);
         QFile f(victim);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -105,7 +112,8 @@ private slots:
     }
 
     void userDat_data() { kinds(); }
-    void userDat() {
+    void userDat()
+    {
         QFETCH(QString, kind);
         const QString path = userDataFilePath();
         plant(kind, path);
@@ -123,7 +131,8 @@ private slots:
     }
 
     void keyFile_data() { kinds(); }
-    void keyFile() {
+    void keyFile()
+    {
         QFETCH(QString, kind);
         const QString path = appDataFolder() + "/User.key";
         SecretStore::setKeyFilePath(path);
@@ -145,7 +154,8 @@ private slots:
     }
 
     void logFile_data() { kinds(); }
-    void logFile() {
+    void logFile()
+    {
         QFETCH(QString, kind);
         const QString path =
             QStringLiteral("%1/%2.log").arg(appDataFolder(), QDate::currentDate().toString("yyyy-MM-dd"));
@@ -160,12 +170,14 @@ private slots:
 
     // 200,000 entries: over the file's limit, the history is damage and the file starts
     // afresh; a history under it but over the history's own limit is dropped.
-    void hugeHistoryIsDropped_data() {
+    void hugeHistoryIsDropped_data()
+    {
         QTest::addColumn<int>("entries");
         QTest::newRow("200,000 entries") << 200000;
         QTest::newRow("2,000 entries") << 2000;
     }
-    void hugeHistoryIsDropped() {
+    void hugeHistoryIsDropped()
+    {
         QFETCH(int, entries);
         QFile::remove(userDataFilePath());
         baseValues->meetingHistory = hugeHistory(entries);
@@ -182,7 +194,8 @@ private slots:
 
     // Without XDG_RUNTIME_DIR and with the shared temporary folder's name taken by someone
     // else, the guard still gets a private folder of the client's own.
-    void runtimeFolderWithoutXdg() {
+    void runtimeFolderWithoutXdg()
+    {
         const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
         const QByteArray oldTmp = qgetenv("TMPDIR");
         QTemporaryDir tmp;
@@ -203,7 +216,8 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath("cache")));

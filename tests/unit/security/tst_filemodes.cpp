@@ -19,17 +19,18 @@ private slots:
         SecretStore::setKeyFilePath(path);
         const QByteArray sealed = SecretStore::protect("Demo@1234");
         QVERIFY(!sealed.isEmpty());
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                                | QFileDevice::ReadOther));
-        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                            | QFileDevice::WriteOther;
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                            QFileDevice::WriteOther;
 
         QByteArray plain;
         QVERIFY(SecretStore::unprotect(sealed, &plain));
         QCOMPARE(plain, QByteArray("Demo@1234"));
         QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
 
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadOther));
         QVERIFY(!SecretStore::protect("again").isEmpty());
         QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
         SecretStore::setKeyFilePath(QString());

@@ -19,7 +19,8 @@
 
 namespace {
 
-QString resultOf(HttpHelper* request, const char* signal, const std::function<void()>& send) {
+QString resultOf(HttpHelper* request, const char* signal, const std::function<void()>& send)
+{
     QSignalSpy spy(request, signal);
     send();
     if (!spy.wait(5000))
@@ -34,7 +35,8 @@ class TestHostileAnswers : public QObject {
 
     HttpTestServer server;
 
-    void bodies(const QList<QPair<const char*, QByteArray>>& rows) {
+    void bodies(const QList<QPair<const char*, QByteArray>>& rows)
+    {
         QTest::addColumn<QByteArray>("body");
         for (const auto& r : rows)
             QTest::newRow(r.first) << r.second;
@@ -43,7 +45,8 @@ class TestHostileAnswers : public QObject {
 private slots:
     void initTestCase() { QVERIFY(server.start()); }
 
-    void init() {
+    void init()
+    {
         *baseValues = BaseValues();
         baseValues->serviceUrl = server.baseUrl();
         baseValues->serviceAccessToken = QStringLiteral("svc");
@@ -56,7 +59,8 @@ private slots:
 
     // Only {"success":true} without a code admits. That row keeps the table honest: a
     // request class that refused every answer would pass all the others.
-    void activityAdmission_data() {
+    void activityAdmission_data()
+    {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("admits");
         QTest::newRow("success without a code")
@@ -77,7 +81,8 @@ private slots:
             QTest::newRow(r.first) << r.second << false;
     }
 
-    void activityAdmission() {
+    void activityAdmission()
+    {
         QFETCH(QByteArray, body);
         QFETCH(bool, admits);
         server.enqueue(ScriptedResponse::raw(200, body, "application/json"));
@@ -91,7 +96,8 @@ private slots:
             QVERIFY2(!result.isEmpty(), "a doubtful answer admitted the user");
     }
 
-    void renameRefusal_data() {
+    void renameRefusal_data()
+    {
         bodies({
             {"no message", R"({"success":false,"errorCode":"500","errorMsg":"","result":null})"},
             {"numeric message", R"({"success":false,"errorCode":"500","errorMsg":12})"},
@@ -99,7 +105,8 @@ private slots:
         });
     }
 
-    void renameRefusal() {
+    void renameRefusal()
+    {
         QFETCH(QByteArray, body);
         server.enqueue(ScriptedResponse::raw(200, body, "application/json"));
         auto* dlg = new userRenameDlg(nullptr);
@@ -123,7 +130,8 @@ private slots:
     }
 
     // Answers the token's waiting screens cannot use are told, never swallowed.
-    void tokenNotAnObject_data() {
+    void tokenNotAnObject_data()
+    {
         bodies({
             {"html", "<html>maintenance</html>"},
             {"array", "[1,2]"},
@@ -134,7 +142,8 @@ private slots:
         });
     }
 
-    void tokenNotAnObject() {
+    void tokenNotAnObject()
+    {
         QFETCH(QByteArray, body);
         server.enqueue(ScriptedResponse::raw(200, body, "application/json"));
         TmTokenHttp request;

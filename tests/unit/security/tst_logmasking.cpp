@@ -63,10 +63,12 @@ private slots:
         QTest::newRow("token items masked")
             << "zqmeet://join?meetingCode=1&access_token=abcdefghijklmnopqrstuvwxyz&idToken=short"
             << "zqmeet://join?meetingCode=1&access_token=abc***xyz&idToken=***";
-        QTest::newRow("percent-encoded key, fragment kept")
-            << "https://h/p?pass%77ord=hunter2hunter2x#top" << "https://h/p?pass%77ord=hun***r2x#top";
-        QTest::newRow("no query") << "zqmeet://join" << "zqmeet://join";
-        QTest::newRow("item without value") << "x?code&uuid=" << "x?code&uuid=";
+        QTest::newRow("percent-encoded key, fragment kept") << "https://h/p?pass%77ord=hunter2hunter2x#top"
+                                                            << "https://h/p?pass%77ord=hun***r2x#top";
+        QTest::newRow("no query") << "zqmeet://join"
+                                  << "zqmeet://join";
+        QTest::newRow("item without value") << "x?code&uuid="
+                                            << "x?code&uuid=";
     }
     void maskedLink()
     {
@@ -83,7 +85,8 @@ private slots:
         QTest::newRow("invitation")
             << R"({"meeting_code":"900100200","password":"864213","host_name":"张伟","nested":{"sdkToken":"tok-0123456789-x"}})"
             << QStringList{"900100200", "张伟"} << QStringList{"864213", "tok-0123456789-x"};
-        QTest::newRow("not json") << "password=864213" << QStringList{"<15 characters>"} << QStringList{"864213"};
+        QTest::newRow("not json") << "password=864213" << QStringList{"<15 characters>"}
+                                  << QStringList{"864213"};
         QTest::newRow("array") << R"(["864213"])" << QStringList() << QStringList{"864213"};
     }
     void maskedJsonText()
@@ -110,14 +113,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("link");
         QTest::addColumn<QByteArray>("secret");
-        QTest::newRow("access token") << QByteArray("zqmeet://join?meetingCode=900100200&access_token=gw-0123456789-SECRET")
-                                      << QByteArray("gw-0123456789-SECRET");
+        QTest::newRow("access token")
+            << QByteArray("zqmeet://join?meetingCode=900100200&access_token=gw-0123456789-SECRET")
+            << QByteArray("gw-0123456789-SECRET");
         QTest::newRow("one-time ticket")
-            << QByteArray("zqmeet://join?meetingCode=900100200&companycode=600001&username=u1&ticket=tk-0123456789-ONCE")
+            << QByteArray(
+                   "zqmeet://"
+                   "join?meetingCode=900100200&companycode=600001&username=u1&ticket=tk-0123456789-ONCE")
             << QByteArray("tk-0123456789-ONCE");
         // A ticket after a long name is cut off with the rest, never shown half.
         QTest::newRow("ticket behind a long name")
-            << QByteArray("zqmeet://join?meetingCode=900100200&name=" + QByteArray(3000, 'n') + "&ticket=tk-0123456789-LATE")
+            << QByteArray("zqmeet://join?meetingCode=900100200&name=" + QByteArray(3000, 'n') +
+                          "&ticket=tk-0123456789-LATE")
             << QByteArray("tk-0123456789");
     }
     void localChannelLogsLinkMasked()
@@ -135,7 +142,7 @@ private slots:
         socket.write(link);
         socket.flush();
         QVERIFY(arrived.wait(3000));
-        QCOMPARE(arrived.first().first().toString(), QString::fromLatin1(link));  // delivered unchanged
+        QCOMPARE(arrived.first().first().toString(), QString::fromLatin1(link)); // delivered unchanged
         const QString all = logged->text();
         QVERIFY2(all.contains("meetingCode=900100200"), qPrintable(all));
         QVERIFY2(!all.contains(QString::fromLatin1(secret)), qPrintable(all));

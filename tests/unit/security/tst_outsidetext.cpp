@@ -34,17 +34,20 @@ namespace {
 // Watches one file for being opened or read.
 class OpenWatch {
 public:
-    explicit OpenWatch(const QString& path) {
+    explicit OpenWatch(const QString& path)
+    {
         m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (m_fd >= 0)
             inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN | IN_ACCESS);
     }
-    ~OpenWatch() {
+    ~OpenWatch()
+    {
         if (m_fd >= 0)
             ::close(m_fd);
     }
     bool valid() const { return m_fd >= 0; }
-    bool touched() const {
+    bool touched() const
+    {
         char buf[4096];
         return ::read(m_fd, buf, sizeof buf) > 0;
     }
@@ -69,7 +72,8 @@ class TestOutsideText : public QObject {
     // A row owns its menu, a top-level widget: the row goes first, as in the list.
     QPointer<QWidget> row;
 
-    QLabel* showOn(Surface surface, const QString& text) {
+    QLabel* showOn(Surface surface, const QString& text)
+    {
         switch (surface) {
         case Surface::Toast: {
             auto* host = new QWidget;
@@ -119,7 +123,8 @@ class TestOutsideText : public QObject {
     }
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(server.start());
         QVERIFY(dir.isValid());
         bait = dir.filePath(QStringLiteral("bait.png"));
@@ -129,13 +134,15 @@ private slots:
     }
 
     void init() { resetEnvironment(server); }
-    void cleanup() {
+    void cleanup()
+    {
         delete row;
         closeAndDeleteTopLevelWidgets();
     }
 
     // The watch itself: a label left in rich text does read the file.
-    void watchSeesAMarkupLabelReadTheFile() {
+    void watchSeesAMarkupLabelReadTheFile()
+    {
         OpenWatch watch(bait);
         QVERIFY(watch.valid());
         auto* label = new QLabel;
@@ -146,7 +153,8 @@ private slots:
         QVERIFY(watch.touched());
     }
 
-    void shownAsText_data() {
+    void shownAsText_data()
+    {
         QTest::addColumn<Surface>("surface");
         QTest::addColumn<QString>("text");
         const QList<QPair<const char*, Surface>> surfaces{{"toast", Surface::Toast},
@@ -172,7 +180,8 @@ private slots:
                     << s.second << t.second;
     }
 
-    void shownAsText() {
+    void shownAsText()
+    {
         QFETCH(Surface, surface);
         QFETCH(QString, text);
         OpenWatch watch(bait);
@@ -211,7 +220,8 @@ private slots:
         }
     }
 
-    void cutKeepsSurrogatePairsWhole_data() {
+    void cutKeepsSurrogatePairsWhole_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("max");
         const QString face = QString::fromUcs4(U"\U0001F600");
@@ -220,7 +230,8 @@ private slots:
         QTest::newRow("exact") << QString(11, QChar('b')) << 11;
     }
 
-    void cutKeepsSurrogatePairsWhole() {
+    void cutKeepsSurrogatePairsWhole()
+    {
         QFETCH(QString, text);
         QFETCH(int, max);
         const QString cut = OutsideText::cut(text, max);

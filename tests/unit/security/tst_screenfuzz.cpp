@@ -27,14 +27,56 @@
 namespace {
 
 // Keys the screens read, so that generated objects reach the code behind them.
-const char* const kKeys[] = {
-    "list", "meetingCode", "meetingId", "meetingType", "subject", "startTime", "endTime", "joinUrl",
-    "currentHosts", "userId", "guests", "guestName", "phone", "phoneNumber", "mobileCountryCode", "name",
-    "nickName", "password", "settings", "liveConfig", "livePassword", "liveSubject", "liveSummary",
-    "autoRecordType", "recordType", "id", "time", "code", "host_name", "meeting_code", "meeting_url",
-    "begin_time", "end_time", "meetingName", "personName", "telephone", "needPassword", "enableLive",
-    "enableWaitingRoom", "muteEnableJoin", "allowInBeforeHost", "onlineAddress", "rootNum", "result",
-    "activityShortUrl", "signatureUrl", "signatureId", "status", "approveStatus", "hosts"};
+const char* const kKeys[] = {"list",
+                             "meetingCode",
+                             "meetingId",
+                             "meetingType",
+                             "subject",
+                             "startTime",
+                             "endTime",
+                             "joinUrl",
+                             "currentHosts",
+                             "userId",
+                             "guests",
+                             "guestName",
+                             "phone",
+                             "phoneNumber",
+                             "mobileCountryCode",
+                             "name",
+                             "nickName",
+                             "password",
+                             "settings",
+                             "liveConfig",
+                             "livePassword",
+                             "liveSubject",
+                             "liveSummary",
+                             "autoRecordType",
+                             "recordType",
+                             "id",
+                             "time",
+                             "code",
+                             "host_name",
+                             "meeting_code",
+                             "meeting_url",
+                             "begin_time",
+                             "end_time",
+                             "meetingName",
+                             "personName",
+                             "telephone",
+                             "needPassword",
+                             "enableLive",
+                             "enableWaitingRoom",
+                             "muteEnableJoin",
+                             "allowInBeforeHost",
+                             "onlineAddress",
+                             "rootNum",
+                             "result",
+                             "activityShortUrl",
+                             "signatureUrl",
+                             "signatureId",
+                             "status",
+                             "approveStatus",
+                             "hosts"};
 
 class Fuzzer {
 public:
@@ -55,7 +97,7 @@ public:
         case 7: return QStringLiteral("%00%ZZ&=?#");
         case 8: return QString::number(QDateTime::currentSecsSinceEpoch() + below(200000) - 100000);
         case 9: return QStringLiteral("900100200");
-        case 10: return QString(QChar(0xd800));  // a lone surrogate
+        case 10: return QString(QChar(0xd800)); // a lone surrogate
         default: return QStringLiteral("true");
         }
     }
@@ -162,8 +204,7 @@ class TestScreenFuzz : public QObject {
     {
         if (!target)
             return;
-        QVERIFY2(QMetaObject::invokeMethod(target, slot, Qt::DirectConnection, Q_ARG(QString, text)),
-                 slot);
+        QVERIFY2(QMetaObject::invokeMethod(target, slot, Qt::DirectConnection, Q_ARG(QString, text)), slot);
         ++m_calls;
     }
 
@@ -238,10 +279,10 @@ private slots:
     void homeScreen()
     {
         Fuzzer fuzz(0x5eed0002);
-        static const char* const names[] = {"tmMtgQueryResultSlot",          "tmMtgCreateResultSlot",
-                                            "tmMtgDeleteResultSlot",         "meetingSummaryResultSlot",
+        static const char* const names[] = {"tmMtgQueryResultSlot",           "tmMtgCreateResultSlot",
+                                            "tmMtgDeleteResultSlot",          "meetingSummaryResultSlot",
                                             "checkActivityApproveResultSlot", "actMtgDetailResultSlot",
-                                            "showShareMeetingSlot",          "wmJoinMeetingCompleteSlot"};
+                                            "showShareMeetingSlot",           "wmJoinMeetingCompleteSlot"};
         QPointer<HomeScreen> screen;
         for (int i = 0; i < 160; ++i) {
             if (!screen) {
@@ -263,7 +304,8 @@ private slots:
         QPointer<PhoneNumberPatch> patch;
         for (int i = 0; i < 180; ++i) {
             if (!schedule) {
-                schedule = new ScheduleMeeting(fuzz.below(2) ? QStringLiteral("900100200") : QString(), nullptr);
+                schedule =
+                    new ScheduleMeeting(fuzz.below(2) ? QStringLiteral("900100200") : QString(), nullptr);
                 schedule->show();
             }
             if (!join) {
@@ -277,7 +319,8 @@ private slots:
                 approve->show();
             }
             if (!verify) {
-                verify = new PhoneNumberVerify(QStringLiteral("900100200"), fuzz.text(), fuzz.text(), fuzz.text(), nullptr);
+                verify = new PhoneNumberVerify(QStringLiteral("900100200"), fuzz.text(), fuzz.text(),
+                                               fuzz.text(), nullptr);
                 verify->show();
             }
             if (!patch) {
@@ -292,8 +335,12 @@ private slots:
             case 4: feed(join, "checkActivityApproveResultSlot", fuzz.result()); break;
             case 5: feed(join, "wmTokenResultSlot", fuzz.result()); break;
             case 6: feed(approve, "checkActivityApproveResultSlot", fuzz.result()); break;
-            case 7: feed(verify, fuzz.below(2) ? "tmTokenResultSlot" : "tmPhoneVerifyResultSlot", fuzz.result()); break;
-            default: feed(patch, fuzz.below(2) ? "tmTokenResultSlot" : "tmPhoneVerifyResultSlot", fuzz.result()); break;
+            case 7:
+                feed(verify, fuzz.below(2) ? "tmTokenResultSlot" : "tmPhoneVerifyResultSlot", fuzz.result());
+                break;
+            default:
+                feed(patch, fuzz.below(2) ? "tmTokenResultSlot" : "tmPhoneVerifyResultSlot", fuzz.result());
+                break;
             }
             settle();
         }

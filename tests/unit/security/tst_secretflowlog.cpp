@@ -32,8 +32,7 @@ using SignInForm::findFormWidget;
 
 namespace {
 
-template <typename T>
-T w(const QWidget* screen, const char* name)
+template <typename T> T w(const QWidget* screen, const char* name)
 {
     T widget = findFormWidget<T>(screen, name);
     if (!widget)
@@ -191,7 +190,8 @@ private slots:
     {
         const QString log = logText();
         // The flows did log: a log without them would prove nothing.
-        QVERIFY2(log.count(QStringLiteral("WeMeetManager...Login...code= ")) >= 3, qPrintable(log.right(2000)));
+        QVERIFY2(log.count(QStringLiteral("WeMeetManager...Login...code= ")) >= 3,
+                 qPrintable(log.right(2000)));
         QVERIFY(m_secrets.size() >= 12);
         for (auto it = m_secrets.begin(); it != m_secrets.end(); ++it) {
             // Short digit codes would also match inside times and meeting numbers.

@@ -17,8 +17,8 @@
 // What a modal dialog looked like when the test answered it.
 struct SeenModal {
     bool seen = false;
-    QString message;  // the "messageQLabel" text
-    QStringList buttons;  // texts of the visible buttons, left to right
+    QString message;     // the "messageQLabel" text
+    QStringList buttons; // texts of the visible buttons, left to right
     QPoint pos;
     QSize size;
     QWidget* parent = nullptr;
@@ -41,7 +41,8 @@ inline std::shared_ptr<SeenModal> answerModal(std::function<void(QDialog*)> answ
             if (auto* msg = dlg->findChild<QLabel*>(QStringLiteral("messageQLabel")))
                 seen->message = msg->text();
             QList<QPushButton*> buttons = dlg->findChildren<QPushButton*>();
-            std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+            std::sort(buttons.begin(), buttons.end(),
+                      [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
             for (QPushButton* b : buttons)
                 if (b->isVisible())
                     seen->buttons << b->text();
@@ -58,8 +59,14 @@ inline std::shared_ptr<SeenModal> answerModal(std::function<void(QDialog*)> answ
     return seen;
 }
 
-inline std::shared_ptr<SeenModal> acceptModal() { return answerModal([](QDialog* d) { d->accept(); }); }
-inline std::shared_ptr<SeenModal> rejectModal() { return answerModal([](QDialog* d) { d->reject(); }); }
+inline std::shared_ptr<SeenModal> acceptModal()
+{
+    return answerModal([](QDialog* d) { d->accept(); });
+}
+inline std::shared_ptr<SeenModal> rejectModal()
+{
+    return answerModal([](QDialog* d) { d->reject(); });
+}
 
 // A process layer that only records: ending "this process" must never end the test.
 class RecordingProcessTree : public ProcessTree {

@@ -16,8 +16,8 @@
 #include <QtTest>
 
 #include <csignal>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -119,7 +119,7 @@ bool leaveStaleSocket(const QString& path)
     return ok && QFileInfo::exists(path);
 }
 
-}
+} // namespace
 
 class TestLocalChannel : public QObject {
     Q_OBJECT
@@ -133,7 +133,8 @@ private slots:
     void linkIsHandedOverAndAnswered_data()
     {
         QTest::addColumn<QString>("link");
-        QTest::newRow("guest link") << QStringLiteral("zqmeet://join?meetingCode=123456789&name=%E5%BC%A0%E4%B8%89");
+        QTest::newRow("guest link") << QStringLiteral(
+            "zqmeet://join?meetingCode=123456789&name=%E5%BC%A0%E4%B8%89");
         QTest::newRow("platform user")
             << QStringLiteral("zqmeet://join?companycode=600001&username=u1&meetingCode=987654321");
         QTest::newRow("Chinese text as is") << QStringLiteral("澄屿?name=李四");
@@ -173,14 +174,17 @@ private slots:
     {
         ZQMeetingServer server;
         QVERIFY(server.startServer());
-        QCOMPARE(waitFor(handOverFromAnotherThread(QStringLiteral("ZQMeeting"), QStringLiteral("a?meetingCode=1"))),
+        QCOMPARE(waitFor(handOverFromAnotherThread(QStringLiteral("ZQMeeting"),
+                                                   QStringLiteral("a?meetingCode=1"))),
                  QStringLiteral("Hello Client"));
-        QCOMPARE(waitFor(handOverFromAnotherThread(QStringLiteral("ZQMeeting"), QStringLiteral("b?meetingCode=2"))),
+        QCOMPARE(waitFor(handOverFromAnotherThread(QStringLiteral("ZQMeeting"),
+                                                   QStringLiteral("b?meetingCode=2"))),
                  QStringLiteral("Hello Client"));
         QStringList got;
         connect(&server, &ZQMeetingServer::sendAppParamterSignal, this, [&](const QString& t) { got << t; });
-        QVERIFY(got.isEmpty());  // delivered from the event loop, after connect() returned
-        QTRY_COMPARE(got, (QStringList{QStringLiteral("a?meetingCode=1"), QStringLiteral("b?meetingCode=2")}));
+        QVERIFY(got.isEmpty()); // delivered from the event loop, after connect() returned
+        QTRY_COMPARE(got,
+                     (QStringList{QStringLiteral("a?meetingCode=1"), QStringLiteral("b?meetingCode=2")}));
         QTest::qWait(50);
         QCOMPARE(got.size(), 2);
     }
@@ -190,17 +194,18 @@ private slots:
     void connectionIsBounded_data()
     {
         QTest::addColumn<QList<QByteArray>>("pieces");
-        QTest::addColumn<qint64>("repeatLast");  // the last piece again so many times
-        QTest::addColumn<QString>("delivered");  // empty: nothing
-        QTest::addColumn<qint64>("maxSent");     // what the sender may get out before it is cut off
+        QTest::addColumn<qint64>("repeatLast"); // the last piece again so many times
+        QTest::addColumn<QString>("delivered"); // empty: nothing
+        QTest::addColumn<qint64>("maxSent");    // what the sender may get out before it is cut off
         const QByteArray mib(1024 * 1024, 'a');
         const QByteArray flood = "zqmeet://j?meetingCode=1&ticket=tk-" + QByteArray(200, 'S') + "&x=";
-        QTest::newRow("200 MiB sender") << QList<QByteArray>{flood, mib} << qint64(199) << QString()
-                                        << qint64(32) * 1024 * 1024;
+        QTest::newRow("200 MiB sender")
+            << QList<QByteArray>{flood, mib} << qint64(199) << QString() << qint64(32) * 1024 * 1024;
         const QByteArray atLimit = "zqmeet://j?meetingCode=2&name=" + QByteArray(8192 - 30, 'n');
-        QTest::newRow("exactly 8 KiB") << QList<QByteArray>{atLimit} << qint64(0) << QString::fromLatin1(atLimit)
-                                       << qint64(8192);
-        QTest::newRow("one byte over") << QList<QByteArray>{atLimit + "n"} << qint64(0) << QString() << qint64(8193);
+        QTest::newRow("exactly 8 KiB")
+            << QList<QByteArray>{atLimit} << qint64(0) << QString::fromLatin1(atLimit) << qint64(8192);
+        QTest::newRow("one byte over")
+            << QList<QByteArray>{atLimit + "n"} << qint64(0) << QString() << qint64(8193);
     }
     void connectionIsBounded()
     {
@@ -218,7 +223,8 @@ private slots:
         QtMessageHandler previous = qInstallMessageHandler(countLog);
         auto result = std::make_shared<RawSend>();
         const QString path = server.fullServerName();
-        std::unique_ptr<QThread> sender(QThread::create([=] { *result = sendRaw(path, pieces, repeatLast); }));
+        std::unique_ptr<QThread> sender(
+            QThread::create([=] { *result = sendRaw(path, pieces, repeatLast); }));
         sender->start();
         while (!sender->isFinished())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -275,7 +281,8 @@ private slots:
         ZQMeetingServer server;
         QVERIFY(server.startServer());
         QSignalSpy received(&server, &ZQMeetingServer::sendAppParamterSignal);
-        QCOMPARE(waitFor(handOverFromAnotherThread(QStringLiteral("ZQMeeting"), QStringLiteral("x?meetingCode=3"))),
+        QCOMPARE(waitFor(handOverFromAnotherThread(QStringLiteral("ZQMeeting"),
+                                                   QStringLiteral("x?meetingCode=3"))),
                  QStringLiteral("Hello Client"));
         QCOMPARE(received.count(), 1);
     }
@@ -287,8 +294,9 @@ private slots:
         QElapsedTimer t;
         t.start();
         QTest::ignoreMessage(QtDebugMsg, "Read Data From Server:");
-        QCOMPARE(waitFor(handOverFromAnotherThread(QStringLiteral("ZQMeeting-none"), QStringLiteral("y"))), QString());
-        QVERIFY(t.elapsed() < 2500);  // refused at once, no wait for a server that is not there
+        QCOMPARE(waitFor(handOverFromAnotherThread(QStringLiteral("ZQMeeting-none"), QStringLiteral("y"))),
+                 QString());
+        QVERIFY(t.elapsed() < 2500); // refused at once, no wait for a server that is not there
     }
 
     void silentServerGivesEmptyReplyAfterTheWait()
@@ -333,7 +341,7 @@ private slots:
             if (::write(fd, link, sizeof link - 1) < 0)
                 ::_exit(4);
             char buf[32];
-            const ssize_t n = ::read(fd, buf, sizeof buf);  // closed (or reset) without an answer
+            const ssize_t n = ::read(fd, buf, sizeof buf); // closed (or reset) without an answer
             ::_exit(n <= 0 ? 0 : 5);
         }
         QVERIFY(child > 0);
@@ -372,7 +380,8 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path() + "/shared"));
         const QString chosen = privateRuntimeDir();
         QFileInfo fi(fallback);
-        const bool fallbackPrivate = fi.isDir() && (fi.permissions() & (QFile::ReadGroup | QFile::ReadOther)) == 0;
+        const bool fallbackPrivate =
+            fi.isDir() && (fi.permissions() & (QFile::ReadGroup | QFile::ReadOther)) == 0;
 
         // A fallback folder that someone else planted is not used either: the guard moves
         // to a private folder of the client's own instead of going without one.
@@ -380,7 +389,8 @@ private slots:
         if (::geteuid() == 0) {
             ::chown(QFile::encodeName(fallback).constData(), 65534, 65534);
             const QString own = privateRuntimeDir();
-            plantedRefused = !own.isEmpty() && own != fallback && privateRuntimePath("ZQMeeting").startsWith(own);
+            plantedRefused =
+                !own.isEmpty() && own != fallback && privateRuntimePath("ZQMeeting").startsWith(own);
         }
 
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
@@ -400,7 +410,7 @@ private slots:
         QCOMPARE(crashed.exitStatus(), QProcess::CrashExit);
         QVERIFY(QFileInfo::exists(privateRuntimePath(QStringLiteral("ZQMeeting.exe.lock"))));
         QVERIFY(acquireSingleInstanceGuard());
-        QVERIFY(acquireSingleInstanceGuard());  // asking again in the same copy is still yes
+        QVERIFY(acquireSingleInstanceGuard()); // asking again in the same copy is still yes
     }
 
     void secondCopyDoesNotGetTheGuard()

@@ -1,22 +1,22 @@
 #include "accountlogin.h"
 #include "basefunctions.h"
-#include "homescreen.h"
 #include "enginecontrol.h"
+#include "homescreen.h"
 #include "mainwindow.h"
 #include "navigator.h"
 #include "shelltesthelpers.h"
 #include "singleinstance.h"
-#include "windowfinder.h"
-#include "zqmeetingclient.h"
-#include "zqmeetingserver.h"
 #include "snackbar.h"
 #include "splashselect.h"
 #include "twobtndlg.h"
 #include "wemeetmanager.h"
+#include "windowfinder.h"
+#include "zqmeetingclient.h"
+#include "zqmeetingserver.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -66,7 +66,7 @@ void resetRecord()
     baseValues->serviceUrl = QStringLiteral("http://127.0.0.1:9/");
 }
 
-}
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -136,7 +136,7 @@ private slots:
     void constructionStartsTimerAndShowsStartScreen_data()
     {
         QTest::addColumn<int>("expiresIn");
-        QTest::addColumn<int>("interval");  // -1: no timer
+        QTest::addColumn<int>("interval"); // -1: no timer
         QTest::newRow("token for two hours") << 7200 << 6900000;
         QTest::newRow("no token at start-up") << 0 << -1;
     }
@@ -176,30 +176,31 @@ private slots:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("outcome");  // join | other | joining | question | nothing
+        QTest::addColumn<QString>("outcome"); // join | other | joining | question | nothing
         QTest::addColumn<bool>("keepsParameters");
 
-        const QString same = QStringLiteral("zqmeet://j?companycode=600001&username=u1&meetingCode=111222333");
+        const QString same =
+            QStringLiteral("zqmeet://j?companycode=600001&username=u1&meetingCode=111222333");
         QTest::newRow("guest, idle") << false << 1 << QStringLiteral("x://j?meetingCode=1") << "join" << true;
         QTest::newRow("same account, idle") << true << 2 << same << "join" << true;
-        QTest::newRow("other company") << true << 2
-                                       << QStringLiteral("x://j?companycode=600002&username=u1&meetingCode=1") << "other"
-                                       << false;
-        QTest::newRow("other user") << true << 2 << QStringLiteral("x://j?companycode=600001&username=u2") << "other"
-                                    << false;
-        QTest::newRow("other phone and other country code")
-            << true << 2 << QStringLiteral("x://j?phone=6591234567&mobileCountryCode=%2B65&meetingCode=1") << "other"
+        QTest::newRow("other company")
+            << true << 2 << QStringLiteral("x://j?companycode=600002&username=u1&meetingCode=1") << "other"
             << false;
+        QTest::newRow("other user") << true << 2 << QStringLiteral("x://j?companycode=600001&username=u2")
+                                    << "other" << false;
+        QTest::newRow("other phone and other country code")
+            << true << 2 << QStringLiteral("x://j?phone=6591234567&mobileCountryCode=%2B65&meetingCode=1")
+            << "other" << false;
         QTest::newRow("other phone, same country code is the same account")
-            << true << 2 << QStringLiteral("x://j?phone=13999999999&mobileCountryCode=%2B86&meetingCode=1") << "join"
-            << true;
+            << true << 2 << QStringLiteral("x://j?phone=13999999999&mobileCountryCode=%2B86&meetingCode=1")
+            << "join" << true;
         QTest::newRow("same user, other phone and country code")
             << true << 2
             << QStringLiteral("x://j?companycode=600001&username=u1&phone=6591234567&mobileCountryCode=%2B65")
             << "other" << false;
         QTest::newRow("guest link with other phone is not checked")
-            << false << 1 << QStringLiteral("x://j?phone=6591234567&mobileCountryCode=%2B65&meetingCode=1") << "join"
-            << true;
+            << false << 1 << QStringLiteral("x://j?phone=6591234567&mobileCountryCode=%2B65&meetingCode=1")
+            << "join" << true;
         QTest::newRow("joining, same meeting") << true << 3 << same << "nothing" << true;
         QTest::newRow("joining, other meeting")
             << true << 3 << QStringLiteral("x://j?meetingCode=999888777") << "joining" << false;
@@ -232,7 +233,7 @@ private slots:
         std::shared_ptr<SeenModal> seen = outcome == "join" || outcome == "nothing" ? nullptr : rejectModal();
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QString("receiveAppParameter = %1").arg(link)));
         w->receiveAppParameterSlot(link);
-        QVERIFY(!seen || !seen->seen);  // notices open only after the slot has returned
+        QVERIFY(!seen || !seen->seen); // notices open only after the slot has returned
 
         if (outcome == "join") {
             QCOMPARE(joins.count(), 1);
@@ -244,12 +245,14 @@ private slots:
             QTRY_VERIFY(seen->seen);
             QCOMPARE(joins.count(), 0);
             QCOMPARE(avoid.count(), 1);
-            const QString expected = outcome == "other"     ? QStringLiteral("本地已登录另一账号，请重新登录后进入会议。")
-                                     : outcome == "joining" ? QStringLiteral("当前正在进入会议，如需进入新会议请先退出当前会议。")
-                                                            : QStringLiteral("确定离开当前会议，加入新会议？");
+            const QString expected =
+                outcome == "other" ? QStringLiteral("本地已登录另一账号，请重新登录后进入会议。")
+                : outcome == "joining" ? QStringLiteral("当前正在进入会议，如需进入新会议请先退出当前会议。")
+                                       : QStringLiteral("确定离开当前会议，加入新会议？");
             QCOMPARE(seen->message, expected);
-            const QStringList buttons = outcome == "question" ? QStringList{QStringLiteral("取消"), QStringLiteral("确定")}
-                                                              : QStringList{QStringLiteral("知道了")};
+            const QStringList buttons = outcome == "question"
+                                            ? QStringList{QStringLiteral("取消"), QStringLiteral("确定")}
+                                            : QStringList{QStringLiteral("知道了")};
             QCOMPARE(seen->buttons, buttons);
             QCOMPARE(seen->parent, w);
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -285,12 +288,14 @@ private slots:
     void linkStormKeepsOneNoticePerKind_data()
     {
         QTest::addColumn<int>("status");
-        QTest::addColumn<QStringList>("kinds");  // the messages the storm may show
+        QTest::addColumn<QStringList>("kinds"); // the messages the storm may show
         QTest::addColumn<bool>("question");
         const QString other = QStringLiteral("本地已登录另一账号，请重新登录后进入会议。");
-        QTest::newRow("in a meeting") << 4 << QStringList{other, QStringLiteral("确定离开当前会议，加入新会议？")} << true;
+        QTest::newRow("in a meeting")
+            << 4 << QStringList{other, QStringLiteral("确定离开当前会议，加入新会议？")} << true;
         QTest::newRow("joining a meeting")
-            << 3 << QStringList{other, QStringLiteral("当前正在进入会议，如需进入新会议请先退出当前会议。")} << false;
+            << 3 << QStringList{other, QStringLiteral("当前正在进入会议，如需进入新会议请先退出当前会议。")}
+            << false;
     }
     void linkStormKeepsOneNoticePerKind()
     {
@@ -311,7 +316,8 @@ private slots:
         constexpr int links = 300;
         // Every third link is for another account, the rest for other meetings.
         auto linkNumber = [](int i) {
-            return i % 3 == 0 ? QStringLiteral("zqmeet://j?companycode=600002&username=u9&meetingCode=%1").arg(900000000 + i)
+            return i % 3 == 0 ? QStringLiteral("zqmeet://j?companycode=600002&username=u9&meetingCode=%1")
+                                    .arg(900000000 + i)
                               : QStringLiteral("zqmeet://j?meetingCode=%1").arg(900000000 + i);
         };
         auto answered = std::make_shared<QAtomicInt>(0);
@@ -324,7 +330,8 @@ private slots:
             }
         }));
         // Three hundred hand-overs' log lines would only bury the test's own.
-        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
         auto openPerKind = [&kinds] {
             QMap<QString, int> open;
@@ -431,7 +438,8 @@ private slots:
         QTest::newRow("user left the meeting") << false << true << QString() << 0;
         QTest::newRow("user left the waiting room") << true << true << QString() << 0;
         QTest::newRow("guest's meeting ended") << false << false << QStringLiteral("会议已结束") << 1;
-        QTest::newRow("user removed from the meeting") << false << true << QStringLiteral("您已被移出会议") << 0;
+        QTest::newRow("user removed from the meeting")
+            << false << true << QStringLiteral("您已被移出会议") << 0;
         QTest::newRow("technical reason") << false << true << QStringLiteral("SDK_ERR_REMOVED") << 0;
     }
     void meetingOrWaitingRoomLeft()
@@ -470,7 +478,7 @@ private slots:
         baseValues->autoLogin = QStringLiteral("1");
         auto seen = acceptModal();
         w->wmForcedLogoutCompleteSlot();
-        QVERIFY(seen->seen);  // the notice ran inside the slot, over the new start screen
+        QVERIFY(seen->seen); // the notice ran inside the slot, over the new start screen
         QCOMPARE(seen->message, QStringLiteral("您已经在其他设备登录，当前设备被登出。"));
         QCOMPARE(seen->buttons, QStringList{QStringLiteral("确定")});
         const QList<SplashSelect*> screens = visibleTopLevels<SplashSelect>();
@@ -523,7 +531,7 @@ private slots:
     void secondCopyEnding_data()
     {
         QTest::addColumn<quint64>("window");
-        QTest::addColumn<QString>("runningCopy");  // none | answers | busy (its thread does not read)
+        QTest::addColumn<QString>("runningCopy"); // none | answers | busy (its thread does not read)
         QTest::addColumn<bool>("withLink");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<bool>("notice");
@@ -565,7 +573,8 @@ private slots:
         auto stopRunningCopy = qScopeGuard([&] {
             if (runningCopy != "answers")
                 return;
-            QMetaObject::invokeMethod(&inRunningCopy, [&server] { delete server; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &inRunningCopy, [&server] { delete server; }, Qt::BlockingQueuedConnection);
             runningCopyThread.quit();
             runningCopyThread.wait();
         });

@@ -25,7 +25,8 @@ namespace {
 
 // A click as the window system delivers it: through the window, where Qt drops the input
 // of windows that a modal window blocks.
-void systemClick(QPushButton* button) {
+void systemClick(QPushButton* button)
+{
     QWindow* window = button->window()->windowHandle();
     QVERIFY(window);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
@@ -37,7 +38,8 @@ struct ButtonWindow {
     QWidget window;
     QPushButton* button = new QPushButton(QStringLiteral("离开"), &window);
     int clicks = 0;
-    ButtonWindow() {
+    ButtonWindow()
+    {
         window.resize(200, 100);
         button->setGeometry(20, 20, 120, 40);
         QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
@@ -49,7 +51,8 @@ struct ButtonWindow {
 class TestModalityExemption : public QObject {
     Q_OBJECT
 
-    static void startEngineWithWindows() {
+    static void startEngineWithWindows()
+    {
         Engine::reset();
         Engine::setHeadless(false);
         QSignalSpy initialized(WeMeetManager::instance(), &WeMeetManager::OnSDKInitializeFinishSignal);
@@ -61,7 +64,8 @@ class TestModalityExemption : public QObject {
 private slots:
     void initTestCase() { baseValues = new BaseValues; }
 
-    void plainWindowsUnderAModalExec_data() {
+    void plainWindowsUnderAModalExec_data()
+    {
         QTest::addColumn<bool>("exempt");
         QTest::addColumn<bool>("fromChild"); // the click goes to a dialog parented to the window
         QTest::addColumn<int>("clicks");
@@ -70,7 +74,8 @@ private slots:
         QTest::newRow("exempt window") << true << false << 1;
         QTest::newRow("dialog of an exempt window") << true << true << 1;
     }
-    void plainWindowsUnderAModalExec() {
+    void plainWindowsUnderAModalExec()
+    {
         QFETCH(bool, exempt);
         QFETCH(bool, fromChild);
         QFETCH(int, clicks);
@@ -104,7 +109,8 @@ private slots:
 
     // The engine's waiting room under the real join dialog: the engine marks its windows,
     // so 「离开等候室」 answers.
-    void waitingRoomCanBeLeftUnderTheJoinDialog() {
+    void waitingRoomCanBeLeftUnderTheJoinDialog()
+    {
         WeMeetManager* bridge = WeMeetManager::instance();
         startEngineWithWindows();
         Engine::setWaitingRoom(QStringLiteral("800100300"), true);
@@ -129,7 +135,8 @@ private slots:
     }
 
     // The engine's screen-cast view under an application-modal client screen: its 「关闭」.
-    void screenCastViewClosesUnderAModalScreen() {
+    void screenCastViewClosesUnderAModalScreen()
+    {
         WeMeetManager* bridge = WeMeetManager::instance();
         startEngineWithWindows();
         bridge->showScreenCastView();

@@ -47,7 +47,7 @@ bool hasEnded(qint64 pid)
     return close > 0 && stat.mid(close + 2, 1) == "Z";
 }
 
-}
+} // namespace
 
 class TestProcessTree : public QObject {
     Q_OBJECT
@@ -56,7 +56,7 @@ private slots:
 
     void killOrder_data()
     {
-        QTest::addColumn<QString>("tree");  // "parent:child,child;..."
+        QTest::addColumn<QString>("tree"); // "parent:child,child;..."
         QTest::addColumn<qint64>("root");
         QTest::addColumn<QList<qint64>>("order");
         QTest::newRow("lone process") << "" << qint64(7) << QList<qint64>{7};
@@ -64,7 +64,8 @@ private slots:
         QTest::newRow("grandchildren first, depth first")
             << "1:2,3;2:4,5;3:6;4:7" << qint64(1) << QList<qint64>{7, 4, 5, 2, 6, 3, 1};
         QTest::newRow("own process is -1") << "100:101;101:102" << qint64(-1) << QList<qint64>{102, 101, 100};
-        QTest::newRow("list that shows a pid twice ends once") << "1:2,2;2:1" << qint64(1) << QList<qint64>{2, 1};
+        QTest::newRow("list that shows a pid twice ends once")
+            << "1:2,2;2:1" << qint64(1) << QList<qint64>{2, 1};
     }
     void killOrder()
     {

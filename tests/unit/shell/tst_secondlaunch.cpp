@@ -19,13 +19,13 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
+#include <memory>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <memory>
 
 namespace {
 
@@ -42,7 +42,8 @@ QList<quint64> windowsOf(qint64 pid, const QString& title)
     }
     auto atom = [c](const char* name) {
         xcb_atom_t a = XCB_ATOM_NONE;
-        if (xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr)) {
+        if (xcb_intern_atom_reply_t* r =
+                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr)) {
             a = r->atom;
             std::free(r);
         }
@@ -52,9 +53,10 @@ QList<quint64> windowsOf(qint64 pid, const QString& title)
     const xcb_atom_t nameAtom = atom("_NET_WM_NAME");
     auto property = [c](xcb_window_t w, xcb_atom_t a) {
         QByteArray value;
-        if (xcb_get_property_reply_t* r =
-                xcb_get_property_reply(c, xcb_get_property(c, 0, w, a, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr)) {
-            value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+        if (xcb_get_property_reply_t* r = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, w, a, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr)) {
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
+                               xcb_get_property_value_length(r));
             std::free(r);
         }
         return value;
@@ -70,7 +72,7 @@ QList<quint64> windowsOf(qint64 pid, const QString& title)
     return out;
 }
 
-}
+} // namespace
 
 // The real program started twice on one display: the second launch hands its argument to
 // the first over the local channel, brings the first one's start screen to the front and
@@ -128,7 +130,8 @@ private slots:
         // folder of its own with a config.ini that points at this test's server.
         const QString bin = qEnvironmentVariable("ZQ_TEST_BIN_DIR");
         QVERIFY(QFile::copy(bin + "/zqmeeting", m_programDir.filePath("zqmeeting")));
-        QFile::setPermissions(m_programDir.filePath("zqmeeting"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(m_programDir.filePath("zqmeeting"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         for (const QFileInfo& so : QDir(bin).entryInfoList({"*.so", "*.so.*"}))
             QVERIFY(QFile::link(so.absoluteFilePath(), m_programDir.filePath(so.fileName())));
 
@@ -138,15 +141,17 @@ private slots:
         auto tokenRequests = std::make_shared<int>(0);
         m_server.setHandler([tokenRequests](const RecordedRequest& r) {
             if (r.path.endsWith("/oauth/token"))
-                return ScriptedResponse::json(
-                           QJsonObject{{"success", true}, {"access_token", "svc-token"}, {"expires_in", 7200}})
+                return ScriptedResponse::json(QJsonObject{{"success", true},
+                                                          {"access_token", "svc-token"},
+                                                          {"expires_in", 7200}})
                     .delayed(++*tokenRequests == 1 ? kSlowTokenMs : 0);
             return ScriptedResponse::success(QJsonArray());
         });
         QFile ini(m_programDir.filePath("config.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[VERSION]\nNAME=澄屿云会议\nNO=1.0.0\n[CONFIG]\nSERVICE_URL=%1\nCLOUD_URL=%1cloud/\n"
-                                 "IDM_URL=%1idm/\n")
+        ini.write(QStringLiteral(
+                      "[VERSION]\nNAME=澄屿云会议\nNO=1.0.0\n[CONFIG]\nSERVICE_URL=%1\nCLOUD_URL=%1cloud/\n"
+                      "IDM_URL=%1idm/\n")
                       .arg(m_server.baseUrl())
                       .toUtf8());
         ini.close();
@@ -173,7 +178,7 @@ private slots:
     // second launch raises it and ends instead of saying that the program runs.
     void windowDuringStartUpIsRaised()
     {
-        QVERIFY(!logText().contains(QStringLiteral("服务令牌获取结束")));  // the token stage runs
+        QVERIFY(!logText().contains(QStringLiteral("服务令牌获取结束"))); // the token stage runs
         QWidget cover;
         coverRunningCopy(cover);
         QTRY_VERIFY(stackingOrder().indexOf(cover.winId()) > stackingOrder().indexOf(frontWindow()));
@@ -188,8 +193,10 @@ private slots:
     void linkIsHandedOverAndStartScreenRaised_data()
     {
         QTest::addColumn<QString>("link");
-        QTest::newRow("guest link") << QStringLiteral("zqmeet://join?meetingCode=123456789&name=%E5%BC%A0%E4%B8%89");
-        QTest::newRow("platform user") << QStringLiteral("zqmeet://join?companycode=600001&username=u1&meetingCode=7");
+        QTest::newRow("guest link") << QStringLiteral(
+            "zqmeet://join?meetingCode=123456789&name=%E5%BC%A0%E4%B8%89");
+        QTest::newRow("platform user")
+            << QStringLiteral("zqmeet://join?companycode=600001&username=u1&meetingCode=7");
     }
     void linkIsHandedOverAndStartScreenRaised()
     {
@@ -237,7 +244,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no argument") << QStringList();
-        QTest::newRow("two arguments count as none") << QStringList{QStringLiteral("zqmeet://a?meetingCode=1"), "x"};
+        QTest::newRow("two arguments count as none")
+            << QStringList{QStringLiteral("zqmeet://a?meetingCode=1"), "x"};
     }
     void withoutLinkOnlyRaises()
     {
@@ -261,13 +269,16 @@ private slots:
     {
         const qint64 pid = m_first.processId();
         auto windowsOfRunningCopy = [pid] {
-            return windowsOf(pid, QStringLiteral("澄屿云会议")).size() + windowsOf(pid, QStringLiteral("加入会议")).size();
+            return windowsOf(pid, QStringLiteral("澄屿云会议")).size() +
+                   windowsOf(pid, QStringLiteral("加入会议")).size();
         };
         const int windowsBefore = windowsOfRunningCopy();
 
         // A sign-in link without its credential only fills in the account.
         auto link = [](int i) {
-            return QStringLiteral("zqmeet://join?companycode=600001&username=u%1&meetingCode=%2").arg(i).arg(700000000 + i);
+            return QStringLiteral("zqmeet://join?companycode=600001&username=u%1&meetingCode=%2")
+                .arg(i)
+                .arg(700000000 + i);
         };
         std::vector<std::unique_ptr<QProcess>> launches;
         for (int i = 0; i < 20; ++i) {
@@ -280,7 +291,8 @@ private slots:
             QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         }
 
-        const QString channel = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral("ZQMeeting"));
+        const QString channel =
+            QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral("ZQMeeting"));
         int answered = 0;
         for (int i = 0; i < 500; ++i) {
             QLocalSocket s;
@@ -293,9 +305,11 @@ private slots:
                 ++answered;
         }
         QCOMPARE(answered, 500);
-        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("receiveAppParameter = ") + link(599)), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("receiveAppParameter = ") + link(599)),
+                                 20000);
         // One sign-in screen takes them all, beside what was open before.
-        QVERIFY2(windowsOfRunningCopy() <= windowsBefore + 2, qPrintable(QString::number(windowsOfRunningCopy())));
+        QVERIFY2(windowsOfRunningCopy() <= windowsBefore + 2,
+                 qPrintable(QString::number(windowsOfRunningCopy())));
 
         m_first.terminate();
         QVERIFY(m_first.waitForFinished(15000));
@@ -322,8 +336,8 @@ pid_t startPrivateDisplay()
         // Goes with the test, however the test ends.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         const QByteArray fd = QByteArray::number(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x1024x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -344,7 +358,7 @@ pid_t startPrivateDisplay()
     return pid;
 }
 
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,10 +1,10 @@
 #include "accountlogin.h"
-#include "joinmeeting.h"
 #include "basefunctions.h"
 #include "enginecontrol.h"
 #include "httptestserver.h"
-#include "shelltesthelpers.h"
+#include "joinmeeting.h"
 #include "screenprobe.h"
+#include "shelltesthelpers.h"
 #include "snackbar.h"
 #include "splashselect.h"
 #include "startupsplash.h"
@@ -56,7 +56,7 @@ SplashSelect* showSplash()
     return s;
 }
 
-}
+} // namespace
 
 class TestSplashSelect : public QObject {
     Q_OBJECT
@@ -117,12 +117,14 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("澄屿云会议"));
         QCOMPARE(name->font().pixelSize(), 26);
         QCOMPARE(name->geometry(), QRect(0, 228, 375, 36));
-        QCOMPARE(bg->findChild<QLabel*>(QStringLiteral("largeLogoQLabel"))->geometry(), QRect(0, 135, 375, 75));
+        QCOMPARE(bg->findChild<QLabel*>(QStringLiteral("largeLogoQLabel"))->geometry(),
+                 QRect(0, 135, 375, 75));
         QStringList tips;
         for (QLabel* l : bg->findChildren<QLabel*>(QStringLiteral("tipQLabel")))
             tips << l->text();
         tips.sort();
-        QCOMPARE(tips, (QStringList{QStringLiteral("V3.2.0"), QStringLiteral("澄屿-专注探索合规科技新技术")}));
+        QCOMPARE(tips,
+                 (QStringList{QStringLiteral("V3.2.0"), QStringLiteral("澄屿-专注探索合规科技新技术")}));
 
         QCOMPARE(s.focusWidget(), join);
     }
@@ -139,13 +141,15 @@ private slots:
         QTest::newRow("no user") << linkInfoLine("companyCode=600001&timeStamp=" + stampAgo(10)) << false;
         QTest::newRow("time stamp not a time")
             << linkInfoLine("companyCode=600001&userName=u1&timeStamp=20xx0101000000") << false;
-        QTest::newRow("no zqmeet") << QUrl::toPercentEncoding("other://x?companyCode=1&userName=2&timeStamp=" + stampAgo(0))
+        QTest::newRow("no zqmeet") << QUrl::toPercentEncoding(
+                                          "other://x?companyCode=1&userName=2&timeStamp=" + stampAgo(0))
                                    << false;
         QTest::newRow("no query") << QByteArray("zqmeet%3A%2F%2Fsso") << false;
         QTest::newRow("empty file") << QByteArray() << false;
         QTest::newRow("binary garbage") << QByteArray("\xff\xfe\x00\x01zq\x00meet?", 12) << false;
         QTest::newRow("only the first line counts")
-            << QByteArray("\n") + linkInfoLine("companyCode=600001&userName=u1&timeStamp=" + stampAgo(0)) << false;
+            << QByteArray("\n") + linkInfoLine("companyCode=600001&userName=u1&timeStamp=" + stampAgo(0))
+            << false;
     }
     void readLinkInfo()
     {
@@ -156,7 +160,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(linkInfoFilePath()));
         QCOMPARE(baseValues->linkCompanyCode, valid ? QStringLiteral("600001") : QString());
         QCOMPARE(baseValues->linkUserName, valid ? QStringLiteral("u1") : QString());
-        QVERIFY(!::readLinkInfo());  // nothing left to read
+        QVERIFY(!::readLinkInfo()); // nothing left to read
     }
 
     void noTokenShowsInitFailure()
@@ -179,9 +183,10 @@ private slots:
         QVERIFY(server.start());
         baseValues->serviceUrl = server.baseUrl();
         baseValues->serviceAccessToken = QStringLiteral("svc-token");
-        server.enqueue(ScriptedResponse::success(
-                           QJsonObject{{"sdkId", "sdk-1"}, {"sdkToken", "tok-1"}, {"ssoUrl", "http://127.0.0.1:9/sso?"}})
-                           .delayed(300));
+        server.enqueue(
+            ScriptedResponse::success(
+                QJsonObject{{"sdkId", "sdk-1"}, {"sdkToken", "tok-1"}, {"ssoUrl", "http://127.0.0.1:9/sso?"}})
+                .delayed(300));
         SplashSelect* s = showSplash();
         auto* spinner = s->findChild<WaitingSpinnerWidget*>();
         // Looked at while the screen waits for the answer (in its own event loop).
@@ -220,7 +225,7 @@ private slots:
     void automaticSignInChoice_data()
     {
         QTest::addColumn<QString>("autoLogin");
-        QTest::addColumn<bool>("startsSdk");  // otherwise the account sign-in opens
+        QTest::addColumn<bool>("startsSdk"); // otherwise the account sign-in opens
         QTest::newRow("account sign-in remembered") << "1" << false;
         QTest::newRow("phone sign-in remembered") << "2" << true;
         QTest::newRow("WeChat sign-in remembered") << "3" << true;
@@ -247,7 +252,7 @@ private slots:
         } else {
             QTRY_COMPARE(visibleTopLevels<AccountLogin>().size(), 1);
             QCOMPARE(visibleTopLevels<AccountLogin>().first()->pos(), s->geometry().topLeft());
-            QVERIFY(!s->isVisible());  // hidden behind it, not closed
+            QVERIFY(!s->isVisible()); // hidden behind it, not closed
             QCOMPARE(MeetingEngineControl::callCount(QStringLiteral("Initialize")), 0);
         }
     }
@@ -286,8 +291,8 @@ private slots:
         baseValues->sdkId = QStringLiteral("sdk-0");
         SplashSelect s;
         s.show();
-        baseValues->appParameters =
-            parseAppParameter(QStringLiteral("zqmeet://j?companycode=600001&username=u1&meetingCode=123456789"));
+        baseValues->appParameters = parseAppParameter(
+            QStringLiteral("zqmeet://j?companycode=600001&username=u1&meetingCode=123456789"));
         QTest::ignoreMessage(QtDebugMsg, "linkJoinMeeting ssoLogin");
         emit WeMeetManager::instance()->linkJoinMeetingSignal();
         QCOMPARE(visibleTopLevels<AccountLogin>().size(), 1);
@@ -374,7 +379,7 @@ private slots:
         WeMeetManager::instance()->setStatus(status);
         s->onCloseBtnClicked();
         QCOMPARE(closeSelf.count(), endsProgram ? 1 : 0);
-        QTRY_VERIFY(!s);  // deleted once closed
+        QTRY_VERIFY(!s); // deleted once closed
     }
 
     // The window start-up shows while it still talks to the platform.
@@ -391,7 +396,7 @@ private slots:
         QVERIFY(!join->isEnabled());
         QVERIFY(!login->isEnabled());
         for (QPushButton* b : standIn->findChildren<QPushButton*>(QStringLiteral("titlePushButton")))
-            QVERIFY(b->isEnabled());  // it can still be minimised and closed
+            QVERIFY(b->isEnabled()); // it can still be minimised and closed
         auto* busy = standIn->findChild<WaitingSpinnerWidget*>();
         QVERIFY(busy && busy->isSpinning());
         QVERIFY(!busy->tips().isEmpty());
@@ -399,20 +404,21 @@ private slots:
         QPointer<SplashSelect> start = showSplash();
         standIn->handOver();
         QCOMPARE(start->pos(), QPoint(120, 80));
-        QTRY_VERIFY(!standIn);  // closed, and deleted with it
+        QTRY_VERIFY(!standIn); // closed, and deleted with it
         QVERIFY(start->isVisible());
         delete start;
     }
 
     void linkNicknameObeysTypedRules_data()
     {
-        QTest::addColumn<QString>("name");  // as it stands in the link, percent-encoded
+        QTest::addColumn<QString>("name"); // as it stands in the link, percent-encoded
         QTest::addColumn<QString>("nickname");
         QTest::addColumn<bool>("joinsAtOnce");
         QTest::newRow("plain") << "%E5%BC%A0%E4%B8%89" << QStringLiteral("张三") << true;
         QTest::newRow("refused characters left out")
             << "%E5%BC%A0%20%3Cb%3E%E4%B8%89!" << QStringLiteral("张b三") << true;
-        QTest::newRow("cut at fifteen") << "abcdefghijklmnopqrst" << QStringLiteral("abcdefghijklmno") << true;
+        QTest::newRow("cut at fifteen")
+            << "abcdefghijklmnopqrst" << QStringLiteral("abcdefghijklmno") << true;
         // Nothing usable is no nickname: the user types one.
         QTest::newRow("nothing acceptable") << "%20%3C%3E%21" << QString() << false;
     }
@@ -426,8 +432,9 @@ private slots:
         server.setFallback(ScriptedResponse::silent());
         baseValues->serviceUrl = server.baseUrl();
         baseValues->serviceAccessToken = QStringLiteral("svc");
-        baseValues->sdkId = QStringLiteral("sdk");  // nothing to fetch first
-        baseValues->appParameters = parseAppParameter(QStringLiteral("zqmeet://j?meetingCode=800100200&name=") + name);
+        baseValues->sdkId = QStringLiteral("sdk"); // nothing to fetch first
+        baseValues->appParameters =
+            parseAppParameter(QStringLiteral("zqmeet://j?meetingCode=800100200&name=") + name);
         QPointer<SplashSelect> s = showSplash();
         JoinMeeting* dialog = nullptr;
         QTRY_VERIFY((dialog = visibleTopLevel<JoinMeeting>()));
@@ -450,7 +457,8 @@ private slots:
     {
         HttpTestServer server;
         QVERIFY(server.start());
-        server.setFallback(ScriptedResponse::success(QJsonObject{{"sdkId", "s1"}, {"sdkToken", "t1"}}).delayed(200));
+        server.setFallback(
+            ScriptedResponse::success(QJsonObject{{"sdkId", "s1"}, {"sdkToken", "t1"}}).delayed(200));
         baseValues->serviceUrl = server.baseUrl();
         baseValues->serviceAccessToken = QStringLiteral("svc");
         QPointer<SplashSelect> s = showSplash();

@@ -18,7 +18,7 @@ std::unique_ptr<QWidget> showWindow(const QString& title, int x)
     return w;
 }
 
-}
+} // namespace
 
 class TestWindowFinder : public QObject {
     Q_OBJECT
@@ -68,7 +68,8 @@ private slots:
         hidden->hide();
         auto shown = showWindow(QStringLiteral("澄屿云会议"), 400);
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
-        QTRY_COMPARE(WindowFinder::instance()->findWindow(QStringLiteral("澄屿云会议")), quint64(shown->winId()));
+        QTRY_COMPARE(WindowFinder::instance()->findWindow(QStringLiteral("澄屿云会议")),
+                     quint64(shown->winId()));
     }
 
     void raiseBringsWindowToTheTop()

@@ -79,19 +79,15 @@ QJsonObject userResult(const QString& userName)
 
 QJsonObject tokenResult(int loginStatus)
 {
-    return QJsonObject{{"sdkId", "sdk-id-1"},
-                       {"sdkToken", "sdk-token-1"},
-                       {"ssoUrl", "sso://provider/login?id_token="},
-                       {"idToken", "id-token-1"},
-                       {"loginStatus", loginStatus},
-                       {"personName", "张三"},
-                       {"userId", "tm-user-1"}};
+    return QJsonObject{
+        {"sdkId", "sdk-id-1"},     {"sdkToken", "sdk-token-1"},  {"ssoUrl", "sso://provider/login?id_token="},
+        {"idToken", "id-token-1"}, {"loginStatus", loginStatus}, {"personName", "张三"},
+        {"userId", "tm-user-1"}};
 }
 
 void routeCompanyCheck(HttpTestServer& server, const QString& ipoFlag)
 {
-    server.setRoute("POST", kCheckPath,
-                    ScriptedResponse::success(QJsonObject{{"ipoFlag", ipoFlag}}));
+    server.setRoute("POST", kCheckPath, ScriptedResponse::success(QJsonObject{{"ipoFlag", ipoFlag}}));
 }
 
 void routeSignIn(HttpTestServer& server)

@@ -42,15 +42,13 @@ inline const QByteArray kTokenPath = "/tencent-meeting/user/token";
 
 // The form widget name below screen: formWidget() (screenprobe.h), by the short name the
 // sign-in tests read best with.
-template <typename T>
-T w(const QWidget* screen, const char* name)
+template <typename T> T w(const QWidget* screen, const char* name)
 {
     return formWidget<T>(screen, name);
 }
 
 // A screen as the screen before it opens it: placed at pos, shown.
-template <typename Screen>
-QPointer<Screen> showAt(Screen* screen, const QPoint& pos)
+template <typename Screen> QPointer<Screen> showAt(Screen* screen, const QPoint& pos)
 {
     screen->move(pos);
     screen->show();
@@ -58,7 +56,8 @@ QPointer<Screen> showAt(Screen* screen, const QPoint& pos)
 }
 
 // The account screen's three fields, set as typed.
-void fillAccountForm(QWidget* screen, const QString& company, const QString& account, const QString& password);
+void fillAccountForm(QWidget* screen, const QString& company, const QString& account,
+                     const QString& password);
 
 // tabRound() (keyboardstops.h) from the stop the form named first.
 QStringList tabRound(QWidget* screen, const char* first, bool backward = false);
@@ -81,8 +80,7 @@ void addKeyColumns();
 bool replacedBy(QWidget* screen, const QString& className);
 
 // The test's main(): the application with the program's identity, an empty record, the test.
-template <typename Test>
-int runTest(int argc, char** argv)
+template <typename Test> int runTest(int argc, char** argv)
 {
     return runAppTest<Test>(argc, argv);
 }

@@ -48,38 +48,66 @@ class TestAccountLogin : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(server.start());
-    }
+    void initTestCase() { QVERIFY(server.start()); }
 
-    void init()
-    {
-        resetEnvironment(server);
-    }
+    void init() { resetEnvironment(server); }
 
     void formLooks_data()
     {
         QTest::addColumn<QString>("formName");
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("text");
-        QTest::newRow("min") << "pBtnMin" << "titlePushButton" << "";
-        QTest::newRow("close") << "pBtnClose" << "titlePushButton" << "";
-        QTest::newRow("return") << "pBtnReturn" << "titlePushButton" << "";
-        QTest::newRow("logo") << "lblLogo" << "logoQLabel" << "";
-        QTest::newRow("qr") << "pBtnQRCode" << "iconPushButton" << "";
-        QTest::newRow("type") << "lblType" << "normalQLabel" << "请选择版本：";
-        QTest::newRow("company") << "lEditCompanyCode" << "normalQLineEdit" << "请输入公司代码";
-        QTest::newRow("account") << "lEditAccount" << "normalQLineEdit" << "请输入账号";
-        QTest::newRow("password") << "lEditPassword" << "normalQLineEdit" << "请输入密码";
-        QTest::newRow("login") << "pBtnAccountLogin" << "defaultQPushButton" << "登录";
-        QTest::newRow("phone") << "pBtnPhoneLogin" << "iconPushButton" << "  手机登录";
-        QTest::newRow("tip") << "lblTip" << "tipQLabel" << "登录即表示您已阅读并同意";
-        QTest::newRow("auto") << "chkBoxAutoLogin" << "chkBoxAutoLogin" << "自动登录";
-        QTest::newRow("remember") << "chkBoxRemberPwd" << "chkBoxRemberPwd" << "记住密码";
-        QTest::newRow("enterprise") << "rdoBtnEnterprise" << "rdoBtnEnterprise" << "企业版";
-        QTest::newRow("regulatory") << "rdoBtnRegulatory" << "rdoBtnRegulatory" << "监管版";
-        QTest::newRow("financial") << "rdoBtnFinancial" << "rdoBtnFinancial" << "金融版";
+        QTest::newRow("min") << "pBtnMin"
+                             << "titlePushButton"
+                             << "";
+        QTest::newRow("close") << "pBtnClose"
+                               << "titlePushButton"
+                               << "";
+        QTest::newRow("return") << "pBtnReturn"
+                                << "titlePushButton"
+                                << "";
+        QTest::newRow("logo") << "lblLogo"
+                              << "logoQLabel"
+                              << "";
+        QTest::newRow("qr") << "pBtnQRCode"
+                            << "iconPushButton"
+                            << "";
+        QTest::newRow("type") << "lblType"
+                              << "normalQLabel"
+                              << "请选择版本：";
+        QTest::newRow("company") << "lEditCompanyCode"
+                                 << "normalQLineEdit"
+                                 << "请输入公司代码";
+        QTest::newRow("account") << "lEditAccount"
+                                 << "normalQLineEdit"
+                                 << "请输入账号";
+        QTest::newRow("password") << "lEditPassword"
+                                  << "normalQLineEdit"
+                                  << "请输入密码";
+        QTest::newRow("login") << "pBtnAccountLogin"
+                               << "defaultQPushButton"
+                               << "登录";
+        QTest::newRow("phone") << "pBtnPhoneLogin"
+                               << "iconPushButton"
+                               << "  手机登录";
+        QTest::newRow("tip") << "lblTip"
+                             << "tipQLabel"
+                             << "登录即表示您已阅读并同意";
+        QTest::newRow("auto") << "chkBoxAutoLogin"
+                              << "chkBoxAutoLogin"
+                              << "自动登录";
+        QTest::newRow("remember") << "chkBoxRemberPwd"
+                                  << "chkBoxRemberPwd"
+                                  << "记住密码";
+        QTest::newRow("enterprise") << "rdoBtnEnterprise"
+                                    << "rdoBtnEnterprise"
+                                    << "企业版";
+        QTest::newRow("regulatory") << "rdoBtnRegulatory"
+                                    << "rdoBtnRegulatory"
+                                    << "监管版";
+        QTest::newRow("financial") << "rdoBtnFinancial"
+                                   << "rdoBtnFinancial"
+                                   << "金融版";
     }
 
     void formLooks()
@@ -136,7 +164,8 @@ private slots:
         QTest::addColumn<bool>("rememberBox");
         QTest::newRow("same edition, remembered") << "2" << 2 << true << "rdoBtnRegulatory" << true << true;
         QTest::newRow("other edition") << "1" << 2 << true << "rdoBtnEnterprise" << false << false;
-        QTest::newRow("same edition, not remembered") << "2" << 2 << false << "rdoBtnRegulatory" << false << false;
+        QTest::newRow("same edition, not remembered")
+            << "2" << 2 << false << "rdoBtnRegulatory" << false << false;
         QTest::newRow("nothing stored") << "1" << 0 << false << "rdoBtnEnterprise" << false << false;
         QTest::newRow("financial edition kept here") << "3" << 3 << true << "rdoBtnFinancial" << true << true;
     }
@@ -193,11 +222,21 @@ private slots:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("all") << "600001" << "zhangsan" << "pw" << true;
-        QTest::newRow("no password") << "600001" << "zhangsan" << "" << false;
-        QTest::newRow("no account") << "600001" << "" << "pw" << false;
-        QTest::newRow("no company") << "" << "zhangsan" << "pw" << false;
-        QTest::newRow("blanks count") << " " << " " << " " << true;
+        QTest::newRow("all") << "600001"
+                             << "zhangsan"
+                             << "pw" << true;
+        QTest::newRow("no password") << "600001"
+                                     << "zhangsan"
+                                     << "" << false;
+        QTest::newRow("no account") << "600001"
+                                    << ""
+                                    << "pw" << false;
+        QTest::newRow("no company") << ""
+                                    << "zhangsan"
+                                    << "pw" << false;
+        QTest::newRow("blanks count") << " "
+                                      << " "
+                                      << " " << true;
     }
 
     void confirmButtonRule()
@@ -217,7 +256,8 @@ private slots:
     {
         QPointer<AccountLogin> screen = open("1");
         w<QRadioButton*>(screen, "rdoBtnRegulatory")->click();
-        QCOMPARE(w<QLineEdit*>(screen, "lEditCompanyCode")->placeholderText(), QString("请输入部署的证监局代码"));
+        QCOMPARE(w<QLineEdit*>(screen, "lEditCompanyCode")->placeholderText(),
+                 QString("请输入部署的证监局代码"));
         w<QRadioButton*>(screen, "rdoBtnEnterprise")->click();
         QCOMPARE(w<QLineEdit*>(screen, "lEditCompanyCode")->placeholderText(), QString("请输入公司代码"));
         delete screen;
@@ -227,18 +267,24 @@ private slots:
     {
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("ipoFlag");
-        QTest::addColumn<int>("failure");  // 0 answer ipoFlag, 1 refusal, 2 HTTP 500, 3 not JSON
+        QTest::addColumn<int>("failure"); // 0 answer ipoFlag, 1 refusal, 2 HTTP 500, 3 not JSON
         QTest::addColumn<QString>("toast");
         QTest::newRow("regulator code, enterprise chosen")
-            << "rdoBtnEnterprise" << "2" << 0 << "该公司代码为证监局代码，请选择监管版登录";
+            << "rdoBtnEnterprise"
+            << "2" << 0 << "该公司代码为证监局代码，请选择监管版登录";
         QTest::newRow("listed code, regulator chosen")
-            << "rdoBtnRegulatory" << "0" << 0 << "该公司代码为上市公司，请选择企业版登录";
+            << "rdoBtnRegulatory"
+            << "0" << 0 << "该公司代码为上市公司，请选择企业版登录";
         QTest::newRow("financial code, enterprise chosen")
-            << "rdoBtnEnterprise" << "8" << 0 << "该公司代码为金融版代码，请选择金融版登录";
-        QTest::newRow("refused") << "rdoBtnEnterprise" << "" << 1 << "公司代码不存在";
-        QTest::newRow("server error") << "rdoBtnEnterprise" << "" << 2 << "服务器暂时无法处理请求，请稍后重试";
+            << "rdoBtnEnterprise"
+            << "8" << 0 << "该公司代码为金融版代码，请选择金融版登录";
+        QTest::newRow("refused") << "rdoBtnEnterprise"
+                                 << "" << 1 << "公司代码不存在";
+        QTest::newRow("server error") << "rdoBtnEnterprise"
+                                      << "" << 2 << "服务器暂时无法处理请求，请稍后重试";
         // A maintenance page gives the check nothing to say: its time-out ends the wait.
-        QTest::newRow("maintenance page") << "rdoBtnEnterprise" << "" << 3 << "请求超时";
+        QTest::newRow("maintenance page") << "rdoBtnEnterprise"
+                                          << "" << 3 << "请求超时";
     }
 
     void companyCheckRouting()
@@ -272,8 +318,9 @@ private slots:
         QVERIFY(!screen->busyOverlay()->isSpinning());
         QVERIFY(screen->isEnabled());
         // Another edition named: its choice is to be corrected; otherwise the company code.
-        QCOMPARE(screen->focusWidget(), failure == 0 ? static_cast<QWidget*>(w<QRadioButton*>(screen, radio.toLatin1().constData()))
-                                                     : w<QLineEdit*>(screen, "lEditCompanyCode"));
+        QCOMPARE(screen->focusWidget(),
+                 failure == 0 ? static_cast<QWidget*>(w<QRadioButton*>(screen, radio.toLatin1().constData()))
+                              : w<QLineEdit*>(screen, "lEditCompanyCode"));
         QCOMPARE(requestsTo(server, kCheckPath).first().formValue("companyCode"), QString("600001"));
         QVERIFY(requestsTo(server, kLoginPath).isEmpty());
         QVERIFY(userDatKeys().isEmpty());
@@ -528,10 +575,7 @@ private slots:
     // Every control the mouse can reach, Tab reaches too, row by row as the screen reads;
     // both in the order the form lists them and after the reading-order pass the running
     // program makes over every window it shows.
-    void tabReachesEveryControlInReadingOrder_data()
-    {
-        addTabOrderRows();
-    }
+    void tabReachesEveryControlInReadingOrder_data() { addTabOrderRows(); }
     void tabReachesEveryControlInReadingOrder()
     {
         QFETCH(bool, readingOrderPass);
@@ -540,10 +584,20 @@ private slots:
         fillAccountForm(screen, "600001", "zhangsan", "s3cret!");
         if (readingOrderPass)
             AccessibleNames::orderTabs(screen);
-        const QStringList forward{
-            "pBtnReturn", "pBtnMin", "pBtnClose", "pBtnQRCode", "rdoBtnEnterprise",
-            "lEditCompanyCode", "lEditAccount", "lEditPassword", "chkBoxAutoLogin", "chkBoxRemberPwd",
-            "pBtnAccountLogin", "pBtnPhoneLogin", "lblRight:《软件许可及服务协议》", "lblRight:《隐私政策》"};
+        const QStringList forward{"pBtnReturn",
+                                  "pBtnMin",
+                                  "pBtnClose",
+                                  "pBtnQRCode",
+                                  "rdoBtnEnterprise",
+                                  "lEditCompanyCode",
+                                  "lEditAccount",
+                                  "lEditPassword",
+                                  "chkBoxAutoLogin",
+                                  "chkBoxRemberPwd",
+                                  "pBtnAccountLogin",
+                                  "pBtnPhoneLogin",
+                                  "lblRight:《软件许可及服务协议》",
+                                  "lblRight:《隐私政策》"};
         QVERIFY(sameStops(tabRound(screen, "pBtnReturn"), forward));
         QVERIFY(sameStops(tabRound(screen, "pBtnReturn", true), reversedRound(forward)));
         delete screen;
@@ -559,12 +613,14 @@ private slots:
         QTest::newRow("返回, Space") << "pBtnReturn" << int(Qt::Key_Space) << "screen SplashSelect";
         QTest::newRow("返回, Enter") << "pBtnReturn" << int(Qt::Key_Return) << "screen SplashSelect";
         QTest::newRow("QR sign-in, Space") << "pBtnQRCode" << int(Qt::Key_Space) << "screen QRCodeLogin";
-        QTest::newRow("phone sign-in, Enter") << "pBtnPhoneLogin" << int(Qt::Key_Return) << "screen PhoneLogin";
+        QTest::newRow("phone sign-in, Enter")
+            << "pBtnPhoneLogin" << int(Qt::Key_Return) << "screen PhoneLogin";
         QTest::newRow("sign in, Space") << "pBtnAccountLogin" << int(Qt::Key_Space) << "signs in";
         QTest::newRow("sign in, Enter") << "pBtnAccountLogin" << int(Qt::Key_Enter) << "signs in";
-        QTest::newRow("licence link, Enter") << "lblRight:《软件许可及服务协议》" << int(Qt::Key_Return)
-                                             << "opens 软件许可及服务协议.pdf";
-        QTest::newRow("privacy link, Enter") << "lblRight:《隐私政策》" << int(Qt::Key_Return) << "opens 隐私政策.pdf";
+        QTest::newRow("licence link, Enter")
+            << "lblRight:《软件许可及服务协议》" << int(Qt::Key_Return) << "opens 软件许可及服务协议.pdf";
+        QTest::newRow("privacy link, Enter")
+            << "lblRight:《隐私政策》" << int(Qt::Key_Return) << "opens 隐私政策.pdf";
     }
     void keysDoWhatClicksDo()
     {

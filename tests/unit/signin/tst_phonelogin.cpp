@@ -42,15 +42,9 @@ class TestPhoneLogin : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(server.start());
-    }
+    void initTestCase() { QVERIFY(server.start()); }
 
-    void init()
-    {
-        resetEnvironment(server);
-    }
+    void init() { resetEnvironment(server); }
 
     void formLooks()
     {
@@ -102,10 +96,18 @@ private slots:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("all") << "800001" << "13800000001" << "123456" << true;
-        QTest::newRow("no code") << "800001" << "13800000001" << "" << false;
-        QTest::newRow("no phone") << "800001" << "" << "123456" << false;
-        QTest::newRow("no company") << "" << "13800000001" << "123456" << false;
+        QTest::newRow("all") << "800001"
+                             << "13800000001"
+                             << "123456" << true;
+        QTest::newRow("no code") << "800001"
+                                 << "13800000001"
+                                 << "" << false;
+        QTest::newRow("no phone") << "800001"
+                                  << ""
+                                  << "123456" << false;
+        QTest::newRow("no company") << ""
+                                    << "13800000001"
+                                    << "123456" << false;
     }
 
     void confirmButtonRule()
@@ -127,9 +129,15 @@ private slots:
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("regulator, no code") << "rdoBtnRegulatory" << "" << "请输入部署的证监局代码";
-        QTest::newRow("enterprise, no code") << "rdoBtnEnterprise" << "" << "请输入公司代码";
-        QTest::newRow("no phone") << "rdoBtnEnterprise" << "800001" << "请输入手机号";
+        QTest::newRow("regulator, no code") << "rdoBtnRegulatory"
+                                            << ""
+                                            << "请输入部署的证监局代码";
+        QTest::newRow("enterprise, no code") << "rdoBtnEnterprise"
+                                             << ""
+                                             << "请输入公司代码";
+        QTest::newRow("no phone") << "rdoBtnEnterprise"
+                                  << "800001"
+                                  << "请输入手机号";
     }
 
     void codeNeedsCompanyAndPhone()
@@ -157,7 +165,7 @@ private slots:
         QVERIFY(timer);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 1000);
-        timer->stop();  // the test ticks by hand from here
+        timer->stop(); // the test ticks by hand from here
         QVERIFY(!codeButton(screen)->isEnabled());
         QCOMPARE(codeButton(screen)->text(), QString("获取验证码"));
 
@@ -211,10 +219,15 @@ private slots:
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("ipoFlag");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("listed code, financial chosen")
-            << "rdoBtnFinancial" << "1" << "该公司代码为上市公司代码，请选择企业版登录";
-        QTest::newRow("regulator code") << "rdoBtnEnterprise" << "4" << "该公司代码为证监局代码，请选择监管版登录";
-        QTest::newRow("financial code") << "rdoBtnRegulatory" << "8" << "该公司代码为金融版代码，请选择金融版登录";
+        QTest::newRow("listed code, financial chosen") << "rdoBtnFinancial"
+                                                       << "1"
+                                                       << "该公司代码为上市公司代码，请选择企业版登录";
+        QTest::newRow("regulator code") << "rdoBtnEnterprise"
+                                        << "4"
+                                        << "该公司代码为证监局代码，请选择监管版登录";
+        QTest::newRow("financial code") << "rdoBtnRegulatory"
+                                        << "8"
+                                        << "该公司代码为金融版代码，请选择金融版登录";
     }
 
     void routingToasts()
@@ -293,10 +306,7 @@ private slots:
     }
     // Tab reaches the phone form's controls row by row (the hidden automatic sign-in box is
     // no stop), in the form's order and after the program's reading-order pass alike.
-    void tabReachesEveryControlInReadingOrder_data()
-    {
-        addTabOrderRows();
-    }
+    void tabReachesEveryControlInReadingOrder_data() { addTabOrderRows(); }
     void tabReachesEveryControlInReadingOrder()
     {
         QFETCH(bool, readingOrderPass);
@@ -307,9 +317,10 @@ private slots:
         if (readingOrderPass)
             AccessibleNames::orderTabs(screen);
         const QStringList forward{
-            "pBtnReturn", "pBtnMin", "pBtnClose", "pBtnQRCode", "rdoBtnEnterprise", "lEditCompanyCode",
-            "lEditAccount", "lEditVerifyCode", "pBtnVerifyCode", "pBtnPhoneLogin", "pBtnAccountLogin",
-            "lblRight:《软件许可及服务协议》", "lblRight:《隐私政策》"};
+            "pBtnReturn",           "pBtnMin",          "pBtnClose",        "pBtnQRCode",
+            "rdoBtnEnterprise",     "lEditCompanyCode", "lEditAccount",     "lEditVerifyCode",
+            "pBtnVerifyCode",       "pBtnPhoneLogin",   "pBtnAccountLogin", "lblRight:《软件许可及服务协议》",
+            "lblRight:《隐私政策》"};
         QVERIFY(sameStops(tabRound(screen, "pBtnReturn"), forward));
         delete screen;
     }

@@ -44,7 +44,7 @@ class TestQRCodeLogin : public QObject {
     Q_OBJECT
 
     HttpTestServer server;
-    std::atomic<int> m_fetches{0};  // read on the server's threads
+    std::atomic<int> m_fetches{0}; // read on the server's threads
 
     QPointer<QRCodeLogin> open(const QString& origin = QStringLiteral("AccountLogin"))
     {
@@ -56,10 +56,7 @@ class TestQRCodeLogin : public QObject {
     int polls() const { return requestsTo(server, kBindingPath).size(); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(server.start());
-    }
+    void initTestCase() { QVERIFY(server.start()); }
 
     void init()
     {
@@ -118,7 +115,7 @@ private slots:
         const int seen = polls();
         QVERIFY(seen > 0);
         QTest::qWait(120);
-        QVERIFY(polls() <= seen + 1);  // one answer may have been on its way
+        QVERIFY(polls() <= seen + 1); // one answer may have been on its way
         const int settled = polls();
         QTest::qWait(120);
         QCOMPARE(polls(), settled);
@@ -149,7 +146,7 @@ private slots:
         sinceRefresh.start();
         QVERIFY(expired(screen)->isHidden());
         QTRY_VERIFY(screen->isPolling());
-        QTest::qWait(qMax<qint64>(0, lifetime + 200 - sinceFirst.elapsed()));  // past the first code's end
+        QTest::qWait(qMax<qint64>(0, lifetime + 200 - sinceFirst.elapsed())); // past the first code's end
         QVERIFY(expired(screen)->isHidden());
         QVERIFY(screen->isPolling());
         QTRY_VERIFY_WITH_TIMEOUT(!expired(screen)->isHidden(), 5000);
@@ -176,7 +173,7 @@ private slots:
         });
         QPointer<QRCodeLogin> screen = open();
         QTRY_VERIFY(!expired(screen)->isHidden());
-        QCOMPARE(polls(), 1);  // the first is still unanswered
+        QCOMPARE(polls(), 1); // the first is still unanswered
         QRCodeLogin::setCodeLifetime(60000);
         w<QPushButton*>(screen, "pBtnRefreshQRCode")->click();
         QTRY_COMPARE(baseValues->wxLoginUuid, QString("uuid-2"));
@@ -295,11 +292,16 @@ private slots:
     {
         QTest::addColumn<QString>("origin");
         QTest::addColumn<QString>("opens");
-        QTest::newRow("phone") << "PhoneLogin" << "PhoneLogin";
-        QTest::newRow("phone, other case") << "phonelogin" << "PhoneLogin";
-        QTest::newRow("account") << "AccountLogin" << "AccountLogin";
-        QTest::newRow("empty") << "" << "AccountLogin";
-        QTest::newRow("unknown") << "JoinMeeting" << "";
+        QTest::newRow("phone") << "PhoneLogin"
+                               << "PhoneLogin";
+        QTest::newRow("phone, other case") << "phonelogin"
+                                           << "PhoneLogin";
+        QTest::newRow("account") << "AccountLogin"
+                                 << "AccountLogin";
+        QTest::newRow("empty") << ""
+                               << "AccountLogin";
+        QTest::newRow("unknown") << "JoinMeeting"
+                                 << "";
     }
 
     void backToOrigin()
@@ -341,8 +343,9 @@ private slots:
         if (codeExpired)
             QRCodeLogin::setCodeLifetime(300);
         QPointer<QRCodeLogin> screen = open();
-        QStringList expected{"pBtnReturn", "pBtnMin", "pBtnClose", "pBtnPCLogin",
-                             "lblRight:《软件许可及服务协议》", "lblRight:《隐私政策》"};
+        QStringList expected{
+            "pBtnReturn",           "pBtnMin", "pBtnClose", "pBtnPCLogin", "lblRight:《软件许可及服务协议》",
+            "lblRight:《隐私政策》"};
         if (codeExpired) {
             QTRY_VERIFY(!expired(screen)->isHidden());
             expected.insert(4, "pBtnRefreshQRCode");

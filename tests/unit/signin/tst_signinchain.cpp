@@ -43,16 +43,13 @@ class TestSignInChain : public QObject {
         if (wm->isInitialized())
             return;
         QSignalSpy ready(wm, &WeMeetManager::OnSDKInitializeFinishSignal);
-        wm->initialize("sdk-id-0", "sdk-token-0", QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                       "澄屿云会议");
+        wm->initialize("sdk-id-0", "sdk-token-0",
+                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), "澄屿云会议");
         QVERIFY(ready.wait(5000));
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(server.start());
-    }
+    void initTestCase() { QVERIFY(server.start()); }
 
     void init()
     {
@@ -67,7 +64,8 @@ private slots:
         const QStringList record = Engine::lastInitRecord();
         QCOMPARE(record.value(0), QString("sdk-id-1"));
         QCOMPARE(record.value(1), QString("sdk-token-1"));
-        QCOMPARE(record.value(4), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/data/");
+        QCOMPARE(record.value(4),
+                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/data/");
         QCOMPARE(record.value(5), QString("澄屿云会议"));
         QCOMPARE(Engine::callCount("Initialize"), 1);
         QCOMPARE(Engine::loginUrls().size(), 1);
@@ -124,7 +122,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, toast);
         server.setRoute("POST", kTokenPath,
-                        kind == 0 ? ScriptedResponse::failure("403", "用户未开通云会议") : ScriptedResponse::html(500));
+                        kind == 0 ? ScriptedResponse::failure("403", "用户未开通云会议")
+                                  : ScriptedResponse::html(500));
         QPointer<AccountLogin> screen = signIn(true);
         QTRY_COMPARE(toastTexts(screen), QStringList{toast});
         QVERIFY(!screen->busyOverlay()->isSpinning());

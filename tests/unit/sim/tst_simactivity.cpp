@@ -1,18 +1,18 @@
 // Admission checks of activity meetings in the platform simulator: the approval codes,
 // the phone pages that complete each step, and the activity information.
-#include "qrfit.h"
 #include "platformprocess.h"
+#include "qrfit.h"
 
 #include <QJsonArray>
 #include <QtTest>
 
 namespace {
 const QString approve = QStringLiteral("video-meeting/tencent-meeting/activity/checkActivityApprove");
-const QString agm = QStringLiteral("1700000000000000201");         // registration + commitment
-const QString expired = QStringLiteral("1700000000000000202");     // no longer valid
-const QString briefing = QStringLiteral("1700000000000000203");    // registration only
+const QString agm = QStringLiteral("1700000000000000201");      // registration + commitment
+const QString expired = QStringLiteral("1700000000000000202");  // no longer valid
+const QString briefing = QStringLiteral("1700000000000000203"); // registration only
 const QString plain = QStringLiteral("1700000000000000102");
-}
+} // namespace
 
 class TestSimActivity : public QObject {
     Q_OBJECT
@@ -30,7 +30,8 @@ private slots:
     void managementPage();
 
 private:
-    PlatformProcess::Reply check(const QString& meetingId, const QString& phone, const QString& countryCode = "+86");
+    PlatformProcess::Reply check(const QString& meetingId, const QString& phone,
+                                 const QString& countryCode = "+86");
     QString path(const QString& url) const { return url.mid(sim.baseUrl().size()); }
 
     PlatformProcess sim;
@@ -48,10 +49,13 @@ void TestSimActivity::init()
     token = sim.serviceToken();
 }
 
-PlatformProcess::Reply TestSimActivity::check(const QString& meetingId, const QString& phone, const QString& countryCode)
+PlatformProcess::Reply TestSimActivity::check(const QString& meetingId, const QString& phone,
+                                              const QString& countryCode)
 {
-    return sim.postJson(approve, QJsonObject{{"meetingId", meetingId}, {"telephone", phone}, {"mobileCountryCode", countryCode}},
-                        token);
+    return sim.postJson(
+        approve,
+        QJsonObject{{"meetingId", meetingId}, {"telephone", phone}, {"mobileCountryCode", countryCode}},
+        token);
 }
 
 void TestSimActivity::firstAnswer_data()
@@ -60,17 +64,40 @@ void TestSimActivity::firstAnswer_data()
     QTest::addColumn<QString>("phone");
     QTest::addColumn<QString>("countryCode");
     QTest::addColumn<QString>("code");
-    QTest::newRow("not registered") << agm << "13800000001" << "+86" << "001";
-    QTest::newRow("registration pending") << agm << "13800000002" << "+86" << "005";
-    QTest::newRow("guest on the list") << agm << "13700000001" << "+86" << "001";
-    QTest::newRow("all done") << agm << "91234567" << "+852" << "";
-    QTest::newRow("same number, other country") << agm << "91234567" << "+86" << "010";
-    QTest::newRow("not on the list") << agm << "13999999999" << "+86" << "010";
-    QTest::newRow("no phone") << agm << "" << "+86" << "010";
-    QTest::newRow("expired activity") << expired << "13800000001" << "+86" << "111";
-    QTest::newRow("unknown meeting") << "1799999999999999999" << "13800000001" << "+86" << "111";
-    QTest::newRow("registered, commitment not needed") << briefing << "13800000002" << "+86" << "";
-    QTest::newRow("not an activity meeting") << plain << "13999999999" << "+86" << "";
+    QTest::newRow("not registered") << agm << "13800000001"
+                                    << "+86"
+                                    << "001";
+    QTest::newRow("registration pending") << agm << "13800000002"
+                                          << "+86"
+                                          << "005";
+    QTest::newRow("guest on the list") << agm << "13700000001"
+                                       << "+86"
+                                       << "001";
+    QTest::newRow("all done") << agm << "91234567"
+                              << "+852"
+                              << "";
+    QTest::newRow("same number, other country") << agm << "91234567"
+                                                << "+86"
+                                                << "010";
+    QTest::newRow("not on the list") << agm << "13999999999"
+                                     << "+86"
+                                     << "010";
+    QTest::newRow("no phone") << agm << ""
+                              << "+86"
+                              << "010";
+    QTest::newRow("expired activity") << expired << "13800000001"
+                                      << "+86"
+                                      << "111";
+    QTest::newRow("unknown meeting") << "1799999999999999999"
+                                     << "13800000001"
+                                     << "+86"
+                                     << "111";
+    QTest::newRow("registered, commitment not needed") << briefing << "13800000002"
+                                                       << "+86"
+                                                       << "";
+    QTest::newRow("not an activity meeting") << plain << "13999999999"
+                                             << "+86"
+                                             << "";
 }
 
 void TestSimActivity::firstAnswer()
@@ -102,8 +129,12 @@ void TestSimActivity::pagesCompleteTheSteps_data()
     QTest::addColumn<QString>("phone");
     QTest::addColumn<QString>("registrationCode");
     QTest::addColumn<QString>("commitmentCode");
-    QTest::newRow("zhangwei") << "13800000001" << "001" << "006";
-    QTest::newRow("lina") << "13800000002" << "005" << "030";
+    QTest::newRow("zhangwei") << "13800000001"
+                              << "001"
+                              << "006";
+    QTest::newRow("lina") << "13800000002"
+                          << "005"
+                          << "030";
 }
 
 void TestSimActivity::pagesCompleteTheSteps()
@@ -136,7 +167,8 @@ void TestSimActivity::pagesCompleteTheSteps()
 
 void TestSimActivity::controlCompletesAStep()
 {
-    QVERIFY(sim.control("activityStep?meetingCode=800200100&telephone=13700000001&mobileCountryCode=%2B86&step=register"));
+    QVERIFY(sim.control(
+        "activityStep?meetingCode=800200100&telephone=13700000001&mobileCountryCode=%2B86&step=register"));
     QCOMPARE(check(agm, "13700000001").errorCode(), QStringLiteral("006"));
     QVERIFY(sim.control("activityStep?meetingId=" + agm + "&telephone=13700000001&step=sign"));
     QVERIFY(check(agm, "13700000001").success());
@@ -147,7 +179,8 @@ void TestSimActivity::controlCompletesAStep()
 void TestSimActivity::refusedWithoutServiceToken()
 {
     const PlatformProcess::Reply r = sim.postJson(
-        approve, QJsonObject{{"meetingId", agm}, {"telephone", "13800000001"}, {"mobileCountryCode", "+86"}}, "forged");
+        approve, QJsonObject{{"meetingId", agm}, {"telephone", "13800000001"}, {"mobileCountryCode", "+86"}},
+        "forged");
     QCOMPARE(r.success(), false);
     QCOMPARE(r.errorCode(), QStringLiteral("401"));
     QCOMPARE(sim.postJson(approve, QByteArray("{\"meetingId\":"), token).errorMsg(),
@@ -175,9 +208,11 @@ void TestSimActivity::activityInformation()
 void TestSimActivity::managementPage()
 {
     const PlatformProcess::Session s = sim.signIn("600001", "zhangwei");
-    const QString p = "ui/interact/backHome/activityManagementDetail/activityBasicInfor?activityId=act2001"
-                      "&businessType=01&fileViewPath=&enterpriseAccessToken=x&enterpriseApiUrl=y&access_token=";
-    PlatformProcess::Reply r = sim.get(p + s.gatewayToken + "&tenant_info=" + s.tenantInfo + "&spm=00.01.0035.0001");
+    const QString p =
+        "ui/interact/backHome/activityManagementDetail/activityBasicInfor?activityId=act2001"
+        "&businessType=01&fileViewPath=&enterpriseAccessToken=x&enterpriseApiUrl=y&access_token=";
+    PlatformProcess::Reply r =
+        sim.get(p + s.gatewayToken + "&tenant_info=" + s.tenantInfo + "&spm=00.01.0035.0001");
     QCOMPARE(r.status, 200);
     QVERIFY(r.body.contains("年度股东大会"));
     r = sim.get(p + "forged");

@@ -44,7 +44,7 @@ QStringList codesIn(const QString& listJson)
 {
     return MeetingBodies::meetingCodes(QJsonDocument::fromJson(listJson.toUtf8()).array());
 }
-}
+} // namespace
 
 class TestSimContract : public QObject {
     Q_OBJECT
@@ -76,8 +76,9 @@ void TestSimContract::initTestCase()
     baseValues->serialNo = QStringLiteral("SN-CONTRACT");
 
     ServiceTokenHttp token;
-    QCOMPARE(resultOf(token, &ServiceTokenHttp::sendServiceTokenResultSignal, [&] { token.sendServiceToken(); }),
-             QString());
+    QCOMPARE(
+        resultOf(token, &ServiceTokenHttp::sendServiceTokenResultSignal, [&] { token.sendServiceToken(); }),
+        QString());
     QVERIFY(!baseValues->serviceAccessToken.isEmpty());
     QCOMPARE(baseValues->serviceExpiresIn, 7200);
 }
@@ -91,7 +92,8 @@ void TestSimContract::cleanupTestCase()
 void TestSimContract::signIn()
 {
     LoginComVerifyHttp verify;
-    QCOMPARE(resultOf(verify, &LoginComVerifyHttp::sendComVerifyResultSignal, [&] { verify.sendComVerify("600001"); }),
+    QCOMPARE(resultOf(verify, &LoginComVerifyHttp::sendComVerifyResultSignal,
+                      [&] { verify.sendComVerify("600001"); }),
              QStringLiteral("1"));
     LoginHttp login;
     QCOMPARE(resultOf(login, &LoginHttp::sendLoginResultSignal,
@@ -107,7 +109,10 @@ void TestSimContract::signIn()
 
     TmTokenHttp tm;
     QCOMPARE(resultOf(tm, &TmTokenHttp::sendTmTokenResultSignal,
-                      [&] { tm.sendUserToken(baseValues->gatewayTenantInfo, baseValues->phone, baseValues->mobileCountryCode, ""); }),
+                      [&] {
+                          tm.sendUserToken(baseValues->gatewayTenantInfo, baseValues->phone,
+                                           baseValues->mobileCountryCode, "");
+                      }),
              QString());
     QCOMPARE(baseValues->loginStatus, QStringLiteral("1"));
     QVERIFY(!baseValues->sdkId.isEmpty());
@@ -116,7 +121,8 @@ void TestSimContract::signIn()
     QCOMPARE(baseValues->tmUserId, QStringLiteral("u1001"));
     QCOMPARE(baseValues->tmPersonName, QStringLiteral("张伟"));
     // What the SDK stand-in checks at sign-in: the address plus the id token.
-    const PlatformProcess::Reply sso = sim.get((baseValues->ssoUrl + baseValues->idToken).mid(sim.baseUrl().size()));
+    const PlatformProcess::Reply sso =
+        sim.get((baseValues->ssoUrl + baseValues->idToken).mid(sim.baseUrl().size()));
     QVERIFY2(sso.success(), sso.body.constData());
 }
 
@@ -133,7 +139,8 @@ void TestSimContract::signInListCreateInviteDelete()
     QVERIFY2(codesIn(before).contains("800100200"), qPrintable(before));
 
     TmMtgMaxPeopleHttp capacity;
-    QCOMPARE(resultOf(capacity, &TmMtgMaxPeopleHttp::sendTmMtgMaxPeopleResultSignal, [&] { capacity.send(tenant); }),
+    QCOMPARE(resultOf(capacity, &TmMtgMaxPeopleHttp::sendTmMtgMaxPeopleResultSignal,
+                      [&] { capacity.send(tenant); }),
              QStringLiteral("result:300"));
 
     // The body the scheduling dialog builds for a new meeting.
@@ -154,13 +161,15 @@ void TestSimContract::signInListCreateInviteDelete()
     QVERIFY(codesIn(list()).contains(code));
 
     TmMtgQueryDHttp detail;
-    const QString d = resultOf(detail, &TmMtgQueryDHttp::sendTmMtgQueryDResultSignal, [&] { detail.send(tenant, code); });
+    const QString d =
+        resultOf(detail, &TmMtgQueryDHttp::sendTmMtgQueryDResultSignal, [&] { detail.send(tenant, code); });
     const QJsonObject first = QJsonDocument::fromJson(d.toUtf8()).array().first().toObject();
     QCOMPARE(first.value("password").toString(), QStringLiteral("1357"));
     QVERIFY(first.value("settings").toObject().value("autoInWaitingRoom").toBool());
 
     TmMtgInviteHttp invite;
-    const QString info = resultOf(invite, &TmMtgInviteHttp::sendTmMtgInviteResultSignal, [&] { invite.send(tenant, code); });
+    const QString info =
+        resultOf(invite, &TmMtgInviteHttp::sendTmMtgInviteResultSignal, [&] { invite.send(tenant, code); });
     QVERIFY2(info.startsWith("info:"), qPrintable(info));
     const QJsonObject i = QJsonDocument::fromJson(info.mid(5).toUtf8()).object();
     QCOMPARE(i.value("rootNum").toString(), code);
@@ -170,11 +179,14 @@ void TestSimContract::signInListCreateInviteDelete()
 
     // The home screen closes a meeting by its id.
     TmMtgDeleteHttp remove;
-    QCOMPARE(resultOf(remove, &TmMtgDeleteHttp::sendTmMtgDeleteResultSignal, [&] { remove.send(tenant, id); }), QString());
+    QCOMPARE(
+        resultOf(remove, &TmMtgDeleteHttp::sendTmMtgDeleteResultSignal, [&] { remove.send(tenant, id); }),
+        QString());
     QVERIFY(!codesIn(list()).contains(code));
     // Closing it again is the service's refusal, told as its message.
-    QCOMPARE(resultOf(remove, &TmMtgDeleteHttp::sendTmMtgDeleteResultSignal, [&] { remove.send(tenant, id); }),
-             QStringLiteral("会议不存在"));
+    QCOMPARE(
+        resultOf(remove, &TmMtgDeleteHttp::sendTmMtgDeleteResultSignal, [&] { remove.send(tenant, id); }),
+        QStringLiteral("会议不存在"));
 
     // An expired gateway token: the list is refused with the service's message.
     QVERIFY(sim.control("expireToken?token=" + baseValues->gatewayAccessToken));
@@ -185,7 +197,8 @@ void TestSimContract::admissionChecks()
 {
     signIn();
     TmMtgSummaryHttp summary;
-    QCOMPARE(resultOf(summary, &TmMtgSummaryHttp::sendTmMtgSummaryResultSignal, [&] { summary.send("800200100"); }),
+    QCOMPARE(resultOf(summary, &TmMtgSummaryHttp::sendTmMtgSummaryResultSignal,
+                      [&] { summary.send("800200100"); }),
              QString());
     QCOMPARE(baseValues->summaryMeetingType, QStringLiteral("活动系统"));
     QCOMPARE(baseValues->summaryMeetingId, QStringLiteral("1700000000000000201"));
@@ -193,8 +206,9 @@ void TestSimContract::admissionChecks()
 
     ActivityApproveHttp approve;
     auto check = [&] {
-        return resultOf(approve, &ActivityApproveHttp::sendCheckActivityApproveResultSignal,
-                        [&] { approve.send(baseValues->summaryMeetingId, baseValues->phone, baseValues->mobileCountryCode); });
+        return resultOf(approve, &ActivityApproveHttp::sendCheckActivityApproveResultSignal, [&] {
+            approve.send(baseValues->summaryMeetingId, baseValues->phone, baseValues->mobileCountryCode);
+        });
     };
     QCOMPARE(check(), QStringLiteral("001"));
     QVERIFY(baseValues->activityShortUrl.startsWith(sim.baseUrl() + "a/"));
@@ -204,7 +218,8 @@ void TestSimContract::admissionChecks()
     QCOMPARE(check(), QString());
     QVERIFY(baseValues->activityShortUrl.isEmpty());
 
-    QCOMPARE(resultOf(summary, &TmMtgSummaryHttp::sendTmMtgSummaryResultSignal, [&] { summary.send("999000999"); }),
+    QCOMPARE(resultOf(summary, &TmMtgSummaryHttp::sendTmMtgSummaryResultSignal,
+                      [&] { summary.send("999000999"); }),
              QStringLiteral("error:会议不存在"));
     QVERIFY(baseValues->summaryMeetingId.isEmpty());
 
@@ -226,7 +241,8 @@ void TestSimContract::admissionChecks()
 void TestSimContract::wechatSignIn()
 {
     LoginWxUrlHttp url;
-    QCOMPARE(resultOf(url, &LoginWxUrlHttp::sendLoginWxUrlResultSignal, [&] { url.sendWxLoginUrl(); }), QString());
+    QCOMPARE(resultOf(url, &LoginWxUrlHttp::sendLoginWxUrlResultSignal, [&] { url.sendWxLoginUrl(); }),
+             QString());
     QVERIFY(baseValues->wxLoginUrl.startsWith(sim.baseUrl() + "q/"));
     LoginWxBindingHttp binding;
     auto status = [&] {
@@ -238,7 +254,8 @@ void TestSimContract::wechatSignIn()
     QCOMPARE(status(), QStringLiteral("3"));
     baseValues->gatewayAccessToken.clear();
     LoginHttp login;
-    QCOMPARE(resultOf(login, &LoginHttp::sendLoginResultSignal, [&] { login.sendUuidLogin(baseValues->wxLoginUuid); }),
+    QCOMPARE(resultOf(login, &LoginHttp::sendLoginResultSignal,
+                      [&] { login.sendUuidLogin(baseValues->wxLoginUuid); }),
              QString());
     QVERIFY(!baseValues->gatewayAccessToken.isEmpty());
     QCOMPARE(baseValues->userName, QStringLiteral("zhangwei"));
@@ -247,10 +264,12 @@ void TestSimContract::wechatSignIn()
 void TestSimContract::versionOffer()
 {
     ZQVersionHttp version;
-    QCOMPARE(resultOf(version, &ZQVersionHttp::sendVersionResultSignal, [&] { version.sendVersionCheck(); }), QString());
+    QCOMPARE(resultOf(version, &ZQVersionHttp::sendVersionResultSignal, [&] { version.sendVersionCheck(); }),
+             QString());
     QCOMPARE(baseValues->newVersion, QString());
     QVERIFY(sim.control("offerVersion?version=1.2.0&content=" + QUrl::toPercentEncoding("更快的入会")));
-    QCOMPARE(resultOf(version, &ZQVersionHttp::sendVersionResultSignal, [&] { version.sendVersionCheck(); }), QString());
+    QCOMPARE(resultOf(version, &ZQVersionHttp::sendVersionResultSignal, [&] { version.sendVersionCheck(); }),
+             QString());
     QCOMPARE(baseValues->newVersion, QStringLiteral("V1.2.0"));
     QCOMPARE(baseValues->updateContent, QStringLiteral("V1.2.0\n更快的入会\n"));
 }

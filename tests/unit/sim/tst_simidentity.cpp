@@ -1,6 +1,6 @@
 // The identity service, the cloud API and the OAuth token of the platform simulator.
-#include "qrfit.h"
 #include "platformprocess.h"
+#include "qrfit.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -51,11 +51,14 @@ void TestSimIdentity::serviceToken_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("success");
-    const QString good = QStringLiteral("client_id=5a1f3c9e7b2d4086&client_secret=9c4e2a7f1b6d38e05f7a2c9d4b1e6f30");
+    const QString good =
+        QStringLiteral("client_id=5a1f3c9e7b2d4086&client_secret=9c4e2a7f1b6d38e05f7a2c9d4b1e6f30");
     QTest::newRow("build defaults") << "grant_type=client_credentials&response_type=token&" + good << true;
-    QTest::newRow("wrong secret") << "grant_type=client_credentials&client_id=5a1f3c9e7b2d4086&client_secret=00" << false;
-    QTest::newRow("wrong id") << "grant_type=client_credentials&client_id=1&client_secret=9c4e2a7f1b6d38e05f7a2c9d4b1e6f30"
-                              << false;
+    QTest::newRow("wrong secret")
+        << "grant_type=client_credentials&client_id=5a1f3c9e7b2d4086&client_secret=00" << false;
+    QTest::newRow("wrong id")
+        << "grant_type=client_credentials&client_id=1&client_secret=9c4e2a7f1b6d38e05f7a2c9d4b1e6f30"
+        << false;
     QTest::newRow("no secret") << "grant_type=client_credentials&client_id=5a1f3c9e7b2d4086" << false;
     QTest::newRow("other grant") << "grant_type=password&" + good << false;
     QTest::newRow("nothing") << "" << false;
@@ -98,8 +101,9 @@ void TestSimIdentity::companyCheck()
     QFETCH(QString, code);
     QFETCH(bool, success);
     QFETCH(QString, ipoFlag);
-    const PlatformProcess::Reply r = sim.postForm(QStringLiteral("capital-cloud-api/application/portCloudApplication"),
-                                             "companyCode=" + QUrl::toPercentEncoding(code));
+    const PlatformProcess::Reply r =
+        sim.postForm(QStringLiteral("capital-cloud-api/application/portCloudApplication"),
+                     "companyCode=" + QUrl::toPercentEncoding(code));
     QCOMPARE(r.success(), success);
     QCOMPARE(r.object().value("ipoFlag").toString(), ipoFlag);
     if (!success)
@@ -113,14 +117,30 @@ void TestSimIdentity::accountSignIn_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("loginType");
     QTest::addColumn<QString>("errorMsg");
-    QTest::newRow("listed company") << "600001" << "zhangwei" << "Demo@1234" << 1 << "";
-    QTest::newRow("regulator") << "JG0001" << "zhaolei" << "Demo@1234" << 2 << "";
-    QTest::newRow("financial") << "JR0001" << "chenjing" << "Demo@1234" << 3 << "";
-    QTest::newRow("wrong password") << "600001" << "zhangwei" << "Demo@12345" << 1 << "用户名或密码错误";
-    QTest::newRow("other company's account") << "JG0001" << "zhangwei" << "Demo@1234" << 2 << "用户名或密码错误";
-    QTest::newRow("edition does not match") << "600001" << "zhangwei" << "Demo@1234" << 2 << "企业代码与所选版本不符";
-    QTest::newRow("unknown company") << "000000" << "zhangwei" << "Demo@1234" << 1 << "企业代码不存在";
-    QTest::newRow("no password") << "600001" << "zhangwei" << "" << 1 << "缺少参数：password";
+    QTest::newRow("listed company") << "600001"
+                                    << "zhangwei"
+                                    << "Demo@1234" << 1 << "";
+    QTest::newRow("regulator") << "JG0001"
+                               << "zhaolei"
+                               << "Demo@1234" << 2 << "";
+    QTest::newRow("financial") << "JR0001"
+                               << "chenjing"
+                               << "Demo@1234" << 3 << "";
+    QTest::newRow("wrong password") << "600001"
+                                    << "zhangwei"
+                                    << "Demo@12345" << 1 << "用户名或密码错误";
+    QTest::newRow("other company's account") << "JG0001"
+                                             << "zhangwei"
+                                             << "Demo@1234" << 2 << "用户名或密码错误";
+    QTest::newRow("edition does not match") << "600001"
+                                            << "zhangwei"
+                                            << "Demo@1234" << 2 << "企业代码与所选版本不符";
+    QTest::newRow("unknown company") << "000000"
+                                     << "zhangwei"
+                                     << "Demo@1234" << 1 << "企业代码不存在";
+    QTest::newRow("no password") << "600001"
+                                 << "zhangwei"
+                                 << "" << 1 << "缺少参数：password";
 }
 
 void TestSimIdentity::accountSignIn()
@@ -137,11 +157,10 @@ void TestSimIdentity::accountSignIn()
         QCOMPARE(s.login.value("companyCode").toString(), company);
         return;
     }
-    const PlatformProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/loginByType"),
-                                             "type=2&appId=video_meeting&companyCode=" + company.toUtf8() +
-                                                 "&userName=" + account.toUtf8() +
-                                                 "&password=" + QUrl::toPercentEncoding(password) +
-                                                 "&loginType=" + QByteArray::number(loginType));
+    const PlatformProcess::Reply r = sim.postForm(
+        QStringLiteral("capital-idm/api/user/loginByType"),
+        "type=2&appId=video_meeting&companyCode=" + company.toUtf8() + "&userName=" + account.toUtf8() +
+            "&password=" + QUrl::toPercentEncoding(password) + "&loginType=" + QByteArray::number(loginType));
     QCOMPARE(r.success(), false);
     QCOMPARE(r.errorMsg(), errorMsg);
     QVERIFY(r.object().isEmpty());
@@ -151,16 +170,17 @@ void TestSimIdentity::signInFields()
 {
     const QJsonObject l = sim.signIn("JR0001", "chenjing", "Demo@1234", 3).login;
     // Everything the sign-in handler reads, with the types it reads.
-    for (const char* key : {"zqUserName", "nickName", "userName", "interfaceUrl", "enterpriseApiUrl", "userMobile",
-                            "mobile", "gateway_tenant_info", "gateway_access_token", "companyCode", "personName",
-                            "internationalTelephoneCode", "accessToken", "refreshToken"})
+    for (const char* key :
+         {"zqUserName", "nickName", "userName", "interfaceUrl", "enterpriseApiUrl", "userMobile", "mobile",
+          "gateway_tenant_info", "gateway_access_token", "companyCode", "personName",
+          "internationalTelephoneCode", "accessToken", "refreshToken"})
         QVERIFY2(l.value(QLatin1String(key)).isString(), key);
     QVERIFY(l.value("bindCompanyInfo").isObject());
     QCOMPARE(l.value("internationalTelephoneCode").toString(), QStringLiteral("+852"));
     QCOMPARE(l.value("userMobile").toString(), QStringLiteral("91234567"));
     QCOMPARE(l.value("personName").toString(), QStringLiteral("陈静"));
     QVERIFY(l.value("interfaceUrl").toString().endsWith("/api/"));
-    QVERIFY(!l.contains("openId"));  // no WeChat bound to this account
+    QVERIFY(!l.contains("openId")); // no WeChat bound to this account
     const QJsonObject w = sim.signIn("600001", "zhangwei").login;
     QCOMPARE(w.value("openId").toString(), QStringLiteral("wxo-zhangwei"));
     QVERIFY(!w.value("uid").toString().isEmpty());
@@ -173,14 +193,14 @@ void TestSimIdentity::signInFields()
 void TestSimIdentity::phoneSignIn()
 {
     const QString token = sim.serviceToken();
-    const PlatformProcess::Reply sent = sim.postForm(QStringLiteral("capital-idm/api/user/getVerifyCode"),
-                                                "companyCode=600001&userName=13800000002&appId=video_meeting&sendSms=true",
-                                                token);
+    const PlatformProcess::Reply sent =
+        sim.postForm(QStringLiteral("capital-idm/api/user/getVerifyCode"),
+                     "companyCode=600001&userName=13800000002&appId=video_meeting&sendSms=true", token);
     QVERIFY2(sent.success(), sent.body.constData());
     QVERIFY(sent.result().isBool());
     const QString code = sim.lastSmsCode("13800000002");
     QCOMPARE(code.size(), 6);
-    QVERIFY(sim.output().contains(code));  // the log is the phone
+    QVERIFY(sim.output().contains(code)); // the log is the phone
 
     auto login = [&](const QString& c) {
         return sim.postForm(QStringLiteral("capital-idm/api/user/loginByType"),
@@ -195,9 +215,9 @@ void TestSimIdentity::phoneSignIn()
     // A code signs in once.
     QVERIFY(!login(code).success());
 
-    const PlatformProcess::Reply unknown = sim.postForm(
-        QStringLiteral("capital-idm/api/user/getVerifyCode"),
-        "companyCode=600001&userName=13999999999&appId=video_meeting&sendSms=true", token);
+    const PlatformProcess::Reply unknown =
+        sim.postForm(QStringLiteral("capital-idm/api/user/getVerifyCode"),
+                     "companyCode=600001&userName=13999999999&appId=video_meeting&sendSms=true", token);
     QCOMPARE(unknown.success(), false);
     QVERIFY(!unknown.errorMsg().isEmpty());
 }
@@ -210,17 +230,20 @@ void TestSimIdentity::smsCodeExpires()
                 .success());
     const QString code = sim.lastSmsCode("13800000001");
     QVERIFY(sim.control("advanceClock?seconds=301"));
-    const PlatformProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/loginByType"),
-                                             "type=1&appId=video_meeting&companyCode=600001&mobile=13800000001"
-                                             "&verifyCode=" + code.toUtf8() + "&loginType=1");
+    const PlatformProcess::Reply r =
+        sim.postForm(QStringLiteral("capital-idm/api/user/loginByType"),
+                     "type=1&appId=video_meeting&companyCode=600001&mobile=13800000001"
+                     "&verifyCode=" +
+                         code.toUtf8() + "&loginType=1");
     QCOMPARE(r.success(), false);
 }
 
 void TestSimIdentity::smsNeedsServiceToken()
 {
     for (const QString& token : {QString(), QStringLiteral("not-a-token")}) {
-        const PlatformProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/getVerifyCode"),
-                                                 "companyCode=600001&userName=13800000001&appId=video_meeting", token);
+        const PlatformProcess::Reply r =
+            sim.postForm(QStringLiteral("capital-idm/api/user/getVerifyCode"),
+                         "companyCode=600001&userName=13800000001&appId=video_meeting", token);
         QCOMPARE(r.status, 200);
         QCOMPARE(r.success(), false);
         QCOMPARE(r.errorMsg(), QStringLiteral("服务令牌无效或已过期"));
@@ -241,15 +264,21 @@ void TestSimIdentity::otherSignIns_data()
     // {openId}, {uid} and {unionId} are zhaolei's WeChat identity as a QR sign-in hands it out.
     QTest::newRow("stored WeChat identity")
         << "autoLoginByOpenIdForMobile"
-        << QByteArray("openId={openId}&uid={uid}&unionid={unionId}&loginImei=pc&appId=video_meeting") << "zhaolei";
+        << QByteArray("openId={openId}&uid={uid}&unionid={unionId}&loginImei=pc&appId=video_meeting")
+        << "zhaolei";
     QTest::newRow("WeChat identity, wrong union id")
-        << "autoLoginByOpenIdForMobile" << QByteArray("openId={openId}&uid={uid}&unionid=x&loginImei=pc") << "";
-    QTest::newRow("open id alone") << "autoLoginByOpenIdForMobile" << QByteArray("openId={openId}&loginImei=pc") << "";
+        << "autoLoginByOpenIdForMobile" << QByteArray("openId={openId}&uid={uid}&unionid=x&loginImei=pc")
+        << "";
+    QTest::newRow("open id alone") << "autoLoginByOpenIdForMobile"
+                                   << QByteArray("openId={openId}&loginImei=pc") << "";
     QTest::newRow("open id and user id, no union id")
-        << "autoLoginByOpenIdForMobile" << QByteArray("openId={openId}&uid={uid}&unionid=&loginImei=pc") << "";
+        << "autoLoginByOpenIdForMobile" << QByteArray("openId={openId}&uid={uid}&unionid=&loginImei=pc")
+        << "";
     QTest::newRow("union id guessed from the user id")
-        << "autoLoginByOpenIdForMobile" << QByteArray("openId={openId}&uid={uid}&unionid=wxn-u2001&loginImei=pc") << "";
-    QTest::newRow("unknown WeChat identity") << "autoLoginByOpenIdForMobile" << QByteArray("openId=nobody") << "";
+        << "autoLoginByOpenIdForMobile"
+        << QByteArray("openId={openId}&uid={uid}&unionid=wxn-u2001&loginImei=pc") << "";
+    QTest::newRow("unknown WeChat identity")
+        << "autoLoginByOpenIdForMobile" << QByteArray("openId=nobody") << "";
     QTest::newRow("uuid never scanned") << "simulateLoginByUUID" << QByteArray("uuid=0123") << "";
 }
 
@@ -267,7 +296,8 @@ void TestSimIdentity::otherSignIns()
                 .toString();
         QVERIFY(sim.control("scanQr?openId=wxo-zhaolei"));
         const QJsonObject identity =
-            sim.postForm(QStringLiteral("capital-idm/api/user/simulateLoginByUUID"), "uuid=" + uuid.toUtf8()).object();
+            sim.postForm(QStringLiteral("capital-idm/api/user/simulateLoginByUUID"), "uuid=" + uuid.toUtf8())
+                .object();
         for (const char* key : {"openId", "uid", "unionId"}) {
             QVERIFY(!identity.value(key).toString().isEmpty());
             body.replace(QByteArray("{") + key + "}", identity.value(key).toString().toUtf8());
@@ -286,22 +316,40 @@ void TestSimIdentity::otherSignIns()
 // company and user it was issued for. Naming a user is never enough.
 void TestSimIdentity::linkCredential_data()
 {
-    QTest::addColumn<QByteArray>("issuedFor");  // the user the ticket is issued for in 600001
+    QTest::addColumn<QByteArray>("issuedFor"); // the user the ticket is issued for in 600001
     QTest::addColumn<QByteArray>("companyCode");
     QTest::addColumn<QByteArray>("userId");
-    QTest::addColumn<QString>("use");  // "issued", "forged", "empty", "twice", "none" (no ticket value at all)
-    QTest::addColumn<QString>("account");  // signed in, or "" refused
-    QTest::newRow("issued") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "issued" << "lina";
-    QTest::newRow("issued for a user id") << QByteArray("u1001") << QByteArray("600001") << QByteArray("u1001") << "issued" << "zhangwei";
-    QTest::newRow("issued for a phone") << QByteArray("13800000002") << QByteArray("600001") << QByteArray("13800000002") << "issued" << "lina";
-    QTest::newRow("other user") << QByteArray("lina") << QByteArray("600001") << QByteArray("zhangwei") << "issued" << "";
-    QTest::newRow("other company") << QByteArray("lina") << QByteArray("JG0001") << QByteArray("lina") << "issued" << "";
-    QTest::newRow("forged") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "forged" << "";
-    QTest::newRow("empty") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "empty" << "";
-    QTest::newRow("used twice") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "twice" << "";
-    QTest::newRow("no ticket, by account") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "none" << "";
-    QTest::newRow("no ticket, by user id") << QByteArray("u1001") << QByteArray("600001") << QByteArray("u1001") << "none" << "";
-    QTest::newRow("no ticket, by phone") << QByteArray("13800000002") << QByteArray("600001") << QByteArray("13800000002") << "none" << "";
+    QTest::addColumn<QString>("use"); // "issued", "forged", "empty", "twice", "none" (no ticket value at all)
+    QTest::addColumn<QString>("account"); // signed in, or "" refused
+    QTest::newRow("issued") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "issued"
+                            << "lina";
+    QTest::newRow("issued for a user id")
+        << QByteArray("u1001") << QByteArray("600001") << QByteArray("u1001") << "issued"
+        << "zhangwei";
+    QTest::newRow("issued for a phone")
+        << QByteArray("13800000002") << QByteArray("600001") << QByteArray("13800000002") << "issued"
+        << "lina";
+    QTest::newRow("other user") << QByteArray("lina") << QByteArray("600001") << QByteArray("zhangwei")
+                                << "issued"
+                                << "";
+    QTest::newRow("other company") << QByteArray("lina") << QByteArray("JG0001") << QByteArray("lina")
+                                   << "issued"
+                                   << "";
+    QTest::newRow("forged") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "forged"
+                            << "";
+    QTest::newRow("empty") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "empty"
+                           << "";
+    QTest::newRow("used twice") << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "twice"
+                                << "";
+    QTest::newRow("no ticket, by account")
+        << QByteArray("lina") << QByteArray("600001") << QByteArray("lina") << "none"
+        << "";
+    QTest::newRow("no ticket, by user id")
+        << QByteArray("u1001") << QByteArray("600001") << QByteArray("u1001") << "none"
+        << "";
+    QTest::newRow("no ticket, by phone")
+        << QByteArray("13800000002") << QByteArray("600001") << QByteArray("13800000002") << "none"
+        << "";
 }
 
 void TestSimIdentity::linkCredential()
@@ -351,14 +399,18 @@ void TestSimIdentity::linkKeepsItsPerson()
                 .success());
     const QString code = sim.lastSmsCode(QStringLiteral("13800000001"));
     QVERIFY(!code.isEmpty());
-    const QJsonObject phone{{"accountType", "1"}, {"telephone", "13800000001"}, {"mobileCountryCode", "+86"}, {"verifyCode", code}};
+    const QJsonObject phone{{"accountType", "1"},
+                            {"telephone", "13800000001"},
+                            {"mobileCountryCode", "+86"},
+                            {"verifyCode", code}};
     const PlatformProcess::Reply bound =
         sim.postJson(mtg + "user/token?tenant_info=" + li.tenantInfo, phone, li.gatewayToken);
     QVERIFY2(bound.success(), bound.body.constData());
     QCOMPARE(bound.object().value("telephone").toString(), QStringLiteral("13800000001"));
 
-    const PlatformProcess::Reply r = sim.postForm(QStringLiteral("capital-idm/api/user/simulateLogin"),
-                                                  "appId=video_meeting&companyCode=600001&userId=13800000001&ticket=" + ticket);
+    const PlatformProcess::Reply r =
+        sim.postForm(QStringLiteral("capital-idm/api/user/simulateLogin"),
+                     "appId=video_meeting&companyCode=600001&userId=13800000001&ticket=" + ticket);
     QVERIFY2(r.success(), r.body.constData());
     QCOMPARE(r.object().value("userName").toString(), QStringLiteral("zhangwei"));
 }
@@ -381,7 +433,8 @@ void TestSimIdentity::wechatQrSignIn()
             .toString();
     };
     QCOMPARE(status(), QStringLiteral("1"));
-    QVERIFY(!sim.postForm(QStringLiteral("capital-idm/api/user/simulateLoginByUUID"), "uuid=" + uuid.toUtf8()).success());
+    QVERIFY(!sim.postForm(QStringLiteral("capital-idm/api/user/simulateLoginByUUID"), "uuid=" + uuid.toUtf8())
+                 .success());
 
     // The phone opens the page behind the code.
     const PlatformProcess::Reply page = sim.get(url.mid(sim.baseUrl().size()));
@@ -395,7 +448,8 @@ void TestSimIdentity::wechatQrSignIn()
     QCOMPARE(login.object().value("userName").toString(), QStringLiteral("zhangwei"));
     QCOMPARE(login.object().value("openId").toString(), QStringLiteral("wxo-zhangwei"));
     // One sign-in per scanned code.
-    QVERIFY(!sim.postForm(QStringLiteral("capital-idm/api/user/simulateLoginByUUID"), "uuid=" + uuid.toUtf8()).success());
+    QVERIFY(!sim.postForm(QStringLiteral("capital-idm/api/user/simulateLoginByUUID"), "uuid=" + uuid.toUtf8())
+                 .success());
 
     // The control endpoint scans the newest waiting code, here with another identity.
     const QString uuid2 =
@@ -404,11 +458,12 @@ void TestSimIdentity::wechatQrSignIn()
             .value("uuid")
             .toString();
     QVERIFY(sim.control("scanQr?openId=wxo-zhaolei"));
-    QCOMPARE(sim.postForm(QStringLiteral("capital-idm/api/user/simulateLoginByUUID"), "uuid=" + uuid2.toUtf8())
-                 .object()
-                 .value("userName")
-                 .toString(),
-             QStringLiteral("zhaolei"));
+    QCOMPARE(
+        sim.postForm(QStringLiteral("capital-idm/api/user/simulateLoginByUUID"), "uuid=" + uuid2.toUtf8())
+            .object()
+            .value("userName")
+            .toString(),
+        QStringLiteral("zhaolei"));
 }
 
 void TestSimIdentity::wechatQrExpires()
@@ -448,7 +503,8 @@ void TestSimIdentity::wechatUnboundIdentity()
 void TestSimIdentity::versionCheck()
 {
     auto check = [&](const QByteArray& version) {
-        return sim.postForm(QStringLiteral("capital-cloud-api/analyze/getLastVersion"), "appType=7&version=" + version);
+        return sim.postForm(QStringLiteral("capital-cloud-api/analyze/getLastVersion"),
+                            "appType=7&version=" + version);
     };
     PlatformProcess::Reply r = check("1.0.0");
     QVERIFY(r.success());
@@ -465,7 +521,8 @@ void TestSimIdentity::versionCheck()
     QCOMPARE(check("2.1.0").result().toArray().size(), 0);
     QCOMPARE(check("2.10.0").result().toArray().size(), 0);
     QVERIFY(sim.get("new/UpdateDescription.html?type=7").body.contains("V2.1.0"));
-    QVERIFY(!sim.postForm(QStringLiteral("capital-cloud-api/analyze/getLastVersion"), "version=1.0.0").success());
+    QVERIFY(
+        !sim.postForm(QStringLiteral("capital-cloud-api/analyze/getLastVersion"), "version=1.0.0").success());
 
     QVERIFY(sim.control("offerVersion?version="));
     QCOMPARE(check("1.0.0").result().toArray().size(), 0);

@@ -16,7 +16,8 @@ const QByteArray loginPath = "/capital-idm/api/user/loginByType";
 
 QByteArray loginForm(const QByteArray& account, const QByteArray& password, int padding)
 {
-    QByteArray form = "type=2&companyCode=600001&userName=" + account + "&password=" + password + "&loginType=1";
+    QByteArray form =
+        "type=2&companyCode=600001&userName=" + account + "&password=" + password + "&loginType=1";
     if (padding > 0)
         form += "&pad=" + QByteArray(padding, 'x');
     return form;
@@ -45,7 +46,8 @@ public:
             start = "POST " + loginPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
             drip = "X-Slow: 1\r\n";
         } else if (hold == Hold::SlowBody) {
-            start = "POST " + loginPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            start = "POST " + loginPath +
+                    " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000\r\n\r\ntype=2";
             drip = "x";
         }
@@ -93,7 +95,8 @@ bool startSignIn(QTcpSocket& socket, int port, QByteArray* answer)
     if (!socket.waitForConnected(5000))
         return false;
     const QByteArray form = loginForm("zhangwei", "Demo%401234", 0);
-    socket.write("POST " + loginPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+    socket.write("POST " + loginPath +
+                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                  "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                  QByteArray::number(form.size()) + "\r\n\r\n" + form);
     return true;
@@ -119,7 +122,8 @@ int exchange(int port, const QByteArray& request, QByteArray* body, const QHostA
         if (head > 0) {
             const QByteArray headers = answer.left(head).toLower();
             const int cl = headers.indexOf("content-length:");
-            const int length = cl < 0 ? 0 : headers.mid(cl + 15, headers.indexOf("\r\n", cl) - cl - 15).trimmed().toInt();
+            const int length =
+                cl < 0 ? 0 : headers.mid(cl + 15, headers.indexOf("\r\n", cl) - cl - 15).trimmed().toInt();
             if (answer.size() >= head + 4 + length)
                 break;
         }
@@ -133,7 +137,7 @@ int exchange(int port, const QByteArray& request, QByteArray* body, const QHostA
     *body = answer.mid(answer.indexOf("\r\n\r\n") + 4);
     return answer.mid(9, 3).toInt();
 }
-}
+} // namespace
 
 class TestSimLimits : public QObject {
     Q_OBJECT
@@ -155,11 +159,12 @@ private:
     // Asks for a new SMS code for phone the way route's screen does; whether it was sent.
     bool sendCode(const QString& route, const QString& phone);
     // One try of code for phone at route, from the client address from; the answer.
-    QJsonObject tryCode(const QString& route, const QString& phone, const QString& code, const QHostAddress& from);
+    QJsonObject tryCode(const QString& route, const QString& phone, const QString& code,
+                        const QHostAddress& from);
 
     PlatformProcess sim;
     QString serviceToken;
-    PlatformProcess::Session session;  // the account that binds phones at user/token
+    PlatformProcess::Session session; // the account that binds phones at user/token
 };
 
 void TestSimLimits::initTestCase()
@@ -190,10 +195,14 @@ void TestSimLimits::bodies_data()
     QTest::newRow("form 300 KiB") << QByteArray("POST") << loginPath << over << false << 413;
     QTest::newRow("chunked form 100 KiB") << QByteArray("POST") << loginPath << big << true << 200;
     QTest::newRow("chunked 4 MiB to an endpoint") << QByteArray("POST") << loginPath << huge << true << 413;
-    QTest::newRow("chunked 4 MiB to an unknown path") << QByteArray("POST") << QByteArray("/no/such/path") << huge << true << 413;
-    QTest::newRow("chunked 4 MiB put to an unknown path") << QByteArray("PUT") << QByteArray("/no/such/path") << huge << true << 413;
-    QTest::newRow("chunked 4 MiB with a GET") << QByteArray("GET") << QByteArray("/_control/state") << huge << true << 413;
-    QTest::newRow("small chunked body to an unknown path") << QByteArray("POST") << QByteArray("/no/such/path") << big << true << 404;
+    QTest::newRow("chunked 4 MiB to an unknown path")
+        << QByteArray("POST") << QByteArray("/no/such/path") << huge << true << 413;
+    QTest::newRow("chunked 4 MiB put to an unknown path")
+        << QByteArray("PUT") << QByteArray("/no/such/path") << huge << true << 413;
+    QTest::newRow("chunked 4 MiB with a GET")
+        << QByteArray("GET") << QByteArray("/_control/state") << huge << true << 413;
+    QTest::newRow("small chunked body to an unknown path")
+        << QByteArray("POST") << QByteArray("/no/such/path") << big << true << 404;
 }
 
 void TestSimLimits::bodies()
@@ -203,7 +212,8 @@ void TestSimLimits::bodies()
     QFETCH(QByteArray, body);
     QFETCH(bool, isChunked);
     QFETCH(int, status);
-    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+    QByteArray request = method + ' ' + path +
+                         " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                          "Content-Type: application/x-www-form-urlencoded\r\n";
     if (isChunked)
         request += "Transfer-Encoding: chunked\r\n\r\n" + chunked(body);
@@ -261,7 +271,7 @@ void TestSimLimits::slowSenders()
 // the 16 served and 192 waiting per address, a refusal at once.
 void TestSimLimits::heldConnections_data()
 {
-    QTest::addColumn<int>("hold");         // HeldConnections::Hold
+    QTest::addColumn<int>("hold"); // HeldConnections::Hold
     QTest::addColumn<int>("connections");
     QTest::addColumn<bool>("allClosed");   // the server ends every one of them while they still send
     QTest::addColumn<int>("closedAtOnce"); // at least this many end within a few seconds
@@ -281,7 +291,8 @@ void TestSimLimits::heldConnections()
     QFETCH(bool, allClosed);
     QFETCH(int, closedAtOnce);
     HeldConnections greedy;
-    QVERIFY(greedy.open(sim.port(), QHostAddress(QStringLiteral("127.0.0.2")), HeldConnections::Hold(hold), connections));
+    QVERIFY(greedy.open(sim.port(), QHostAddress(QStringLiteral("127.0.0.2")), HeldConnections::Hold(hold),
+                        connections));
     // Let the held connections reach the server's workers first.
     QTest::qWait(500);
 
@@ -298,9 +309,9 @@ void TestSimLimits::heldConnections()
 
 void TestSimLimits::passwordGuessing_data()
 {
-    QTest::addColumn<QStringList>("wrongTries");  // accounts, one wrong password each
-    QTest::addColumn<bool>("resetBefore");         // _control/reset before the last sign-in
-    QTest::addColumn<QString>("account");          // then signs in with the right password
+    QTest::addColumn<QStringList>("wrongTries"); // accounts, one wrong password each
+    QTest::addColumn<bool>("resetBefore");       // _control/reset before the last sign-in
+    QTest::addColumn<QString>("account");        // then signs in with the right password
     QTest::addColumn<bool>("admitted");
     auto times = [](int n, const QString& account) {
         QStringList l;
@@ -312,7 +323,8 @@ void TestSimLimits::passwordGuessing_data()
     QStringList manyAccounts;
     for (int i = 0; i < 20; ++i)
         manyAccounts << QStringLiteral("nobody%1").arg(i);
-    QTest::newRow("four wrong, then right") << times(4, QStringLiteral("zhangwei")) << false << "zhangwei" << true;
+    QTest::newRow("four wrong, then right")
+        << times(4, QStringLiteral("zhangwei")) << false << "zhangwei" << true;
     QTest::newRow("five wrong shut the account out") << five << false << "zhangwei" << false;
     QTest::newRow("another account still signs in") << five << false << "lina" << true;
     QTest::newRow("many accounts from one address") << manyAccounts << false << "lina" << false;
@@ -347,7 +359,7 @@ const QStringList codeRoutes{"sign-in", "account token", "guest token"};
 // Both are demo users' numbers, so the phone sign-in knows them too.
 const QString guessedPhone = QStringLiteral("13800000002");
 const QString otherPhone = QStringLiteral("13800000001");
-}
+} // namespace
 
 bool TestSimLimits::sendCode(const QString& route, const QString& to)
 {
@@ -356,8 +368,8 @@ bool TestSimLimits::sendCode(const QString& route, const QString& to)
             ? sim.postForm(QStringLiteral("capital-idm/api/user/getVerifyCode"),
                            "companyCode=600001&userName=" + to.toUtf8() + "&appId=video_meeting&sendSms=true",
                            serviceToken)
-            : sim.get(mtg + "user/getVerifyCode?telephone=" + to + "&mobileCountryCode=%2B86&access_token=" +
-                      serviceToken);
+            : sim.get(mtg + "user/getVerifyCode?telephone=" + to +
+                      "&mobileCountryCode=%2B86&access_token=" + serviceToken);
     return r.success();
 }
 
@@ -371,8 +383,8 @@ QJsonObject TestSimLimits::tryCode(const QString& route, const QString& to, cons
     if (route == QLatin1String("sign-in")) {
         path = loginPath;
         contentType = "application/x-www-form-urlencoded";
-        body = "type=1&appId=video_meeting&companyCode=600001&mobile=" + to.toUtf8() + "&verifyCode=" + code.toUtf8() +
-               "&loginType=1";
+        body = "type=1&appId=video_meeting&companyCode=600001&mobile=" + to.toUtf8() +
+               "&verifyCode=" + code.toUtf8() + "&loginType=1";
     } else {
         QJsonObject o{{"telephone", to}, {"mobileCountryCode", "+86"}, {"verifyCode", code}};
         if (route == QLatin1String("account token")) {
@@ -388,9 +400,9 @@ QJsonObject TestSimLimits::tryCode(const QString& route, const QString& to, cons
         }
         body = QJsonDocument(o).toJson(QJsonDocument::Compact);
     }
-    const QByteArray request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers +
-                               "Content-Type: " + contentType + "\r\nContent-Length: " +
-                               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const QByteArray request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                               headers + "Content-Type: " + contentType +
+                               "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     QByteArray answer;
     if (exchange(sim.port(), request, &answer, from) != 200)
         return QJsonObject();
@@ -402,11 +414,11 @@ QJsonObject TestSimLimits::tryCode(const QString& route, const QString& to, cons
 // answer while the phone or the address is shut out, the right code included.
 void TestSimLimits::codeGuessing_data()
 {
-    QTest::addColumn<QStringList>("wrongTries");  // "route|phone"
-    QTest::addColumn<bool>("resetBefore");         // _control/reset before the right code
+    QTest::addColumn<QStringList>("wrongTries"); // "route|phone"
+    QTest::addColumn<bool>("resetBefore");       // _control/reset before the right code
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("phone");
-    QTest::addColumn<QString>("from");             // the client address of the right code
+    QTest::addColumn<QString>("from"); // the client address of the right code
     QTest::addColumn<bool>("admitted");
     auto times = [](int n, const QString& route, const QString& to) {
         QStringList l;
@@ -421,18 +433,24 @@ void TestSimLimits::codeGuessing_data()
     const QString local = QStringLiteral("127.0.0.1");
     const QString phone = guessedPhone;
     for (const QString& r : codeRoutes) {
-        auto row = [&r](const char* what) -> QTestData& { return QTest::newRow(qPrintable(r + ": " + what)); };
+        auto row = [&r](const char* what) -> QTestData& {
+            return QTest::newRow(qPrintable(r + ": " + what));
+        };
         row("four wrong, then right") << times(4, r, phone) << false << r << phone << local << true;
         row("five wrong shut the phone out") << times(5, r, phone) << false << r << phone << local << false;
-        row("another phone still verifies") << times(5, r, phone) << false << r << otherPhone << local << true;
+        row("another phone still verifies")
+            << times(5, r, phone) << false << r << otherPhone << local << true;
         row("many phones from one address") << manyPhones << false << r << phone << local << false;
         row("another address still verifies") << manyPhones << false << r << phone << "127.0.0.2" << true;
     }
-    const QStringList spread{"sign-in|" + phone, "account token|" + phone, "guest token|" + phone, "sign-in|" + phone,
-                             "account token|" + phone};
-    QTest::newRow("wrong codes at every route add up") << spread << false << "guest token" << phone << local << false;
-    QTest::newRow("reset lifts the phone's lock-out") << times(5, "sign-in", phone) << true << "sign-in" << phone << local << true;
-    QTest::newRow("reset lifts the address's lock-out") << manyPhones << true << "sign-in" << phone << local << true;
+    const QStringList spread{"sign-in|" + phone, "account token|" + phone, "guest token|" + phone,
+                             "sign-in|" + phone, "account token|" + phone};
+    QTest::newRow("wrong codes at every route add up")
+        << spread << false << "guest token" << phone << local << false;
+    QTest::newRow("reset lifts the phone's lock-out")
+        << times(5, "sign-in", phone) << true << "sign-in" << phone << local << true;
+    QTest::newRow("reset lifts the address's lock-out")
+        << manyPhones << true << "sign-in" << phone << local << true;
 }
 
 void TestSimLimits::codeGuessing()
@@ -456,7 +474,8 @@ void TestSimLimits::codeGuessing()
             sent << to;
         }
         const QString live = sim.lastSmsCode(to);
-        const QJsonObject r = tryCode(at, to, live == "000000" ? "111111" : "000000", QHostAddress::LocalHost);
+        const QJsonObject r =
+            tryCode(at, to, live == "000000" ? "111111" : "000000", QHostAddress::LocalHost);
         QCOMPARE(r.value("errorCode").toString(), QStringLiteral("1005"));
     }
     if (resetBefore) {
@@ -474,7 +493,8 @@ void TestSimLimits::codeGuessing()
     if (admitted) {
         // The phone was verified: signed in as its owner, or bound or checked for the token.
         const QJsonObject result = r.value("result").toObject();
-        QCOMPARE(result.value(route == QLatin1String("sign-in") ? "userMobile" : "telephone").toString(), phone);
+        QCOMPARE(result.value(route == QLatin1String("sign-in") ? "userMobile" : "telephone").toString(),
+                 phone);
     } else {
         QCOMPARE(r.value("errorCode").toString(), QStringLiteral("1006"));
         QCOMPARE(r.value("errorMsg").toString(), QStringLiteral("登录失败次数过多，请稍后再试"));

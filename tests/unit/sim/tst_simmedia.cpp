@@ -12,7 +12,8 @@ namespace {
 const QString mtg = QStringLiteral("video-meeting/tencent-meeting/");
 
 // Whether the Janus admin answer (a list of tokens) names the ticket.
-bool names(const QJsonObject& answer, const QString& ticket) {
+bool names(const QJsonObject& answer, const QString& ticket)
+{
     return QJsonDocument(answer).toJson().contains(ticket.toUtf8());
 }
 } // namespace
@@ -43,23 +44,28 @@ private:
     static QString guestIdToken(PlatformProcess& p, const QString& meetingCode, const QString& nickName);
     static PlatformProcess::Reply media(PlatformProcess& p, const Sdk& sdk, const char* endpoint,
                                         QJsonObject body);
-    PlatformProcess::Reply media(const char* endpoint, const QJsonObject& body) {
+    PlatformProcess::Reply media(const char* endpoint, const QJsonObject& body)
+    {
         return media(sim, sdk, endpoint, body);
     }
     PlatformProcess::Reply join(const QString& idToken, const QString& meetingCode,
-                                const QString& password = {}) {
+                                const QString& password = {})
+    {
         return media(
             "join",
             {{"idToken", idToken}, {"meetingCode", meetingCode}, {"password", password}, {"nickname", ""}});
     }
-    PlatformProcess::Reply status(const QString& ticket) {
+    PlatformProcess::Reply status(const QString& ticket)
+    {
         return media("status", {{"ticket", ticket}, {"mic", true}, {"camera", false}, {"sharing", false}});
     }
-    bool janusKnows(PlatformProcess& p, const QString& ticket) {
+    bool janusKnows(PlatformProcess& p, const QString& ticket)
+    {
         const QJsonObject tokens = p.janusAdmin({{"janus", "list_tokens"}});
         return tokens.value("janus").toString() == "success" && names(tokens, ticket);
     }
-    bool roomExists(PlatformProcess& p, double room) {
+    bool roomExists(PlatformProcess& p, double room)
+    {
         const QJsonObject a = p.janusAdmin({{"janus", "message_plugin"},
                                             {"plugin", "janus.plugin.videoroom"},
                                             {"request", QJsonObject{{"request", "exists"}, {"room", room}}}});
@@ -70,12 +76,14 @@ private:
     Sdk sdk;
 };
 
-TestSimMedia::Sdk TestSimMedia::sdkOf(PlatformProcess& p) {
+TestSimMedia::Sdk TestSimMedia::sdkOf(PlatformProcess& p)
+{
     const QJsonObject r = p.get(mtg + "user/sdkInit?access_token=" + p.serviceToken()).object();
     return Sdk{r.value("sdkId").toString(), r.value("sdkToken").toString()};
 }
 
-QString TestSimMedia::userIdToken(PlatformProcess& p, const QString& company, const QString& account) {
+QString TestSimMedia::userIdToken(PlatformProcess& p, const QString& company, const QString& account)
+{
     // A financial institution's accounts sign in with their own login type.
     const PlatformProcess::Session s = p.signIn(company, account, "Demo@1234", company == "JR0001" ? 3 : 1);
     return p
@@ -86,7 +94,8 @@ QString TestSimMedia::userIdToken(PlatformProcess& p, const QString& company, co
         .toString();
 }
 
-QString TestSimMedia::guestIdToken(PlatformProcess& p, const QString& meetingCode, const QString& nickName) {
+QString TestSimMedia::guestIdToken(PlatformProcess& p, const QString& meetingCode, const QString& nickName)
+{
     return p
         .postJson(mtg + "user/token?access_token=" + p.serviceToken(),
                   QJsonObject{{"accountType", "2"},
@@ -99,7 +108,8 @@ QString TestSimMedia::guestIdToken(PlatformProcess& p, const QString& meetingCod
 }
 
 PlatformProcess::Reply TestSimMedia::media(PlatformProcess& p, const Sdk& sdk, const char* endpoint,
-                                           QJsonObject body) {
+                                           QJsonObject body)
+{
     if (!body.contains("sdkId"))
         body.insert("sdkId", sdk.id);
     if (!body.contains("sdkToken"))
@@ -107,7 +117,8 @@ PlatformProcess::Reply TestSimMedia::media(PlatformProcess& p, const Sdk& sdk, c
     return p.postJson(QStringLiteral("provider/media/") + QLatin1String(endpoint), body);
 }
 
-void TestSimMedia::initTestCase() {
+void TestSimMedia::initTestCase()
+{
     std::signal(SIGPIPE, SIG_IGN);
     QVERIFY2(sim.startMediaServer(), qPrintable(sim.error()));
     QVERIFY2(sim.start(), qPrintable(sim.error()));
@@ -122,13 +133,15 @@ void TestSimMedia::initTestCase() {
     QVERIFY(!log.contains(sim.media().roomKey));
 }
 
-void TestSimMedia::init() {
+void TestSimMedia::init()
+{
     // Also ends every room of the test before.
     QVERIFY(sim.control("reset"));
     QTRY_COMPARE(sim.get("_control/media").object().value("rooms").toArray().size(), 0);
 }
 
-void TestSimMedia::admission_data() {
+void TestSimMedia::admission_data()
+{
     QTest::addColumn<QString>("who"); // an account of 600001/JR0001, "guest:<meeting>" or "bad"
     QTest::addColumn<QString>("meetingCode");
     QTest::addColumn<QString>("password");
@@ -191,7 +204,8 @@ void TestSimMedia::admission_data() {
                                          << "";
 }
 
-void TestSimMedia::admission() {
+void TestSimMedia::admission()
+{
     QFETCH(QString, who);
     QFETCH(QString, meetingCode);
     QFETCH(QString, password);
@@ -236,7 +250,8 @@ void TestSimMedia::admission() {
     QVERIFY2(!sim.output().contains(ticket), "the log carries a ticket in full");
 }
 
-void TestSimMedia::waitingRoomAndEnd() {
+void TestSimMedia::waitingRoomAndEnd()
+{
     // 800100300: zhangwei's, waiting room on, password 2468.
     const PlatformProcess::Reply h = join(userIdToken(sim, "600001", "zhangwei"), "800100300");
     QCOMPARE(h.object().value("state").toString(), QStringLiteral("admitted"));
@@ -290,7 +305,8 @@ void TestSimMedia::waitingRoomAndEnd() {
     QCOMPARE(join(userIdToken(sim, "600001", "zhangwei"), "800100300").errorCode(), QStringLiteral("3001"));
 }
 
-void TestSimMedia::leaveTakesTheTicketBack() {
+void TestSimMedia::leaveTakesTheTicketBack()
+{
     // 800100400: lina's, guests welcome, no waiting room.
     const QString host =
         join(userIdToken(sim, "600001", "lina"), "800100400").object().value("ticket").toString();
@@ -312,7 +328,8 @@ void TestSimMedia::leaveTakesTheTicketBack() {
     QVERIFY(janusKnows(sim, host));
 }
 
-void TestSimMedia::badRequests_data() {
+void TestSimMedia::badRequests_data()
+{
     QTest::addColumn<QByteArray>("endpoint");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("code");
@@ -325,7 +342,8 @@ void TestSimMedia::badRequests_data() {
     QTest::newRow("join, no meeting") << QByteArray("join") << QByteArray("{\"idToken\":\"x\"}") << "400";
 }
 
-void TestSimMedia::badRequests() {
+void TestSimMedia::badRequests()
+{
     QFETCH(QByteArray, endpoint);
     QFETCH(QByteArray, body);
     QFETCH(QString, code);
@@ -341,7 +359,8 @@ void TestSimMedia::badRequests() {
     QCOMPARE(r.errorCode(), code);
 }
 
-void TestSimMedia::heartbeatTimeout() {
+void TestSimMedia::heartbeatTimeout()
+{
     PlatformProcess quick;
     QVERIFY2(quick.startMediaServer(), qPrintable(quick.error()));
     QVERIFY2(quick.start({"--media-heartbeat-timeout", "1"}), qPrintable(quick.error()));
@@ -358,7 +377,8 @@ void TestSimMedia::heartbeatTimeout() {
     QVERIFY(!quick.media().valid());
 }
 
-void TestSimMedia::withoutMedia() {
+void TestSimMedia::withoutMedia()
+{
     PlatformProcess plain;
     QVERIFY2(plain.start(), qPrintable(plain.error()));
     QCOMPARE(plain.get("_control/media").object().value("configured").toBool(), false);
@@ -374,7 +394,8 @@ void TestSimMedia::withoutMedia() {
     QCOMPARE(st.value("participants").toArray().size(), 1);
 }
 
-void TestSimMedia::refusesNonLoopbackMediaFile() {
+void TestSimMedia::refusesNonLoopbackMediaFile()
+{
     QTemporaryDir dir;
     QFile ini(dir.filePath("media.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));

@@ -65,13 +65,20 @@ void TestSimMeetings::userEndpointsCheckToken_data()
 {
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("path");
-    QTest::newRow("list") << "POST" << "meeting/queryMeeting?";
-    QTest::newRow("detail") << "POST" << "meeting/queryMeetingDetail?meetingCode=800100200&instanceId=1&";
-    QTest::newRow("create") << "JSON" << "meeting/createMeeting?";
-    QTest::newRow("delete") << "POST" << "meeting/deleteMeeting?meetingCodes=1700000000000000102&";
-    QTest::newRow("invite") << "POST" << "meeting/invitationMessage?meetingCode=800100200&";
-    QTest::newRow("rename") << "POST" << "user/modifyUserName?";
-    QTest::newRow("token") << "JSON" << "user/token?";
+    QTest::newRow("list") << "POST"
+                          << "meeting/queryMeeting?";
+    QTest::newRow("detail") << "POST"
+                            << "meeting/queryMeetingDetail?meetingCode=800100200&instanceId=1&";
+    QTest::newRow("create") << "JSON"
+                            << "meeting/createMeeting?";
+    QTest::newRow("delete") << "POST"
+                            << "meeting/deleteMeeting?meetingCodes=1700000000000000102&";
+    QTest::newRow("invite") << "POST"
+                            << "meeting/invitationMessage?meetingCode=800100200&";
+    QTest::newRow("rename") << "POST"
+                            << "user/modifyUserName?";
+    QTest::newRow("token") << "JSON"
+                           << "user/token?";
 }
 
 void TestSimMeetings::userEndpointsCheckToken()
@@ -100,14 +107,16 @@ void TestSimMeetings::userEndpointsCheckToken()
 
 void TestSimMeetings::listInStartOrder()
 {
-    const PlatformProcess::Reply r = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
+    const PlatformProcess::Reply r =
+        sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
     QVERIFY(r.success());
     const QJsonArray list = r.result().toArray();
     const QStringList codes = meetingCodes(list);
     // Hosted, invited (a guest of lina's meeting) and activity meetings he attends.
-    for (const char* c : {"800100100", "800100200", "800100300", "800100400", "800100500", "800200100", "800200300"})
+    for (const char* c :
+         {"800100100", "800100200", "800100300", "800100400", "800100500", "800200100", "800200300"})
         QVERIFY2(codes.contains(QLatin1String(c)), c);
-    QVERIFY(!codes.contains("800300100"));  // another company's meeting
+    QVERIFY(!codes.contains("800300100")); // another company's meeting
     qint64 previous = 0;
     const QDate today = QDate::currentDate();
     QSet<qint64> days;
@@ -127,8 +136,8 @@ void TestSimMeetings::listInStartOrder()
 
     // The user without meetings of his own still gets a (possibly empty) array.
     const PlatformProcess::Session wang = sim.signIn("600001", "wangfang");
-    const PlatformProcess::Reply empty = sim.postForm(mtg + "meeting/queryMeeting?tenant_info=" + wang.tenantInfo,
-                                                 QByteArray(), wang.gatewayToken);
+    const PlatformProcess::Reply empty = sim.postForm(
+        mtg + "meeting/queryMeeting?tenant_info=" + wang.tenantInfo, QByteArray(), wang.gatewayToken);
     QVERIFY(empty.success());
     QVERIFY(empty.result().isArray());
 }
@@ -136,7 +145,7 @@ void TestSimMeetings::listInStartOrder()
 void TestSimMeetings::seededMeetings_data()
 {
     QTest::addColumn<QString>("query");
-    QTest::addColumn<int>("seeded");  // -1: refused
+    QTest::addColumn<int>("seeded"); // -1: refused
     QTest::newRow("three") << "count=3" << 3;
     QTest::newRow("none") << "count=0" << 0;
     QTest::newRow("negative") << "count=-1" << -1;
@@ -152,7 +161,8 @@ void TestSimMeetings::seededMeetings()
     QFETCH(QString, query);
     QFETCH(int, seeded);
     const auto listed = [this] {
-        const PlatformProcess::Reply r = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
+        const PlatformProcess::Reply r =
+            sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
         return r.result().toArray();
     };
     const int demo = listed().size();
@@ -182,9 +192,11 @@ void TestSimMeetings::createModifyDelete()
     QCOMPARE(code.size(), 9);
     QVERIFY(!id.isEmpty());
     QCOMPARE(m.value("joinUrl").toString(), sim.baseUrl() + "j/" + code);
-    QCOMPARE(m.value("startTime").toString().toLongLong(), QDateTime(start.date(), QTime(start.time().hour(), start.time().minute())).toSecsSinceEpoch());
+    QCOMPARE(m.value("startTime").toString().toLongLong(),
+             QDateTime(start.date(), QTime(start.time().hour(), start.time().minute())).toSecsSinceEpoch());
 
-    PlatformProcess::Reply list = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
+    PlatformProcess::Reply list =
+        sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
     QVERIFY(meetingCodes(list.result().toArray()).contains(code));
 
     // Change it by id: new subject, time, password, waiting room, cloud recording, a guest.
@@ -195,7 +207,8 @@ void TestSimMeetings::createModifyDelete()
     change["enableWaitingRoom"] = true;
     change["enableRecord"] = true;
     change["recordType"] = 2;
-    change["guest"] = QJsonArray{QJsonObject{{"id", ""}, {"userId", ""}, {"personName", "李娜"}, {"telephone", "13800000002"}}};
+    change["guest"] = QJsonArray{
+        QJsonObject{{"id", ""}, {"userId", ""}, {"personName", "李娜"}, {"telephone", "13800000002"}}};
     PlatformProcess::Reply changed = sim.postJson(q("meeting/createMeeting?"), change, session.gatewayToken);
     QVERIFY2(changed.success(), changed.body.constData());
     QCOMPARE(changed.object().value("meetingCode").toString(), code);
@@ -206,7 +219,8 @@ void TestSimMeetings::createModifyDelete()
     const QJsonObject d = detail.object().value("meetingInfoList").toArray().first().toObject();
     QCOMPARE(d.value("subject").toString(), QStringLiteral("改过的会议"));
     QCOMPARE(d.value("password").toString(), QStringLiteral("4321"));
-    QCOMPARE(d.value("endTime").toString().toLongLong() - d.value("startTime").toString().toLongLong(), 90 * 60);
+    QCOMPARE(d.value("endTime").toString().toLongLong() - d.value("startTime").toString().toLongLong(),
+             90 * 60);
     QCOMPARE(d.value("settings").toObject().value("autoInWaitingRoom").toBool(), true);
     QCOMPARE(d.value("settings").toObject().value("autoRecordType").toString(), QStringLiteral("cloud"));
     const QJsonObject guest = d.value("guests").toArray().first().toObject();
@@ -214,10 +228,10 @@ void TestSimMeetings::createModifyDelete()
     QCOMPARE(guest.value("userId").toString(), QStringLiteral("u1002"));
     // The invited user now sees it too.
     const PlatformProcess::Session lina = sim.signIn("600001", "lina");
-    QVERIFY(meetingCodes(sim.postForm(mtg + "meeting/queryMeeting?tenant_info=" + lina.tenantInfo, QByteArray(),
-                                 lina.gatewayToken)
-                        .result()
-                        .toArray())
+    QVERIFY(meetingCodes(sim.postForm(mtg + "meeting/queryMeeting?tenant_info=" + lina.tenantInfo,
+                                      QByteArray(), lina.gatewayToken)
+                             .result()
+                             .toArray())
                 .contains(code));
 
     // Closing goes by id, as the home screen sends it.
@@ -227,9 +241,10 @@ void TestSimMeetings::createModifyDelete()
     QVERIFY(closed.result().isBool());
     list = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken);
     QVERIFY(!meetingCodes(list.result().toArray()).contains(code));
-    QCOMPARE(sim.postForm(q("meeting/deleteMeeting?meetingCodes=" + id + "&"), QByteArray(), session.gatewayToken)
-                 .errorMsg(),
-             QStringLiteral("会议不存在"));
+    QCOMPARE(
+        sim.postForm(q("meeting/deleteMeeting?meetingCodes=" + id + "&"), QByteArray(), session.gatewayToken)
+            .errorMsg(),
+        QStringLiteral("会议不存在"));
 }
 
 void TestSimMeetings::createRefused_data()
@@ -269,16 +284,24 @@ void TestSimMeetings::createRefused()
 {
     QFETCH(QJsonObject, body);
     QFETCH(QString, errorMsg);
-    const int before = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken).result().toArray().size();
+    const int before = sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken)
+                           .result()
+                           .toArray()
+                           .size();
     const PlatformProcess::Reply r = sim.postJson(q("meeting/createMeeting?"), body, session.gatewayToken);
     QCOMPARE(r.success(), false);
     QCOMPARE(r.errorMsg(), errorMsg);
-    QCOMPARE(sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken).result().toArray().size(), before);
+    QCOMPARE(sim.postForm(q("meeting/queryMeeting?"), QByteArray(), session.gatewayToken)
+                 .result()
+                 .toArray()
+                 .size(),
+             before);
 }
 
 void TestSimMeetings::quickMeeting()
 {
-    const PlatformProcess::Reply r = sim.postJson(q("meeting/createMeeting?"), QByteArray(R"({"meetingType":1})"), session.gatewayToken);
+    const PlatformProcess::Reply r =
+        sim.postJson(q("meeting/createMeeting?"), QByteArray(R"({"meetingType":1})"), session.gatewayToken);
     QVERIFY2(r.success(), r.body.constData());
     const QString code = r.object().value("meetingCode").toString();
     QVERIFY(!code.isEmpty());
@@ -296,10 +319,12 @@ void TestSimMeetings::othersMayNotChange()
     change["id"] = "1700000000000000104";
     QCOMPARE(sim.postJson(q("meeting/createMeeting?"), change, session.gatewayToken).errorMsg(),
              QStringLiteral("只有主持人可以修改会议"));
-    QCOMPARE(sim.postForm(q("meeting/deleteMeeting?meetingCodes=1700000000000000104&"), QByteArray(), session.gatewayToken)
+    QCOMPARE(sim.postForm(q("meeting/deleteMeeting?meetingCodes=1700000000000000104&"), QByteArray(),
+                          session.gatewayToken)
                  .errorMsg(),
              QStringLiteral("只有主持人可以关闭会议"));
-    QCOMPARE(sim.postForm(q("meeting/deleteMeeting?meetingCodes=1700000000000000201&"), QByteArray(), session.gatewayToken)
+    QCOMPARE(sim.postForm(q("meeting/deleteMeeting?meetingCodes=1700000000000000201&"), QByteArray(),
+                          session.gatewayToken)
                  .errorMsg(),
              QStringLiteral("活动会议请在活动管理页面关闭"));
     // Another company's meeting is not his to look at.
@@ -308,23 +333,27 @@ void TestSimMeetings::othersMayNotChange()
                  .errorMsg(),
              QStringLiteral("无权查看该会议"));
     // Nor is its invitation, nor one of a meeting that is not there.
-    QCOMPARE(sim.postForm(q("meeting/invitationMessage?meetingCode=800300100&"), QByteArray(), session.gatewayToken)
+    QCOMPARE(sim.postForm(q("meeting/invitationMessage?meetingCode=800300100&"), QByteArray(),
+                          session.gatewayToken)
                  .errorMsg(),
              QStringLiteral("无权查看该会议"));
-    QVERIFY(!sim.postForm(q("meeting/invitationMessage?meetingCode=800999999&"), QByteArray(), session.gatewayToken)
+    QVERIFY(!sim.postForm(q("meeting/invitationMessage?meetingCode=800999999&"), QByteArray(),
+                          session.gatewayToken)
                  .success());
 }
 
 void TestSimMeetings::detailCarriesEverything()
 {
-    const PlatformProcess::Reply r = sim.postForm(q("meeting/queryMeetingDetail?meetingCode=800100300&instanceId=1&"),
-                                             QByteArray(), session.gatewayToken);
+    const PlatformProcess::Reply r =
+        sim.postForm(q("meeting/queryMeetingDetail?meetingCode=800100300&instanceId=1&"), QByteArray(),
+                     session.gatewayToken);
     QVERIFY(r.success());
     const QJsonObject d = r.object().value("meetingInfoList").toArray().first().toObject();
     QCOMPARE(d.value("meetingId").toString(), QStringLiteral("1700000000000000103"));
     QCOMPARE(d.value("password").toString(), QStringLiteral("2468"));
     const QJsonObject s = d.value("settings").toObject();
-    for (const char* key : {"autoInWaitingRoom", "allowInBeforeHost", "muteEnableJoin", "allowScreenSharedWatermark"})
+    for (const char* key :
+         {"autoInWaitingRoom", "allowInBeforeHost", "muteEnableJoin", "allowScreenSharedWatermark"})
         QVERIFY2(s.value(QLatin1String(key)).isBool(), key);
     QVERIFY(s.value("autoInWaitingRoom").toBool());
     QVERIFY(s.value("autoRecordType").isString());
@@ -334,38 +363,41 @@ void TestSimMeetings::detailCarriesEverything()
     QVERIFY(d.value("enableLive").isBool());
     QVERIFY(d.value("guests").isArray());
     // No password: the member is absent, so the dialog leaves its box unchecked.
-    const QJsonObject plain = sim.postForm(q("meeting/queryMeetingDetail?meetingCode=800100200&instanceId=1&"),
-                                           QByteArray(), session.gatewayToken)
-                                  .object()
-                                  .value("meetingInfoList")
-                                  .toArray()
-                                  .first()
-                                  .toObject();
+    const QJsonObject plain =
+        sim.postForm(q("meeting/queryMeetingDetail?meetingCode=800100200&instanceId=1&"), QByteArray(),
+                     session.gatewayToken)
+            .object()
+            .value("meetingInfoList")
+            .toArray()
+            .first()
+            .toObject();
     QVERIFY(!plain.contains("password"));
     // The guests of lina's meeting, with the numeric nickName the client matches ids by.
     const PlatformProcess::Session lina = sim.signIn("600001", "lina");
-    const QJsonArray guests = sim.postForm(mtg + "meeting/queryMeetingDetail?meetingCode=800100400&instanceId=1&tenant_info=" +
-                                               lina.tenantInfo,
-                                           QByteArray(), lina.gatewayToken)
-                                  .object()
-                                  .value("meetingInfoList")
-                                  .toArray()
-                                  .first()
-                                  .toObject()
-                                  .value("guests")
-                                  .toArray();
+    const QJsonArray guests =
+        sim.postForm(mtg + "meeting/queryMeetingDetail?meetingCode=800100400&instanceId=1&tenant_info=" +
+                         lina.tenantInfo,
+                     QByteArray(), lina.gatewayToken)
+            .object()
+            .value("meetingInfoList")
+            .toArray()
+            .first()
+            .toObject()
+            .value("guests")
+            .toArray();
     QCOMPARE(guests.size(), 2);
     QCOMPARE(guests.at(0).toObject().value("phoneNumber").toString(), QStringLiteral("13800000001"));
     QCOMPARE(guests.at(0).toObject().value("nickName").toDouble(), 13800000001.0);
-    QCOMPARE(sim.postForm(q("meeting/queryMeetingDetail?meetingCode=123&instanceId=1&"), QByteArray(), session.gatewayToken)
+    QCOMPARE(sim.postForm(q("meeting/queryMeetingDetail?meetingCode=123&instanceId=1&"), QByteArray(),
+                          session.gatewayToken)
                  .errorMsg(),
              QStringLiteral("会议不存在"));
 }
 
 void TestSimMeetings::invitation()
 {
-    const PlatformProcess::Reply r =
-        sim.postForm(q("meeting/invitationMessage?meetingCode=800100300&"), QByteArray(), session.gatewayToken);
+    const PlatformProcess::Reply r = sim.postForm(q("meeting/invitationMessage?meetingCode=800100300&"),
+                                                  QByteArray(), session.gatewayToken);
     QVERIFY(r.success());
     const QJsonObject i = r.object();
     QCOMPARE(i.value("personName").toString(), QStringLiteral("张伟"));
@@ -376,28 +408,33 @@ void TestSimMeetings::invitation()
     const QDate tomorrow = QDate::currentDate().addDays(1);
     QCOMPARE(i.value("meetingTime").toString(), tomorrow.toString("yyyy-MM-dd") + " 09:30-11:00");
     QVERIFY(sim.get("j/800100300").body.contains("董事会预备会"));
-    QCOMPARE(sim.postForm(q("meeting/invitationMessage?meetingCode=&"), QByteArray(), session.gatewayToken).errorMsg(),
+    QCOMPARE(sim.postForm(q("meeting/invitationMessage?meetingCode=&"), QByteArray(), session.gatewayToken)
+                 .errorMsg(),
              QStringLiteral("缺少参数：meetingCode"));
 }
 
 void TestSimMeetings::capacityAndRename()
 {
-    const PlatformProcess::Reply cap = sim.get(mtg + "meeting/getMeetingMaxPeople?access_token=" + session.gatewayToken +
-                                          "&tenant_info=" + session.tenantInfo);
+    const PlatformProcess::Reply cap =
+        sim.get(mtg + "meeting/getMeetingMaxPeople?access_token=" + session.gatewayToken +
+                "&tenant_info=" + session.tenantInfo);
     QVERIFY(cap.success());
     QVERIFY(cap.result().isDouble());
     QCOMPARE(cap.result().toInt(), 300);
-    QVERIFY(!sim.get(mtg + "meeting/getMeetingMaxPeople?access_token=bad&tenant_info=" + session.tenantInfo).success());
+    QVERIFY(!sim.get(mtg + "meeting/getMeetingMaxPeople?access_token=bad&tenant_info=" + session.tenantInfo)
+                 .success());
 
-    const PlatformProcess::Reply renamed =
-        sim.postForm(q("user/modifyUserName?"), "userName=" + QUrl::toPercentEncoding("张总"), session.gatewayToken);
+    const PlatformProcess::Reply renamed = sim.postForm(
+        q("user/modifyUserName?"), "userName=" + QUrl::toPercentEncoding("张总"), session.gatewayToken);
     QVERIFY(renamed.success());
     QVERIFY(renamed.result().isBool());
-    const PlatformProcess::Reply token = sim.postJson(q("user/token?"), QByteArray(R"({"accountType":"1"})"), session.gatewayToken);
+    const PlatformProcess::Reply token =
+        sim.postJson(q("user/token?"), QByteArray(R"({"accountType":"1"})"), session.gatewayToken);
     QCOMPARE(token.object().value("personName").toString(), QStringLiteral("张总"));
     QCOMPARE(sim.postForm(q("user/modifyUserName?"), "userName=", session.gatewayToken).errorMsg(),
              QStringLiteral("缺少参数：userName"));
-    QVERIFY(!sim.postForm(q("user/modifyUserName?"), "userName=" + QByteArray(21, 'a'), session.gatewayToken).success());
+    QVERIFY(!sim.postForm(q("user/modifyUserName?"), "userName=" + QByteArray(21, 'a'), session.gatewayToken)
+                 .success());
 }
 
 void TestSimMeetings::summary_data()
@@ -405,11 +442,16 @@ void TestSimMeetings::summary_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("waitingRoom");
-    QTest::newRow("scheduled") << "800100200" << "预约会议" << false;
-    QTest::newRow("waiting room") << "800100300" << "预约会议" << true;
-    QTest::newRow("activity") << "800200100" << "活动系统" << false;
-    QTest::newRow("spaces in the number") << "800 100 200" << "预约会议" << false;
-    QTest::newRow("unknown") << "111222333" << "" << false;
+    QTest::newRow("scheduled") << "800100200"
+                               << "预约会议" << false;
+    QTest::newRow("waiting room") << "800100300"
+                                  << "预约会议" << true;
+    QTest::newRow("activity") << "800200100"
+                              << "活动系统" << false;
+    QTest::newRow("spaces in the number") << "800 100 200"
+                                          << "预约会议" << false;
+    QTest::newRow("unknown") << "111222333"
+                             << "" << false;
 }
 
 void TestSimMeetings::summary()
@@ -417,7 +459,8 @@ void TestSimMeetings::summary()
     QFETCH(QString, code);
     QFETCH(QString, type);
     QFETCH(bool, waitingRoom);
-    const PlatformProcess::Reply r = sim.get(mtg + "meeting/meetingSummary?meetingCode=" + code + "&access_token=" + sim.serviceToken());
+    const PlatformProcess::Reply r =
+        sim.get(mtg + "meeting/meetingSummary?meetingCode=" + code + "&access_token=" + sim.serviceToken());
     QCOMPARE(r.success(), !type.isEmpty());
     const QJsonObject s = r.object();
     QCOMPARE(s.value("meetingType").toString(), type);
@@ -428,13 +471,17 @@ void TestSimMeetings::summary()
     QVERIFY(!s.value("meetingId").toString().isEmpty());
     QVERIFY(s.value("joinUrl").toString().startsWith(sim.baseUrl()));
     QCOMPARE(s.value("waitingRoom").toBool(), waitingRoom);
-    QVERIFY(!sim.get(mtg + "meeting/meetingSummary?meetingCode=800100200&access_token=" + session.gatewayToken).success());
+    QVERIFY(
+        !sim.get(mtg + "meeting/meetingSummary?meetingCode=800100200&access_token=" + session.gatewayToken)
+             .success());
 }
 
 void TestSimMeetings::userToken()
 {
-    const PlatformProcess::Reply r = sim.postJson(q("user/token?"), QByteArray(R"({"accountType":"1","telephone":"13800000001","mobileCountryCode":"+86"})"),
-                                             session.gatewayToken);
+    const PlatformProcess::Reply r =
+        sim.postJson(q("user/token?"),
+                     QByteArray(R"({"accountType":"1","telephone":"13800000001","mobileCountryCode":"+86"})"),
+                     session.gatewayToken);
     QVERIFY2(r.success(), r.body.constData());
     const QJsonObject t = r.object();
     QCOMPARE(t.value("loginStatus").toInt(), 1);
@@ -445,12 +492,14 @@ void TestSimMeetings::userToken()
     QCOMPARE(t.value("telephone").toString(), QStringLiteral("13800000001"));
     // The financial institution's user carries the service's placeholder name.
     const PlatformProcess::Session chen = sim.signIn("JR0001", "chenjing", "Demo@1234", 3);
-    QCOMPARE(sim.postJson(mtg + "user/token?tenant_info=" + chen.tenantInfo, QByteArray(R"({"accountType":"1"})"), chen.gatewayToken)
+    QCOMPARE(sim.postJson(mtg + "user/token?tenant_info=" + chen.tenantInfo,
+                          QByteArray(R"({"accountType":"1"})"), chen.gatewayToken)
                  .object()
                  .value("personName")
                  .toString(),
              QStringLiteral("澄屿"));
-    QVERIFY(!sim.postJson(q("user/token?"), QByteArray(R"({"accountType":"7"})"), session.gatewayToken).success());
+    QVERIFY(!sim.postJson(q("user/token?"), QByteArray(R"({"accountType":"7"})"), session.gatewayToken)
+                 .success());
 }
 
 void TestSimMeetings::userTokenForAccountWithoutPhone()
@@ -463,21 +512,34 @@ void TestSimMeetings::userTokenForAccountWithoutPhone()
 
     // The phone-number screen: a code sent to the new number, then the token with it.
     const QString service = sim.serviceToken();
-    QVERIFY(sim.get(mtg + "user/getVerifyCode?access_token=" + service + "&telephone=13600000003&mobileCountryCode=%2B86").success());
+    QVERIFY(sim.get(mtg + "user/getVerifyCode?access_token=" + service +
+                    "&telephone=13600000003&mobileCountryCode=%2B86")
+                .success());
     const QString code = sim.lastSmsCode("13600000003", "+86");
     QCOMPARE(code.size(), 6);
     const QString wrong = code == "000000" ? "111111" : "000000";
-    r = sim.postJson(path, QJsonObject{{"accountType", "1"}, {"telephone", "13600000003"}, {"mobileCountryCode", "+86"}, {"verifyCode", wrong}},
+    r = sim.postJson(path,
+                     QJsonObject{{"accountType", "1"},
+                                 {"telephone", "13600000003"},
+                                 {"mobileCountryCode", "+86"},
+                                 {"verifyCode", wrong}},
                      wang.gatewayToken);
     QCOMPARE(r.errorMsg(), QStringLiteral("验证码错误或已过期"));
-    r = sim.postJson(path, QJsonObject{{"accountType", "1"}, {"telephone", "13600000003"}, {"mobileCountryCode", "+86"}, {"verifyCode", code}},
+    r = sim.postJson(path,
+                     QJsonObject{{"accountType", "1"},
+                                 {"telephone", "13600000003"},
+                                 {"mobileCountryCode", "+86"},
+                                 {"verifyCode", code}},
                      wang.gatewayToken);
     QVERIFY2(r.success(), r.body.constData());
     QCOMPARE(r.object().value("loginStatus").toInt(), 1);
     QCOMPARE(r.object().value("telephone").toString(), QStringLiteral("13600000003"));
     // The account keeps the number.
-    QCOMPARE(sim.signIn("600001", "wangfang").login.value("userMobile").toString(), QStringLiteral("13600000003"));
-    QVERIFY(!sim.get(mtg + "user/getVerifyCode?access_token=" + service + "&telephone=12&mobileCountryCode=%2B86").success());
+    QCOMPARE(sim.signIn("600001", "wangfang").login.value("userMobile").toString(),
+             QStringLiteral("13600000003"));
+    QVERIFY(
+        !sim.get(mtg + "user/getVerifyCode?access_token=" + service + "&telephone=12&mobileCountryCode=%2B86")
+             .success());
 }
 
 void TestSimMeetings::guestToken()
@@ -485,7 +547,10 @@ void TestSimMeetings::guestToken()
     const QString service = sim.serviceToken();
     const QString path = mtg + "user/token?access_token=" + service;
     auto guest = [&](const QString& meetingCode, const QJsonObject& extra = {}) {
-        QJsonObject body{{"accountType", "2"}, {"serialNo", "SN-TEST-1"}, {"meetingCode", meetingCode}, {"nickName", "访客甲"}};
+        QJsonObject body{{"accountType", "2"},
+                         {"serialNo", "SN-TEST-1"},
+                         {"meetingCode", meetingCode},
+                         {"nickName", "访客甲"}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             body.insert(it.key(), it.value());
         return sim.postJson(path, body);
@@ -506,8 +571,12 @@ void TestSimMeetings::guestToken()
     // The activity meeting wants the guest's phone verified first.
     r = guest("800200100", {{"telephone", "13700000001"}, {"mobileCountryCode", "+86"}});
     QCOMPARE(r.object().value("loginStatus").toInt(), 2);
-    QVERIFY(sim.get(mtg + "user/getVerifyCode?access_token=" + service + "&telephone=13700000001&mobileCountryCode=%2B86").success());
-    r = guest("800200100", {{"telephone", "13700000001"}, {"mobileCountryCode", "+86"}, {"verifyCode", sim.lastSmsCode("13700000001")}});
+    QVERIFY(sim.get(mtg + "user/getVerifyCode?access_token=" + service +
+                    "&telephone=13700000001&mobileCountryCode=%2B86")
+                .success());
+    r = guest("800200100", {{"telephone", "13700000001"},
+                            {"mobileCountryCode", "+86"},
+                            {"verifyCode", sim.lastSmsCode("13700000001")}});
     QCOMPARE(r.object().value("loginStatus").toInt(), 1);
 
     QCOMPARE(guest("123123123").errorMsg(), QStringLiteral("会议不存在"));
@@ -529,8 +598,9 @@ void TestSimMeetings::modifyKeepsEveryInvitee()
     const PlatformProcess::Session lina = sim.signIn("600001", "lina");
     const QString tenant = "tenant_info=" + lina.tenantInfo;
     auto detail = [&] {
-        return sim.postForm(mtg + "meeting/queryMeetingDetail?meetingCode=800100400&instanceId=1&" + tenant,
-                            QByteArray(), lina.gatewayToken)
+        return sim
+            .postForm(mtg + "meeting/queryMeetingDetail?meetingCode=800100400&instanceId=1&" + tenant,
+                      QByteArray(), lina.gatewayToken)
             .object()
             .value("meetingInfoList")
             .toArray()
@@ -547,13 +617,16 @@ void TestSimMeetings::modifyKeepsEveryInvitee()
                                 {"areaCode", g.value("areaCode")}});
     }
     QCOMPARE(sent.size(), 2);
-    sent.append(QJsonObject{{"id", ""}, {"userId", ""}, {"personName", "何敏"}, {"telephone", "61234567"}, {"areaCode", "+852"}});
+    sent.append(QJsonObject{
+        {"id", ""}, {"userId", ""}, {"personName", "何敏"}, {"telephone", "61234567"}, {"areaCode", "+852"}});
     for (int round = 0; round < 2; ++round) {
         const QJsonObject before = detail();
-        QJsonObject change = newMeeting(before.value("subject").toString(), QDateTime::currentDateTime().addDays(2), 60);
+        QJsonObject change =
+            newMeeting(before.value("subject").toString(), QDateTime::currentDateTime().addDays(2), 60);
         change["id"] = before.value("meetingId");
         change["guest"] = sent;
-        const PlatformProcess::Reply r = sim.postJson(mtg + "meeting/createMeeting?" + tenant, change, lina.gatewayToken);
+        const PlatformProcess::Reply r =
+            sim.postJson(mtg + "meeting/createMeeting?" + tenant, change, lina.gatewayToken);
         QVERIFY2(r.success(), r.body.constData());
         const QJsonArray guests = detail().value("guests").toArray();
         QStringList seen;
@@ -562,7 +635,8 @@ void TestSimMeetings::modifyKeepsEveryInvitee()
             seen << g.value("guestName").toString() + "|" + g.value("areaCode").toString() + " " +
                         g.value("phoneNumber").toString() + "|" + g.value("userId").toString();
         }
-        QCOMPARE(seen, (QStringList{"张伟|+86 13800000001|u1001", "王芳|+86 13600000003|", "何敏|+852 61234567|"}));
+        QCOMPARE(seen,
+                 (QStringList{"张伟|+86 13800000001|u1001", "王芳|+86 13600000003|", "何敏|+852 61234567|"}));
     }
 }
 
@@ -576,10 +650,14 @@ void TestSimMeetings::sdkDataAndSingleSignOn()
     const QString ssoUrl = init.object().value("ssoUrl").toString();
     QVERIFY(!sdkId.isEmpty() && !sdkToken.isEmpty());
     QCOMPARE(ssoUrl, sim.baseUrl() + "provider/sso/login?idToken=");
-    QCOMPARE(sim.get(mtg + "user/sdkInit?access_token=wrong").errorMsg(), QStringLiteral("服务令牌无效或已过期"));
+    QCOMPARE(sim.get(mtg + "user/sdkInit?access_token=wrong").errorMsg(),
+             QStringLiteral("服务令牌无效或已过期"));
 
     const QString idToken =
-        sim.postJson(q("user/token?"), QByteArray(R"({"accountType":"1"})"), session.gatewayToken).object().value("idToken").toString();
+        sim.postJson(q("user/token?"), QByteArray(R"({"accountType":"1"})"), session.gatewayToken)
+            .object()
+            .value("idToken")
+            .toString();
     auto check = [&](const QString& address, const QString& token) {
         return sim.get("provider/sso/check?ssoUrl=" + QString::fromLatin1(QUrl::toPercentEncoding(address)) +
                        "&idToken=" + QString::fromLatin1(QUrl::toPercentEncoding(token)));
@@ -590,14 +668,16 @@ void TestSimMeetings::sdkDataAndSingleSignOn()
     QCOMPARE(r.object().value("accountType").toString(), QStringLiteral("1"));
     // The sign-in address itself answers the same check.
     QVERIFY(sim.get(ssoUrl.mid(sim.baseUrl().size()) + idToken).success());
-    QCOMPARE(check("http://127.0.0.1:1/other?idToken=", idToken).errorMsg(), QStringLiteral("单点登录地址不正确"));
+    QCOMPARE(check("http://127.0.0.1:1/other?idToken=", idToken).errorMsg(),
+             QStringLiteral("单点登录地址不正确"));
     QCOMPARE(check(ssoUrl, "forged").errorMsg(), QStringLiteral("idToken无效或已过期"));
     QVERIFY(sim.control("expireToken?kind=id"));
     QVERIFY(!check(ssoUrl, idToken).success());
 
     QVERIFY(sim.get("provider/sdk/check?sdkId=" + sdkId + "&sdkToken=" + sdkToken).success());
     QVERIFY(!sim.get("provider/sdk/check?sdkId=" + sdkId + "&sdkToken=x").success());
-    const PlatformProcess::Reply m = sim.get("provider/meeting?sdkId=" + sdkId + "&sdkToken=" + sdkToken + "&meetingCode=800100300");
+    const PlatformProcess::Reply m =
+        sim.get("provider/meeting?sdkId=" + sdkId + "&sdkToken=" + sdkToken + "&meetingCode=800100300");
     QVERIFY(m.success());
     QVERIFY(m.object().value("waitingRoom").toBool());
     // The meeting-information box names the meeting's host, whoever asks.
@@ -605,7 +685,11 @@ void TestSimMeetings::sdkDataAndSingleSignOn()
     QVERIFY(!sim.get("provider/meeting?sdkId=" + sdkId + "&sdkToken=x&meetingCode=800100300").success());
     // The SDK data stays the same across a reset, since running clients hold it.
     QVERIFY(sim.control("reset"));
-    QCOMPARE(sim.get(mtg + "user/sdkInit?access_token=" + sim.serviceToken()).object().value("sdkToken").toString(), sdkToken);
+    QCOMPARE(sim.get(mtg + "user/sdkInit?access_token=" + sim.serviceToken())
+                 .object()
+                 .value("sdkToken")
+                 .toString(),
+             sdkToken);
 }
 
 QTEST_GUILESS_MAIN(TestSimMeetings)

@@ -69,7 +69,8 @@ void TestSimRobustness::malformedBodies_data()
     QTest::newRow("string") << QByteArray("\"hello\"");
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe{\x01", 5);
     QTest::newRow("deep nesting") << QByteArray(5000, '[') + QByteArray(5000, ']');
-    QTest::newRow("wrong types") << QByteArray(R"({"subject":12,"startTime":[],"endTime":{},"guest":"x","needPassword":"maybe"})");
+    QTest::newRow("wrong types") << QByteArray(
+        R"({"subject":12,"startTime":[],"endTime":{},"guest":"x","needPassword":"maybe"})");
 }
 
 void TestSimRobustness::malformedBodies()
@@ -93,17 +94,24 @@ void TestSimRobustness::missingParameters_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("company check") << "capital-cloud-api/application/portCloudApplication" << QByteArray();
-    QTest::newRow("account sign-in") << "capital-idm/api/user/loginByType" << QByteArray("type=2&companyCode=600001");
-    QTest::newRow("phone sign-in") << "capital-idm/api/user/loginByType" << QByteArray("type=1&companyCode=600001&mobile=1");
-    QTest::newRow("no sign-in type") << "capital-idm/api/user/loginByType" << QByteArray("companyCode=600001");
-    QTest::newRow("single sign-on") << "capital-idm/api/user/simulateLogin" << QByteArray("appId=video_meeting");
-    QTest::newRow("WeChat identity") << "capital-idm/api/user/autoLoginByOpenIdForMobile" << QByteArray("uid=1");
+    QTest::newRow("account sign-in") << "capital-idm/api/user/loginByType"
+                                     << QByteArray("type=2&companyCode=600001");
+    QTest::newRow("phone sign-in") << "capital-idm/api/user/loginByType"
+                                   << QByteArray("type=1&companyCode=600001&mobile=1");
+    QTest::newRow("no sign-in type") << "capital-idm/api/user/loginByType"
+                                     << QByteArray("companyCode=600001");
+    QTest::newRow("single sign-on") << "capital-idm/api/user/simulateLogin"
+                                    << QByteArray("appId=video_meeting");
+    QTest::newRow("WeChat identity") << "capital-idm/api/user/autoLoginByOpenIdForMobile"
+                                     << QByteArray("uid=1");
     QTest::newRow("uuid sign-in") << "capital-idm/api/user/simulateLoginByUUID" << QByteArray();
     QTest::newRow("binding status") << "capital-idm/api/user/getBindingStatus" << QByteArray("uuid=");
     QTest::newRow("version check") << "capital-cloud-api/analyze/getLastVersion" << QByteArray();
     QTest::newRow("field too long") << "capital-idm/api/user/loginByType"
-                                    << "type=2&companyCode=600001&userName=" + QByteArray(5000, 'a') + "&password=x";
-    QTest::newRow("broken escapes") << "capital-idm/api/user/loginByType" << QByteArray("type=2&companyCode=%zz&userName=%&password=%%");
+                                    << "type=2&companyCode=600001&userName=" + QByteArray(5000, 'a') +
+                                           "&password=x";
+    QTest::newRow("broken escapes") << "capital-idm/api/user/loginByType"
+                                    << QByteArray("type=2&companyCode=%zz&userName=%&password=%%");
 }
 
 void TestSimRobustness::missingParameters()
@@ -122,8 +130,9 @@ void TestSimRobustness::oversizedRequests()
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(sim.port()));
     QVERIFY(socket.waitForConnected(5000));
-    socket.write("POST /capital-idm/api/user/loginByType HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 999999999\r\n\r\ntype=2");
+    socket.write(
+        "POST /capital-idm/api/user/loginByType HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 999999999\r\n\r\ntype=2");
     QByteArray answer;
     while (!answer.contains("\r\n\r\n") && socket.waitForReadyRead(5000))
         answer += socket.readAll();
@@ -132,8 +141,8 @@ void TestSimRobustness::oversizedRequests()
 
     // One really sent: refused too (the client may see the connection close while it writes).
     const QByteArray huge(2 * 1024 * 1024, 'x');
-    PlatformProcess::Reply r = sim.postJson(mtg + "meeting/createMeeting?tenant_info=" + session.tenantInfo, huge,
-                                       session.gatewayToken);
+    PlatformProcess::Reply r = sim.postJson(mtg + "meeting/createMeeting?tenant_info=" + session.tenantInfo,
+                                            huge, session.gatewayToken);
     QVERIFY2(r.status == 413 || r.status == 0, QByteArray::number(r.status).constData());
     QVERIFY(alive());
     // A long query line.
@@ -144,7 +153,8 @@ void TestSimRobustness::oversizedRequests()
     for (int i = 0; i < 301; ++i)
         guests.append(QJsonObject{{"personName", "g"}, {"telephone", "1380000" + QString::number(1000 + i)}});
     QJsonObject body{{"meetingType", 1}, {"guest", guests}};
-    r = sim.postJson(mtg + "meeting/createMeeting?tenant_info=" + session.tenantInfo, body, session.gatewayToken);
+    r = sim.postJson(mtg + "meeting/createMeeting?tenant_info=" + session.tenantInfo, body,
+                     session.gatewayToken);
     QCOMPARE(r.errorMsg(), QStringLiteral("参会人数过多"));
     QVERIFY(alive());
 }
@@ -156,15 +166,16 @@ void TestSimRobustness::unknownPaths()
     QCOMPARE(sim.get(QStringLiteral("q/")).status, 404);
     QCOMPARE(sim.get(QStringLiteral("q/zzzzzz")).status, 404);
     // Meeting service endpoints also answer at the root of the platform services.
-    QVERIFY(sim.postForm("tencent-meeting/meeting/queryMeeting?tenant_info=" + session.tenantInfo, QByteArray(),
-                         session.gatewayToken)
+    QVERIFY(sim.postForm("tencent-meeting/meeting/queryMeeting?tenant_info=" + session.tenantInfo,
+                         QByteArray(), session.gatewayToken)
                 .success());
 }
 
 void TestSimRobustness::scriptedFaults()
 {
     const QString list = mtg + "meeting/queryMeeting?tenant_info=" + session.tenantInfo;
-    QVERIFY(sim.control("fault?mode=fail&path=queryMeeting&errorCode=E42&errorMsg=" + QUrl::toPercentEncoding("系统维护中")));
+    QVERIFY(sim.control("fault?mode=fail&path=queryMeeting&errorCode=E42&errorMsg=" +
+                        QUrl::toPercentEncoding("系统维护中")));
     PlatformProcess::Reply r = sim.postForm(list, QByteArray(), session.gatewayToken);
     QCOMPARE(r.success(), false);
     QCOMPARE(r.errorCode(), QStringLiteral("E42"));
@@ -210,18 +221,19 @@ QByteArray exchange(QTcpSocket& socket, const QByteArray& request)
         in += socket.readAll();
         if (headerEnd < 0 && (headerEnd = in.indexOf("\r\n\r\n")) >= 0) {
             const QRegularExpressionMatch m =
-                QRegularExpression(QStringLiteral("\r\ncontent-length: *(\\d+)"), QRegularExpression::CaseInsensitiveOption)
+                QRegularExpression(QStringLiteral("\r\ncontent-length: *(\\d+)"),
+                                   QRegularExpression::CaseInsensitiveOption)
                     .match(QString::fromLatin1(in.left(headerEnd)));
             length = m.hasMatch() ? m.captured(1).toInt() : 0;
         }
     }
     return in;
 }
-}
+} // namespace
 
 void TestSimRobustness::keepAliveAfterFaults_data()
 {
-    QTest::addColumn<QString>("fault");  // the _control/fault query, empty for none
+    QTest::addColumn<QString>("fault"); // the _control/fault query, empty for none
     QTest::addColumn<QByteArray>("firstStatus");
     QTest::newRow("none") << "" << QByteArray("200");
     QTest::newRow("fail") << "mode=fail" << QByteArray("200");
@@ -239,11 +251,11 @@ void TestSimRobustness::keepAliveAfterFaults()
     if (!fault.isEmpty())
         QVERIFY(sim.control("fault?path=queryMeeting&" + fault));
     const QByteArray body = R"({"padding":")" + QByteArray(4000, 'p') + R"("})";
-    const QByteArray request = "POST /" + mtg.toLatin1() + "meeting/queryMeeting?tenant_info=" +
-                               session.tenantInfo.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " +
-                               session.gatewayToken.toLatin1() +
-                               "\r\nContent-Type: application/json\r\nContent-Length: " +
-                               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const QByteArray request =
+        "POST /" + mtg.toLatin1() + "meeting/queryMeeting?tenant_info=" + session.tenantInfo.toLatin1() +
+        " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + session.gatewayToken.toLatin1() +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+        "\r\n\r\n" + body;
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(sim.port()));
     QVERIFY(socket.waitForConnected(5000));
@@ -283,7 +295,8 @@ void TestSimRobustness::concurrentClients()
                     break;
                 case 1:
                     r = client.raw("POST", mtg + "meeting/queryMeeting?tenant_info=" + tenant, QByteArray(),
-                                   QStringLiteral("application/x-www-form-urlencoded"), {{"Authorization", token}});
+                                   QStringLiteral("application/x-www-form-urlencoded"),
+                                   {{"Authorization", token}});
                     break;
                 default:
                     r = client.raw("POST", QStringLiteral("capital-idm/api/user/getWeixinLoginUrl"),
@@ -299,10 +312,10 @@ void TestSimRobustness::concurrentClients()
         th.join();
     QCOMPARE(failures.load(), 0);
     QCOMPARE(created.size(), 16);
-    const QJsonArray list = sim.postForm(mtg + "meeting/queryMeeting?tenant_info=" + tenant, QByteArray(),
-                                         session.gatewayToken)
-                                .result()
-                                .toArray();
+    const QJsonArray list =
+        sim.postForm(mtg + "meeting/queryMeeting?tenant_info=" + tenant, QByteArray(), session.gatewayToken)
+            .result()
+            .toArray();
     for (const QString& code : created) {
         int seen = 0;
         for (const QJsonValue& v : list)
@@ -313,8 +326,9 @@ void TestSimRobustness::concurrentClients()
 
 void TestSimRobustness::dataSurvivesRestartAndReset()
 {
-    const PlatformProcess::Reply created = sim.postJson(mtg + "meeting/createMeeting?tenant_info=" + session.tenantInfo,
-                                                   QByteArray(R"({"meetingType":1})"), session.gatewayToken);
+    const PlatformProcess::Reply created =
+        sim.postJson(mtg + "meeting/createMeeting?tenant_info=" + session.tenantInfo,
+                     QByteArray(R"({"meetingType":1})"), session.gatewayToken);
     const QString code = created.object().value("meetingCode").toString();
     QVERIFY(!code.isEmpty());
     const QString data = sim.dataDir();
@@ -323,11 +337,16 @@ void TestSimRobustness::dataSurvivesRestartAndReset()
     QVERIFY2(sim.start(), qPrintable(sim.output()));
     QCOMPARE(sim.dataDir(), data);
     session = sim.signIn("600001", "zhangwei");
-    QVERIFY(sim.get(mtg + "meeting/meetingSummary?meetingCode=" + code + "&access_token=" + sim.serviceToken()).success());
+    QVERIFY(
+        sim.get(mtg + "meeting/meetingSummary?meetingCode=" + code + "&access_token=" + sim.serviceToken())
+            .success());
     sim.stop();
     QVERIFY2(sim.start({QStringLiteral("--reset")}), qPrintable(sim.output()));
-    QVERIFY(!sim.get(mtg + "meeting/meetingSummary?meetingCode=" + code + "&access_token=" + sim.serviceToken()).success());
-    QVERIFY(sim.get(mtg + "meeting/meetingSummary?meetingCode=800100200&access_token=" + sim.serviceToken()).success());
+    QVERIFY(
+        !sim.get(mtg + "meeting/meetingSummary?meetingCode=" + code + "&access_token=" + sim.serviceToken())
+             .success());
+    QVERIFY(sim.get(mtg + "meeting/meetingSummary?meetingCode=800100200&access_token=" + sim.serviceToken())
+                .success());
 }
 
 void TestSimRobustness::commandLine_data()
@@ -339,8 +358,10 @@ void TestSimRobustness::commandLine_data()
     QTest::newRow("port without value") << QStringList{"--port"} << 2;
     QTest::newRow("port not a number") << QStringList{"--port", "eighty"} << 2;
     QTest::newRow("port too large") << QStringList{"--port", "70000"} << 2;
-    QTest::newRow("missing package") << QStringList{"--port", "0", "--update-package", "/nonexistent/x.zip"} << 1;
-    QTest::newRow("missing media file") << QStringList{"--port", "0", "--media", "/nonexistent/media.ini"} << 1;
+    QTest::newRow("missing package") << QStringList{"--port", "0", "--update-package", "/nonexistent/x.zip"}
+                                     << 1;
+    QTest::newRow("missing media file")
+        << QStringList{"--port", "0", "--media", "/nonexistent/media.ini"} << 1;
     QTest::newRow("heartbeat timeout zero") << QStringList{"--media-heartbeat-timeout", "0"} << 2;
     QTest::newRow("heartbeat timeout not a number") << QStringList{"--media-heartbeat-timeout", "soon"} << 2;
 }
@@ -362,7 +383,8 @@ void TestSimRobustness::portInUse()
     QVERIFY(taken.listen(QHostAddress::LocalHost));
     QTemporaryDir data;
     QProcess p;
-    p.start(PlatformProcess::programPath(), {"--port", QString::number(taken.serverPort()), "--data", data.path()});
+    p.start(PlatformProcess::programPath(),
+            {"--port", QString::number(taken.serverPort()), "--data", data.path()});
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(p.readAllStandardError().contains("cannot listen"));

@@ -21,8 +21,8 @@ QByteArray fromHex(const QByteArray& hex)
 
 QByteArray demoSecretKey()
 {
-    return fromHex(readFile(qEnvironmentVariable("ZQ_SOURCE_DIR")
-                            + QStringLiteral("/tests/fixtures/update/demo-update-key.secret")));
+    return fromHex(readFile(qEnvironmentVariable("ZQ_SOURCE_DIR") +
+                            QStringLiteral("/tests/fixtures/update/demo-update-key.secret")));
 }
 
 QByteArray newSecretKey()
@@ -59,7 +59,8 @@ QByteArray sign(const QByteArray& data, const QByteArray& secretKey)
 
 QByteArray recordingInstaller()
 {
-    return readFile(qEnvironmentVariable("ZQ_SOURCE_DIR") + QStringLiteral("/ui/update/demopackage/demo-installer.sh"));
+    return readFile(qEnvironmentVariable("ZQ_SOURCE_DIR") +
+                    QStringLiteral("/ui/update/demopackage/demo-installer.sh"));
 }
 
 QList<PackageEntry> signedInstaller(const QByteArray& installer, const QByteArray& secretKey)
@@ -104,7 +105,8 @@ QByteArray zipWithDeclaredSize(const QString& name, const QByteArray& data, quin
     deflate(&z, Z_FINISH);
     packed.resize(int(z.total_out));
     deflateEnd(&z);
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    const quint32 crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
 
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);

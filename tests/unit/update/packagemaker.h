@@ -10,7 +10,7 @@
 struct PackageEntry {
     QString name;
     QByteArray data;
-    quint32 unixMode = 0100644;  // type and permission bits, as zip tools on Unix store them
+    quint32 unixMode = 0100644; // type and permission bits, as zip tools on Unix store them
 };
 
 namespace PackageMaker {

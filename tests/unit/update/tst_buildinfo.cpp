@@ -19,7 +19,8 @@ private slots:
 void TestBuildInfo::demoKeyIsTheFixturesKey()
 {
     // The key the build compares with must be the one whose secret the repository holds.
-    QCOMPARE(QStringLiteral(ZQ_DEMO_UPDATE_PUBLIC_KEY), PackageMaker::publicKeyHex(PackageMaker::demoSecretKey()));
+    QCOMPARE(QStringLiteral(ZQ_DEMO_UPDATE_PUBLIC_KEY),
+             PackageMaker::publicKeyHex(PackageMaker::demoSecretKey()));
 }
 
 void TestBuildInfo::versionText_data()
@@ -47,8 +48,8 @@ void TestBuildInfo::versionText()
 
 void TestBuildInfo::thisBuild()
 {
-    const bool demoKey = QStringLiteral(ZQ_UPDATE_PUBLIC_KEY).toLower()
-                         == PackageMaker::publicKeyHex(PackageMaker::demoSecretKey());
+    const bool demoKey = QStringLiteral(ZQ_UPDATE_PUBLIC_KEY).toLower() ==
+                         PackageMaker::publicKeyHex(PackageMaker::demoSecretKey());
     // The configure step refuses the demo key in a build that is not a demo build.
     QVERIFY(!demoKey || ZQ_DEMO_BUILD);
     QCOMPARE(BuildInfo::versionText(QStringLiteral("2.3.4")).endsWith(QStringLiteral(" (demo build)")),

@@ -8,9 +8,9 @@
 #include "installerverifier.h"
 #include "packagemaker.h"
 #include "screenprobe.h"
-#include "toplevelwidgets.h"
 #include "startup.h"
 #include "startupchecks.h"
+#include "toplevelwidgets.h"
 #include "twobtndlg.h"
 
 #include <QApplication>
@@ -87,12 +87,13 @@ public:
     StreamingServer(qint64 bytes, bool announceLength) : m_bytes(bytes), m_announce(announceLength)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr {};
+        sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listener, 1) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(m_listener, 1) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
             return;
         m_port = ntohs(addr.sin_port);
         m_thread = std::thread([this] { serve(); });
@@ -125,8 +126,8 @@ private:
         const QByteArray chunk(1024 * 1024, 'z');
         bool open = ::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL) == head.size();
         while (open && m_sent < m_bytes) {
-            const ssize_t put = ::send(fd, chunk.constData(), size_t(qMin<qint64>(chunk.size(), m_bytes - m_sent)),
-                                       MSG_NOSIGNAL);
+            const ssize_t put = ::send(fd, chunk.constData(),
+                                       size_t(qMin<qint64>(chunk.size(), m_bytes - m_sent)), MSG_NOSIGNAL);
             open = put > 0;
             if (open)
                 m_sent += put;
@@ -138,14 +139,13 @@ private:
     bool m_announce;
     int m_listener = -1;
     quint16 m_port = 0;
-    std::atomic<qint64> m_sent {0};
+    std::atomic<qint64> m_sent{0};
     std::thread m_thread;
 };
 
 } // namespace
 
-class TestCheckUpdate : public QObject
-{
+class TestCheckUpdate : public QObject {
     Q_OBJECT
 
 private:
@@ -185,7 +185,8 @@ private:
 
     QPointer<CheckUpdate> openDialog()
     {
-        QPointer<CheckUpdate> dialog = new CheckUpdate(QStringLiteral("V2.0.0"), QStringLiteral("V2.0.0\n修复已知问题\n"));
+        QPointer<CheckUpdate> dialog =
+            new CheckUpdate(QStringLiteral("V2.0.0"), QStringLiteral("V2.0.0\n修复已知问题\n"));
         dialog->show();
         return dialog;
     }
@@ -280,8 +281,10 @@ private slots:
 
         QCOMPARE(dialog->windowTitle(), QStringLiteral("检查更新"));
         QCOMPARE(dialog->size(), QSize(570, 420));
-        QCOMPARE(formWidget<QLabel*>(dialog, "lblInfo")->text(), QStringLiteral("检查到新版本：澄屿云会议V2.0.0"));
-        QCOMPARE(formWidget<QLabel*>(dialog, "lblUpdateInfo")->text(), QStringLiteral("软件更新中，请稍等......"));
+        QCOMPARE(formWidget<QLabel*>(dialog, "lblInfo")->text(),
+                 QStringLiteral("检查到新版本：澄屿云会议V2.0.0"));
+        QCOMPARE(formWidget<QLabel*>(dialog, "lblUpdateInfo")->text(),
+                 QStringLiteral("软件更新中，请稍等......"));
         auto* notes = formWidget<QTextEdit*>(dialog, "tEdtUpdateContent");
         QCOMPARE(notes->toPlainText(), QStringLiteral("V2.0.0\n修复已知问题\n"));
         QVERIFY(notes->isReadOnly());
@@ -330,8 +333,9 @@ private slots:
     {
         if (QStringLiteral(ZQ_UPDATE_PUBLIC_KEY) != PackageMaker::publicKeyHex(demoKey))
             QSKIP("this build trusts another update key than the demo key");
-        const QByteArray demo = PackageMaker::readFile(qEnvironmentVariable("ZQ_TEST_BIN_DIR")
-                                                       + QStringLiteral("/DEViziVodedor_Windows_UpdateInstaller.zip"));
+        const QByteArray demo =
+            PackageMaker::readFile(qEnvironmentVariable("ZQ_TEST_BIN_DIR") +
+                                   QStringLiteral("/DEViziVodedor_Windows_UpdateInstaller.zip"));
         QVERIFY2(!demo.isEmpty(), "the build makes the signed demo package beside the program");
         servePackage(demo);
         // The program's own way: the build's key and a real detached start.
@@ -360,12 +364,14 @@ private slots:
         QTest::newRow("wrongly signed") << signedPackage(PackageMaker::newSecretKey()) << 200;
         QTest::newRow("tampered") << PackageMaker::zip(tampered) << 200;
         QTest::newRow("signature of another installer")
-            << PackageMaker::zip({{name, body}, {name + ".sig", PackageMaker::sign("other", demoKey)}}) << 200;
-        QTest::newRow("path traversal")
-            << PackageMaker::zip(PackageMaker::signedInstaller(body, demoKey) << PackageEntry{"../evil.sh", body, 0100755})
+            << PackageMaker::zip({{name, body}, {name + ".sig", PackageMaker::sign("other", demoKey)}})
             << 200;
+        QTest::newRow("path traversal") << PackageMaker::zip(PackageMaker::signedInstaller(body, demoKey)
+                                                             << PackageEntry{"../evil.sh", body, 0100755})
+                                        << 200;
         QTest::newRow("installer as symbolic link")
-            << PackageMaker::zip({{name, "/bin/sh", 0120777}, {name + ".sig", PackageMaker::sign("/bin/sh", demoKey)}})
+            << PackageMaker::zip(
+                   {{name, "/bin/sh", 0120777}, {name + ".sig", PackageMaker::sign("/bin/sh", demoKey)}})
             << 200;
         QTest::newRow("truncated") << good.left(good.size() - 40) << 200;
         QTest::newRow("not a zip") << QByteArray("<html><body>维护中</body></html>") << 200;
@@ -439,7 +445,8 @@ private slots:
 
     // The user gives up on a slow download: the dialog goes at once without a failure
     // notice, nothing is installed, and the package begun is removed.
-    void downloadCanBeCancelled() {
+    void downloadCanBeCancelled()
+    {
         std::shared_ptr<Gate> held = gate;
         const QByteArray package = signedPackage(demoKey);
         server.setHandler([held, package](const RecordedRequest&) {
@@ -472,9 +479,11 @@ private slots:
     void startupGoesOnAfterACutTransfer()
     {
         server.setRoute("POST", versionRoute,
-                        ScriptedResponse::success(QJsonArray{QJsonObject{{"version", "2.0.0"}, {"updateContent", "修复"}}}));
+                        ScriptedResponse::success(
+                            QJsonArray{QJsonObject{{"version", "2.0.0"}, {"updateContent", "修复"}}}));
         // The server promises far more than it sends and then closes the connection.
-        ScriptedResponse cut = ScriptedResponse::raw(200, signedPackage(demoKey).left(300), "application/zip");
+        ScriptedResponse cut =
+            ScriptedResponse::raw(200, signedPackage(demoKey).left(300), "application/zip");
         cut.headers << qMakePair(QByteArray("Content-Length"), QByteArray("100000"));
         server.setRoute("GET", packageRoute, cut);
 
@@ -489,7 +498,8 @@ private slots:
     void startupWithAnUpdateRunsTheDialogUntilClosed()
     {
         server.setRoute("POST", versionRoute,
-                        ScriptedResponse::success(QJsonArray{QJsonObject{{"version", "2.0.0"}, {"updateContent", "新功能"}}}));
+                        ScriptedResponse::success(
+                            QJsonArray{QJsonObject{{"version", "2.0.0"}, {"updateContent", "新功能"}}}));
         servePackage(signedPackage(demoKey));
         // The user closes the dialog once the installer has started.
         QTimer closer;

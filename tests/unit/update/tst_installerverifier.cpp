@@ -11,8 +11,7 @@ Q_DECLARE_METATYPE(InstallerVerifier::Result)
 
 using R = InstallerVerifier::Result;
 
-class TestInstallerVerifier : public QObject
-{
+class TestInstallerVerifier : public QObject {
     Q_OBJECT
 
 private:
@@ -21,8 +20,8 @@ private:
 private slots:
     void verify_data()
     {
-        QTest::addColumn<QByteArray>("installer");     // null: no installer file
-        QTest::addColumn<QByteArray>("signature");     // null: no signature file
+        QTest::addColumn<QByteArray>("installer"); // null: no installer file
+        QTest::addColumn<QByteArray>("signature"); // null: no signature file
         QTest::addColumn<QString>("publicKey");
         QTest::addColumn<InstallerVerifier::Result>("expected");
 
@@ -36,13 +35,15 @@ private slots:
         flipped[10] = char(flipped.at(10) ^ 0x80);
 
         QTest::newRow("signed by the vendor") << body << sig << pub << R::Valid;
-        QTest::newRow("key setting in upper case with spaces") << body << sig << (pub.toUpper() + "  ") << R::Valid;
-        QTest::newRow("empty installer, signed") << QByteArray("") << PackageMaker::sign("", key) << pub << R::Valid;
+        QTest::newRow("key setting in upper case with spaces")
+            << body << sig << (pub.toUpper() + "  ") << R::Valid;
+        QTest::newRow("empty installer, signed")
+            << QByteArray("") << PackageMaker::sign("", key) << pub << R::Valid;
         QTest::newRow("one byte changed") << changed << sig << pub << R::Mismatch;
         QTest::newRow("one byte added") << (body + '\n') << sig << pub << R::Mismatch;
         QTest::newRow("signature changed") << body << flipped << pub << R::Mismatch;
-        QTest::newRow("signed with another key") << body << PackageMaker::sign(body, PackageMaker::newSecretKey()) << pub
-                                                 << R::Mismatch;
+        QTest::newRow("signed with another key")
+            << body << PackageMaker::sign(body, PackageMaker::newSecretKey()) << pub << R::Mismatch;
         QTest::newRow("checked against another key")
             << body << sig << PackageMaker::publicKeyHex(PackageMaker::newSecretKey()) << R::Mismatch;
         QTest::newRow("no signature") << body << QByteArray() << pub << R::SignatureMissing;

@@ -28,8 +28,7 @@ QString binPath(const QString& name)
 
 // Closes whatever the dialog shows once the installer has had its chance, and answers
 // notices, keeping their texts.
-class DialogDriver : public QObject
-{
+class DialogDriver : public QObject {
 public:
     QStringList notices;
     std::function<bool()> done;
@@ -52,7 +51,8 @@ public:
             for (QWidget* w : widgets) {
                 if (auto* dialog = qobject_cast<CheckUpdate*>(w); dialog && dialog->isVisible()) {
                     for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
-                        if (b->property("formName").toString() == QLatin1String("pBtnClose") && b->isEnabled())
+                        if (b->property("formName").toString() == QLatin1String("pBtnClose") &&
+                            b->isEnabled())
                             b->click();
                     }
                 }
@@ -67,8 +67,7 @@ private:
 
 } // namespace
 
-class TestUpdateJourney : public QObject
-{
+class TestUpdateJourney : public QObject {
     Q_OBJECT
 
 private:
@@ -81,7 +80,8 @@ private:
         baseValues = new BaseValues;
         baseValues->versionNo = QStringLiteral("1.0.0");
         baseValues->cloudUrl = base + QStringLiteral("capital-cloud-api/");
-        baseValues->updateUrl = base + QStringLiteral("DEViziVodedor/update/DEViziVodedor_Windows_UpdateInstaller.zip");
+        baseValues->updateUrl =
+            base + QStringLiteral("DEViziVodedor/update/DEViziVodedor_Windows_UpdateInstaller.zip");
         QVERIFY(QDir(CheckUpdate::updateFolder()).removeRecursively());
     }
 
@@ -105,10 +105,7 @@ private slots:
         QVERIFY2(offered.success(), offered.body.constData());
     }
 
-    void cleanupTestCase()
-    {
-        sim.stop();
-    }
+    void cleanupTestCase() { sim.stop(); }
 
     void demoPackageIsInstalled()
     {
@@ -139,7 +136,8 @@ private slots:
         DialogDriver driver;
         offerUpdateAtStartup(waits());
 
-        QCOMPARE(driver.notices, QStringList{QStringLiteral("更新文件下载失败！\n请联系澄屿客服") + QStringLiteral(ZQ_SERVICE_PHONE)});
+        QCOMPARE(driver.notices, QStringList{QStringLiteral("更新文件下载失败！\n请联系澄屿客服") +
+                                             QStringLiteral(ZQ_SERVICE_PHONE)});
         QVERIFY(!QFileInfo::exists(CheckUpdate::updateFolder() + QStringLiteral("/installer-arguments.txt")));
         QVERIFY(!(QFile::permissions(CheckUpdate::installerPath()) & QFileDevice::ExeOwner));
     }

@@ -27,8 +27,7 @@ QStringList filesBelow(const QString& folder)
 }
 } // namespace
 
-class TestUpdatePackage : public QObject
-{
+class TestUpdatePackage : public QObject {
     Q_OBJECT
 
 private:
@@ -56,14 +55,15 @@ private slots:
         UpdatePackage package(packagePath());
         QCOMPARE(package.unpackInto(target()), UpdatePackage::Result::Unpacked);
         QCOMPARE(filesBelow(target()),
-                 QStringList({"DEViziVodedor_Windows_UpdateInstaller.exe", "DEViziVodedor_Windows_UpdateInstaller.exe.sig",
-                              "docs", "docs/readme.txt"}));
+                 QStringList({"DEViziVodedor_Windows_UpdateInstaller.exe",
+                              "DEViziVodedor_Windows_UpdateInstaller.exe.sig", "docs", "docs/readme.txt"}));
         const QString exe = target() + QStringLiteral("/DEViziVodedor_Windows_UpdateInstaller.exe");
         QCOMPARE(PackageMaker::readFile(exe), installer);
         QCOMPARE(PackageMaker::readFile(exe + ".sig").size(), 64);
         QCOMPARE(PackageMaker::readFile(target() + "/docs/readme.txt"), QByteArray("hello"));
         // The package's own mode bits do not make anything runnable before it is verified.
-        QVERIFY(!(QFile::permissions(exe) & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther)));
+        QVERIFY(!(QFile::permissions(exe) &
+                  (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther)));
     }
 
     void refusesWholePackage_data()
@@ -106,7 +106,8 @@ private slots:
             << PackageMaker::zipWithDeclaredSize(QStringLiteral("short"), QByteArray(100, 'a'), 5000)
             << R::Corrupt << false;
 
-        const QByteArray signedZip = zip(PackageMaker::signedInstaller(QByteArray(5000, 'i'), PackageMaker::demoSecretKey()));
+        const QByteArray signedZip =
+            zip(PackageMaker::signedInstaller(QByteArray(5000, 'i'), PackageMaker::demoSecretKey()));
         QTest::newRow("truncated") << signedZip.left(signedZip.size() - 30) << R::NotAZip << true;
         QTest::newRow("half") << signedZip.left(signedZip.size() / 2) << R::NotAZip << true;
         QTest::newRow("not a zip") << QByteArray("<html><body>Not Found</body></html>") << R::NotAZip << true;
@@ -126,12 +127,14 @@ private slots:
 
         UpdatePackage unpacker(packagePath());
         const UpdatePackage::Result got = unpacker.unpackInto(target());
-        QVERIFY2(got == expected, qPrintable(QStringLiteral("got %1: %2").arg(int(got)).arg(unpacker.reason())));
+        QVERIFY2(got == expected,
+                 qPrintable(QStringLiteral("got %1: %2").arg(int(got)).arg(unpacker.reason())));
         QVERIFY(!unpacker.reason().isEmpty());
         if (nothingWritten)
             QCOMPARE(filesBelow(target()), QStringList());
         // Nothing ever lands beside or above the folder.
-        QCOMPARE(filesBelow(tmp.filePath(QStringLiteral("out"))).filter(QRegularExpression("^(?!ZQMeeting Files)")),
+        QCOMPARE(filesBelow(tmp.filePath(QStringLiteral("out")))
+                     .filter(QRegularExpression("^(?!ZQMeeting Files)")),
                  QStringList());
         QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("escape.txt"))));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/zq-escape.txt")));

@@ -10,7 +10,8 @@ namespace {
 
 QString fixture(const QString& name)
 {
-    return QDir(qEnvironmentVariable("ZQ_SOURCE_DIR")).filePath(QStringLiteral("tests/fixtures/widgets/") + name);
+    return QDir(qEnvironmentVariable("ZQ_SOURCE_DIR"))
+        .filePath(QStringLiteral("tests/fixtures/widgets/") + name);
 }
 
 QStringList codesOf(const AreaCodeTable& table)
@@ -29,16 +30,13 @@ QStringList namesOf(const AreaCodeTable& table)
     return names;
 }
 
-}  // namespace
+} // namespace
 
 class TestAreaCodes : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(!qEnvironmentVariableIsEmpty("ZQ_SOURCE_DIR"), "run through ctest");
-    }
+    void initTestCase() { QVERIFY2(!qEnvironmentVariableIsEmpty("ZQ_SOURCE_DIR"), "run through ctest"); }
 
     void readsFiles_data()
     {
@@ -54,7 +52,8 @@ private slots:
         QTest::newRow("utf-16 with mark") << "areacodes_utf16le.dat" << smallCodes << smallNames;
         // Without a mark the local encoding (UTF-8 here) applies: the codes still read.
         QTest::newRow("gbk without mark") << "areacodes_gbk.dat" << smallCodes << QStringList();
-        QTest::newRow("utf-16 without mark") << "areacodes_utf16le_nobom.dat" << QStringList() << QStringList();
+        QTest::newRow("utf-16 without mark")
+            << "areacodes_utf16le_nobom.dat" << QStringList() << QStringList();
         QTest::newRow("empty file") << "areacodes_empty.dat" << QStringList() << QStringList();
         QTest::newRow("header only") << "areacodes_header_only.dat" << QStringList() << QStringList();
         QTest::newRow("missing file") << "no-such-areaCode.dat" << QStringList() << QStringList();
@@ -92,9 +91,10 @@ private slots:
             names.insert(entry.name);
         }
         QCOMPARE(table.first(), (AreaCode{"86", "中国"}));
-        for (const AreaCode& expected : {AreaCode{"852", "中国香港"}, AreaCode{"853", "中国澳门"},
-                                         AreaCode{"886", "中国台湾"}, AreaCode{"1", "美国"}, AreaCode{"44", "英国"},
-                                         AreaCode{"81", "日本"}, AreaCode{"7", "俄罗斯"}, AreaCode{"27", "南非"}})
+        for (const AreaCode& expected :
+             {AreaCode{"852", "中国香港"}, AreaCode{"853", "中国澳门"}, AreaCode{"886", "中国台湾"},
+              AreaCode{"1", "美国"}, AreaCode{"44", "英国"}, AreaCode{"81", "日本"}, AreaCode{"7", "俄罗斯"},
+              AreaCode{"27", "南非"}})
             QVERIFY2(table.contains(expected), qPrintable(expected.code + " " + expected.name));
     }
 };

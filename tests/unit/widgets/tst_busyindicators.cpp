@@ -28,7 +28,7 @@ QImage paintedBars(ProgressIndicator& indicator)
     return img;
 }
 
-}  // namespace
+} // namespace
 
 class TestBusyIndicators : public QObject {
     Q_OBJECT
@@ -127,10 +127,10 @@ private slots:
         QTest::addColumn<int>("side");
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("width");
-        QTest::newRow("30 x 30") << 30 << 9 << 3;   // R 14, r 5, L 9, W 9 x 0.35
-        QTest::newRow("20 x 20") << 20 << 6 << 2;   // R 9, r 3
-        QTest::newRow("40 x 40") << 40 << 12 << 2;  // above 32: W = L x 0.23
-        QTest::newRow("64 x 64") << 64 << 20 << 4;  // R 31, r 11
+        QTest::newRow("30 x 30") << 30 << 9 << 3;  // R 14, r 5, L 9, W 9 x 0.35
+        QTest::newRow("20 x 20") << 20 << 6 << 2;  // R 9, r 3
+        QTest::newRow("40 x 40") << 40 << 12 << 2; // above 32: W = L x 0.23
+        QTest::newRow("64 x 64") << 64 << 20 << 4; // R 31, r 11
     }
 
     void indicatorBars()
@@ -141,7 +141,7 @@ private slots:
 
         ProgressIndicator indicator;
         indicator.resize(side, side);
-        indicator.setAnimationDelay(10000);  // keeps the angle at 0 while measuring
+        indicator.setAnimationDelay(10000); // keeps the angle at 0 while measuring
         indicator.startAnimation();
         const QImage img = paintedBars(indicator);
         indicator.stopAnimation();
@@ -155,7 +155,7 @@ private slots:
                 ++barLength;
         }
         QCOMPARE(barLength, length);
-        QVERIFY(img.pixelColor(c, 0).alpha() > 127);  // starts at the outer radius
+        QVERIFY(img.pixelColor(c, 0).alpha() > 127); // starts at the outer radius
         QCOMPARE(img.pixelColor(c, length).alpha(), 0);
 
         const int middle = length / 2;

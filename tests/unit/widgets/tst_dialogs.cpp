@@ -49,7 +49,7 @@ QPushButton* button(QWidget* dlg, const char* role)
     return dlg->findChild<QPushButton*>(QString::fromLatin1(role));
 }
 
-}  // namespace
+} // namespace
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -82,7 +82,10 @@ private slots:
                 const QColor c = img.pixelColor(p);
                 QVERIFY2(qAbs(c.alpha() - expected) <= 2,
                          qPrintable(QStringLiteral("(%1,%2) alpha %3, expected %4")
-                                        .arg(p.x()).arg(p.y()).arg(c.alpha()).arg(expected)));
+                                        .arg(p.x())
+                                        .arg(p.y())
+                                        .arg(c.alpha())
+                                        .arg(expected)));
                 if (c.alpha() > 20) {
                     QVERIFY2(qAbs(c.red() - 150) <= 25 && c.red() == c.green() && c.green() == c.blue(),
                              qPrintable(QStringLiteral("(%1,%2) is %3").arg(p.x()).arg(p.y()).arg(c.name())));
@@ -93,7 +96,8 @@ private slots:
         QCOMPARE(img.pixelColor(399, 179).alpha(), 0);
         QCOMPARE(img.pixelColor(0, 90).alpha(), 0);
         // The panel: opaque white from its first inner pixel to its last.
-        for (const QPoint& p : {QPoint(11, 11), QPoint(388, 11), QPoint(11, 168), QPoint(388, 168), QPoint(30, 90)})
+        for (const QPoint& p :
+             {QPoint(11, 11), QPoint(388, 11), QPoint(11, 168), QPoint(388, 168), QPoint(30, 90)})
             QCOMPARE(img.pixelColor(p), QColor(Qt::white));
         QCOMPARE(img.pixelColor(10, 90).alpha(), 255);
         QCOMPARE(img.pixelColor(389, 90).alpha(), 255);
@@ -101,8 +105,8 @@ private slots:
 
     void dragToMove_data()
     {
-        QTest::addColumn<QString>("target");  // object name of the pressed widget, "" = the window
-        QTest::addColumn<QPoint>("pressAt");  // in the pressed widget's coordinates
+        QTest::addColumn<QString>("target"); // object name of the pressed widget, "" = the window
+        QTest::addColumn<QPoint>("pressAt"); // in the pressed widget's coordinates
         QTest::addColumn<int>("button");
         QTest::addColumn<bool>("moves");
 
@@ -141,20 +145,22 @@ private slots:
         // While a button is down the pressed widget keeps the mouse.
         for (const QPoint step : {QPoint(12, 7), QPoint(25, 14)}) {
             cursor += step;
-            sendMouse(pressed, QEvent::MouseMove, pressAt + (cursor - start - grabInWindow), cursor, Qt::NoButton, b);
+            sendMouse(pressed, QEvent::MouseMove, pressAt + (cursor - start - grabInWindow), cursor,
+                      Qt::NoButton, b);
         }
         sendMouse(pressed, QEvent::MouseButtonRelease, pressAt, cursor, b, Qt::NoButton);
 
         if (moves) {
             QCOMPARE(dlg.pos(), start + QPoint(37, 21));
-            QCOMPARE(dlg.pos() + grabInWindow, cursor);  // the grab point stays under the cursor
+            QCOMPARE(dlg.pos() + grabInWindow, cursor); // the grab point stays under the cursor
         } else {
             QCOMPARE(dlg.pos(), start);
         }
 
         // Released: moving on without a button leaves the window where it is.
         const QPoint afterRelease = dlg.pos();
-        sendMouse(&dlg, QEvent::MouseMove, QPoint(50, 50), cursor + QPoint(40, 40), Qt::NoButton, Qt::NoButton);
+        sendMouse(&dlg, QEvent::MouseMove, QPoint(50, 50), cursor + QPoint(40, 40), Qt::NoButton,
+                  Qt::NoButton);
         QCOMPARE(dlg.pos(), afterRelease);
     }
 
@@ -215,7 +221,8 @@ private slots:
         QTest::newRow("question: Escape") << false << "escape" << int(QDialog::Rejected);
         QTest::newRow("question: meeting link") << false << "link" << int(QDialog::Rejected);
         QTest::newRow("question: meeting ended") << false << "leave" << int(QDialog::Rejected);
-        QTest::newRow("question ignores notice stacking") << false << "avoid, right" << int(QDialog::Accepted);
+        QTest::newRow("question ignores notice stacking")
+            << false << "avoid, right" << int(QDialog::Accepted);
         QTest::newRow("notice: its button") << true << "right" << int(QDialog::Accepted);
         QTest::newRow("notice: Escape") << true << "escape" << int(QDialog::Rejected);
         QTest::newRow("notice: another notice") << true << "avoid" << int(QDialog::Rejected);
@@ -234,8 +241,9 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
 
-        std::unique_ptr<TwoBtnDlg> dlg = oneButton ? std::make_unique<TwoBtnDlg>(QStringLiteral("确定"), &screen)
-                                                   : std::make_unique<TwoBtnDlg>(&screen);
+        std::unique_ptr<TwoBtnDlg> dlg = oneButton
+                                             ? std::make_unique<TwoBtnDlg>(QStringLiteral("确定"), &screen)
+                                             : std::make_unique<TwoBtnDlg>(&screen);
         dlg->setShowMsg(QStringLiteral("确定要离开吗？"));
         // Tied to the session as every caller ties its notices and questions.
         if (oneButton)
@@ -272,14 +280,16 @@ private slots:
     }
 
     // A hint in an empty field is lighter than what is typed into the same field.
-    void placeholderLighterThanText_data() {
+    void placeholderLighterThanText_data()
+    {
         QTest::addColumn<QString>("role");
         QTest::newRow("normal") << "normalQLineEdit";
         QTest::newRow("underline") << "underlineQLineEdit";
         QTest::newRow("no role") << "";
     }
 
-    void placeholderLighterThanText() {
+    void placeholderLighterThanText()
+    {
         QFETCH(QString, role);
         BorderDialog dlg;
         dlg.resize(300, 120);
@@ -301,7 +311,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("wraps");
         QTest::newRow("short") << QStringLiteral("会议邀请已复制到剪贴板") << false;
-        QTest::newRow("long") << QStringLiteral("当前网络连接异常，会议服务暂时无法访问，请检查网络设置后重新尝试登录澄屿云会议") << true;
+        QTest::newRow("long")
+            << QStringLiteral(
+                   "当前网络连接异常，会议服务暂时无法访问，请检查网络设置后重新尝试登录澄屿云会议")
+            << true;
     }
 
     void toastWrapping()
@@ -324,7 +337,7 @@ private slots:
         auto* label = toast->findChild<QLabel*>(QStringLiteral("snackbarQLabel"));
         QVERIFY(label);
         const int advance = label->fontMetrics().horizontalAdvance(text);
-        QCOMPARE(advance > 340, wraps);  // the texts sit far from the limit in any font
+        QCOMPARE(advance > 340, wraps); // the texts sit far from the limit in any font
         QCOMPARE(label->wordWrap(), wraps);
         QVERIFY(label->width() <= 340);
         // The whole text is shown: one line as wide as the text, or wrapped lines at the
@@ -334,7 +347,8 @@ private slots:
             QCOMPARE(label->width(), 340);
             const int needed = label->heightForWidth(label->width());
             QVERIFY2(needed >= 2 * lineHeight, qPrintable(QString::number(needed)));
-            QVERIFY2(label->height() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(needed)));
+            QVERIFY2(label->height() >= needed,
+                     qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(needed)));
         } else {
             QVERIFY(label->width() >= advance);
             QVERIFY(label->height() >= lineHeight);

@@ -14,7 +14,8 @@ namespace {
 
 QString fixture(const QString& name)
 {
-    return QDir(qEnvironmentVariable("ZQ_SOURCE_DIR")).filePath(QStringLiteral("tests/fixtures/widgets/") + name);
+    return QDir(qEnvironmentVariable("ZQ_SOURCE_DIR"))
+        .filePath(QStringLiteral("tests/fixtures/widgets/") + name);
 }
 
 // A screen-sized window holding the editor the way the phone screens place it.
@@ -38,12 +39,18 @@ struct Host {
         return QTest::qWaitForWindowActive(&window);
     }
 
-    QLineEdit* areaField() const { return editor->findChild<QLineEdit*>(QStringLiteral("noBorderQLineEdit")); }
+    QLineEdit* areaField() const
+    {
+        return editor->findChild<QLineEdit*>(QStringLiteral("noBorderQLineEdit"));
+    }
     QLineEdit* numberField() const
     {
         return editor->findChild<QLineEdit*>(QStringLiteral("underlinePaddingQLineEdit"));
     }
-    QListWidget* list() const { return editor->findChild<QListWidget*>(QStringLiteral("phoneAreaCodeQListWidget")); }
+    QListWidget* list() const
+    {
+        return editor->findChild<QListWidget*>(QStringLiteral("phoneAreaCodeQListWidget"));
+    }
     bool listOpen() const { return list()->isVisibleTo(editor); }
 
     QStringList rows() const
@@ -68,7 +75,7 @@ AreaCodeTable smallTable()
     return loadAreaCodes(fixture(QStringLiteral("areacodes_small.dat")));
 }
 
-}  // namespace
+} // namespace
 
 class TestPhoneNumEdit : public QObject {
     Q_OBJECT
@@ -115,7 +122,7 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("rows");
-        QTest::addColumn<QString>("current");  // "" = no current row
+        QTest::addColumn<QString>("current"); // "" = no current row
 
         QTest::newRow("8") << "8" << QStringList{"852", "853", "86"} << QString();
         QTest::newRow("86") << "86" << QStringList{"86"} << "86";
@@ -175,8 +182,8 @@ private slots:
         QFETCH(int, editorHeight);
         QFETCH(int, listHeight);
 
-        const AreaCodeTable table{{"20", "埃及"},        {"212", "摩洛哥"}, {"213", "阿尔及利亚"},
-                                  {"216", "突尼斯"},     {"218", "利比亚"}, {"27", "南非"}};
+        const AreaCodeTable table{{"20", "埃及"},    {"212", "摩洛哥"}, {"213", "阿尔及利亚"},
+                                  {"216", "突尼斯"}, {"218", "利比亚"}, {"27", "南非"}};
         Host host(table);
         QVERIFY(host.show());
         host.areaField()->clear();
@@ -199,7 +206,8 @@ private slots:
 
     void clickOpensFilteredList()
     {
-        const AreaCodeTable table{{"86", "中国"}, {"886", "中国台湾"}, {"852", "中国香港"}, {"1868", "特立尼达和多巴哥"}};
+        const AreaCodeTable table{
+            {"86", "中国"}, {"886", "中国台湾"}, {"852", "中国香港"}, {"1868", "特立尼达和多巴哥"}};
         Host host(table);
         QVERIFY(host.show());
         QVERIFY(!host.listOpen());
@@ -219,8 +227,10 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("another code") << "8" << "852";
-        QTest::newRow("the code already there") << "86" << "86";
+        QTest::newRow("another code") << "8"
+                                      << "852";
+        QTest::newRow("the code already there") << "86"
+                                                << "86";
     }
 
     void choosingRow()
@@ -276,10 +286,14 @@ private slots:
         QTest::addColumn<bool>("areaField");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("result");
-        QTest::newRow("area code: letters") << true << "8a5b2" << "852";
-        QTest::newRow("area code: fifth digit") << true << "123456" << "1234";
-        QTest::newRow("area code: plus sign") << true << "+44" << "44";
-        QTest::newRow("number: letters and signs") << false << "138-abc 0013" << "1380013";
+        QTest::newRow("area code: letters") << true << "8a5b2"
+                                            << "852";
+        QTest::newRow("area code: fifth digit") << true << "123456"
+                                                << "1234";
+        QTest::newRow("area code: plus sign") << true << "+44"
+                                              << "44";
+        QTest::newRow("number: letters and signs") << false << "138-abc 0013"
+                                                   << "1380013";
     }
 
     void onlyDigits()

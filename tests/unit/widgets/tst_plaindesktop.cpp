@@ -19,7 +19,8 @@
 namespace {
 
 // Pixels of the screen under widget that are black or nearly so.
-int darkPixels(const QWidget* widget) {
+int darkPixels(const QWidget* widget)
+{
     const QRect r(widget->mapToGlobal(QPoint(0, 0)), widget->size());
     const QImage shot =
         QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
@@ -39,7 +40,8 @@ class TestPlainDesktop : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X11 display");
         if (Compositing::translucencySupported(QStringLiteral("xcb")))
@@ -52,7 +54,8 @@ private slots:
         qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
     }
 
-    void dialogShadowIsNotBlack() {
+    void dialogShadowIsNotBlack()
+    {
         BorderDialog dlg;
         dlg.resize(300, 200);
         dlg.show();
@@ -61,7 +64,8 @@ private slots:
         QTRY_COMPARE(darkPixels(&dlg), 0);
     }
 
-    void busyBoxIsNotBlack() {
+    void busyBoxIsNotBlack()
+    {
         BorderDialog dlg;
         dlg.resize(400, 300);
         dlg.show();
@@ -78,7 +82,8 @@ private slots:
             40);
     }
 
-    void toastFitsItsWindow() {
+    void toastFitsItsWindow()
+    {
         BorderDialog dlg;
         dlg.resize(395, 300);
         dlg.show();

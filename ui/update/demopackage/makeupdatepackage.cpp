@@ -60,8 +60,8 @@ int main(int argc, char** argv)
     unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
     size_t keyLength = 0;
     if (sodium_hex2bin(secretKey, sizeof secretKey, keyHex.constData(), size_t(keyHex.size()), nullptr,
-                       &keyLength, nullptr) != 0
-        || keyLength != sizeof secretKey)
+                       &keyLength, nullptr) != 0 ||
+        keyLength != sizeof secretKey)
         return fail("the key is not 64 bytes of hex", keyPath);
 
     QFile installerFile(installerPath);
@@ -82,11 +82,13 @@ int main(int argc, char** argv)
         QuaZip zip(partial);
         if (!zip.open(QuaZip::mdCreate))
             return fail("cannot create", partial);
-        const auto exec = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-        const auto plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-            | QFileDevice::ReadOther;
-        if (!addEntry(zip, name, installer, exec) || !addEntry(zip, name + QStringLiteral(".sig"), signature, plain))
+        const auto exec = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther;
+        const auto plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::ReadOther;
+        if (!addEntry(zip, name, installer, exec) ||
+            !addEntry(zip, name + QStringLiteral(".sig"), signature, plain))
             return fail("cannot write", partial);
         zip.close();
         if (zip.getZipError() != ZIP_OK)
