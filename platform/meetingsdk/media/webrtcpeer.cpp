@@ -490,12 +490,15 @@ bool WebRtcPeer::publish(const PublishConfig& c, QString* error)
     const int fps = qBound(1, c.fps, 60);
     const QSize size = c.size.isValid() ? c.size : QSize(640, 360);
     // Valves before the tee: a camera that is off feeds neither the encoder nor the preview.
+    // One encoder thread: libvpx's second thread spin-waits on the first's rows, which on a
+    // busy machine (4 participants, other programs) burnt a whole core and dropped the frame
+    // rate to 11 fps; at these sizes one thread keeps 30 fps at about 12 % of a core.
     QString video =
         QString("videoconvert name=vin ! videoscale ! videorate ! "
                 "video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1 ! "
                 "valve name=vvalve drop=%4 ! tee name=vtee "
                 "vtee. ! queue max-size-buffers=1 leaky=downstream ! "
-                "vp8enc name=venc deadline=1 cpu-used=12 threads=2 lag-in-frames=0 error-resilient=1 "
+                "vp8enc name=venc deadline=1 cpu-used=12 threads=1 lag-in-frames=0 error-resilient=1 "
                 "target-bitrate=%5 keyframe-max-dist=%6 ! rtpvp8pay pt=96 picture-id-mode=15-bit ! "
                 "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. ")
             .arg(size.width())
@@ -510,7 +513,7 @@ bool WebRtcPeer::publish(const PublishConfig& c, QString* error)
             QString("videoconvert name=vin ! videoscale ! videorate ! "
                     "video/x-raw,format=I420,width=[16,1280],height=[16,720],framerate=%1/1,"
                     "pixel-aspect-ratio=1/1 ! queue max-size-buffers=2 leaky=downstream ! "
-                    "vp8enc name=venc deadline=1 cpu-used=12 threads=2 lag-in-frames=0 error-resilient=1 "
+                    "vp8enc name=venc deadline=1 cpu-used=12 threads=1 lag-in-frames=0 error-resilient=1 "
                     "target-bitrate=1200000 keyframe-max-dist=%2 ! rtpvp8pay pt=96 picture-id-mode=15-bit ! "
                     "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. ")
                 .arg(qBound(1, fps, 15))
