@@ -1,4 +1,5 @@
 #include "accessiblenames.h"
+#include "basevalues.h"
 #include "commandline.h"
 #include "diagnostics.h"
 #include "displayscale.h"
@@ -59,6 +60,9 @@ int main(int argc, char* argv[])
     QObject::connect(startupSplash, &StartupSplash::closedByUserSignal, &requestStartupEnd);
     startupSplash->show();
     waitForFirstPaint(startupSplash, 1000);
+    // A first run's serial number costs two flushes to disk; nothing reads it from the file
+    // before this, and the copy that hands over to a running one never writes it.
+    saveNewSerialNumber();
     // Old logs and crash dumps can go once the user has something to look at.
     removeOldDiagnostics();
     StartupWaits startupWaits;

@@ -126,7 +126,8 @@ void removeOldDiagnostics()
 void createBaseValues()
 {
     baseValues = new BaseValues;
-    initBaseValues();
+    // A first run's serial number is written by main() once the start screen is up.
+    loadBaseValues();
 }
 
 void applyLookAndLanguage(QApplication& app)

@@ -41,7 +41,8 @@ void requestStartupEnd();
 // Logs and dumps older than nine days; failures are logged and start-up goes on.
 void removeOldDiagnostics();
 
-// The application record, config.ini and the device serial number.
+// The application record, config.ini and the device serial number. A first run's new serial
+// number is only in memory until saveNewSerialNumber() (basevalues.h).
 void createBaseValues();
 
 // Style sheet, Qt's translations and the application font.

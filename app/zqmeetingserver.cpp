@@ -25,7 +25,6 @@ constexpr int loggedTextChars = 512;
 
 ZQMeetingServer::ZQMeetingServer(QObject* parent) : QObject(parent), m_server(new QLocalServer)
 {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &ZQMeetingServer::serverNewConnectionSlot);
 }
 
@@ -43,6 +42,13 @@ bool ZQMeetingServer::startServer(const QString& name)
         qWarning() << "no private folder for the local channel";
         return false;
     }
+    // Inside the private folder nobody else can reach the socket whatever its own mode, so it
+    // is bound in place: asking Qt for a mode makes it bind in a temporary folder beside it
+    // and rename, a few file operations more before the first window. A path given from
+    // outside may lie in an open folder, and keeps the socket closed to others itself.
+    // Either way a peer of another user is refused when it connects.
+    m_server->setSocketOptions(QDir::isAbsolutePath(name) ? QLocalServer::UserAccessOption
+                                                          : QLocalServer::NoOptions);
     // Only the copy that holds the single-instance guard gets here, so a socket of this
     // name can only be one left behind by a copy that crashed.
     QLocalServer::removeServer(path);

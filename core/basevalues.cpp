@@ -215,7 +215,7 @@ QString userDataFilePath()
     return appDataFolder() + QStringLiteral("/User.dat");
 }
 
-void initBaseValues()
+void loadBaseValues()
 {
     {
         QSettings config(configFilePath(), QSettings::IniFormat);
@@ -242,11 +242,23 @@ void initBaseValues()
         baseValues->updateExplain = readText(config, QStringLiteral("/CONFIG/UPDATE_EXPLAIN"),
                                              QStringLiteral(ZQ_DEFAULT_UPDATE_EXPLAIN));
     }
-    ensureSerialNumber();
+    loadSerialNumber();
 }
 
-void ensureSerialNumber()
+namespace {
+// A serial number made by this run that User.dat does not hold yet.
+bool g_serialUnsaved = false;
+} // namespace
+
+void initBaseValues()
 {
+    loadBaseValues();
+    saveNewSerialNumber();
+}
+
+void loadSerialNumber()
+{
+    g_serialUnsaved = false;
     {
         UserSettings settings(false);
         baseValues->serialNo = readText(*settings, QStringLiteral("/SOFTINFO/SERIALNO"));
@@ -254,10 +266,24 @@ void ensureSerialNumber()
     if (!baseValues->serialNo.isEmpty())
         return;
     baseValues->serialNo = makeSerialNumber();
+    g_serialUnsaved = true;
+}
+
+void saveNewSerialNumber()
+{
+    if (!g_serialUnsaved)
+        return;
+    g_serialUnsaved = false;
     if (writeFirstUserData(QStringLiteral("[SOFTINFO]\nSERIALNO=%1\n").arg(baseValues->serialNo).toUtf8()))
         return;
     UserSettings settings(true);
     settings->setValue(QStringLiteral("/SOFTINFO/SERIALNO"), baseValues->serialNo);
+}
+
+void ensureSerialNumber()
+{
+    loadSerialNumber();
+    saveNewSerialNumber();
 }
 
 QString makeSerialNumber()

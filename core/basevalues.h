@@ -81,3 +81,11 @@ struct BaseValues {
 };
 
 extern BaseValues* baseValues;
+
+// Start-up in two steps, so that a first run's disk flushes come after the first window:
+// loadBaseValues() reads config.ini and the serial number (making a new one in memory when
+// User.dat has none); saveNewSerialNumber() then writes such a new one to User.dat, and does
+// nothing otherwise. initBaseValues() does both at once.
+void loadBaseValues();
+void loadSerialNumber();
+void saveNewSerialNumber();

@@ -13,8 +13,9 @@
 #include <QMutex>
 
 #include <QStandardPaths>
-#include <QTextStream>
 #include <QTimer>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -53,33 +54,87 @@ QString formatLogLine(QtMsgType type, const QDateTime& when, const QString& msg)
         .arg(when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss zzz")), QLatin1String(levelWord(type)), msg);
 }
 
+namespace {
+
+// The day's log file stays open between lines: opening it for each line (the checks, the open,
+// a stream) was most of a line's cost, and start-up writes several before its first window.
+// Every write goes straight to the file, so a crash loses no line. A file that is no longer
+// the one at the path (removed, replaced by a link or another file, a new day) is let go and
+// the path opened afresh with all its checks.
+struct OpenLog {
+    QString path;
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+
+    void close()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    bool isStillAt(const QString& wanted) const
+    {
+        if (fd < 0 || wanted != path)
+            return false;
+        struct stat st;
+        return ::lstat(QFile::encodeName(wanted).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+               st.st_dev == dev && st.st_ino == ino;
+    }
+    bool open(const QString& wanted)
+    {
+        close();
+        path = wanted;
+        fd = openPrivateFileForAppend(wanted);
+        struct stat st;
+        if (fd >= 0 && ::fstat(fd, &st) == 0) {
+            dev = st.st_dev;
+            ino = st.st_ino;
+            return true;
+        }
+        close();
+        return false;
+    }
+};
+
+void writeWhole(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        data += n;
+        left -= n;
+    }
+}
+
+} // namespace
+
 void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
 {
     Q_UNUSED(context);
     static QMutex mutex;
+    static OpenLog log;
     QMutexLocker lock(&mutex);
 
     const QDateTime now = Clock::now();
-    const QString line = formatLogLine(type, now, msg);
     const QString path = QStringLiteral("%1/%2.log")
                              .arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
                                   now.toString(QStringLiteral("yyyy-MM-dd")));
-    // Until the data folder exists, lines are lost; the log never creates the folder.
-    if (!QFileInfo::exists(path) && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        return;
-    const int fd = openPrivateFileForAppend(path);
-    if (fd < 0)
-        return;
-    QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return;
+    if (!log.isStillAt(path)) {
+        log.close();
+        // Until the data folder exists, lines are lost; the log never creates the folder.
+        if (!QFileInfo::exists(path) && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+            return;
+        if (!log.open(path))
+            return;
     }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    out << line << "\r\n";
-    out.flush();
-    file.close();
+    // One write per line: lines from several threads never interleave.
+    writeWhole(log.fd, (formatLogLine(type, now, msg) + QStringLiteral("\r\n")).toUtf8());
 }
 
 namespace {

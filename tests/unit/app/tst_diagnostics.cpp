@@ -128,6 +128,34 @@ private slots:
             QVERIFY2(shape.match(QString::fromUtf8(lines.at(i))).hasMatch(), lines.at(i).constData());
     }
 
+    // The file stays open between lines; one removed or swapped for a link meanwhile is not
+    // written through: the next line opens the path afresh, with its checks.
+    void fileReplacedBetweenLinesIsOpenedAfresh()
+    {
+        const QDateTime when(QDate(2024, 3, 5), QTime(12, 0));
+        TestClock clock(when);
+        const QString path = dataDir() + QStringLiteral("/2024-03-05.log");
+        qInstallMessageHandler(logMessageHandler);
+        qDebug().noquote() << "first";
+        QVERIFY(QFile::remove(path));
+        qDebug().noquote() << "second";
+        QCOMPARE(readLog(when.date()), QByteArray("2024-03-05 12:00:00 000 Debug: second\r\n"));
+
+        const QString victim = dataDir() + QStringLiteral("/victim");
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("untouched");
+        }
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(victim, path));
+        qDebug().noquote() << "third";
+        qInstallMessageHandler(nullptr);
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("untouched"));
+    }
+
     void missingFolderLosesLinesSilently()
     {
         QVERIFY(QDir(dataDir()).removeRecursively());

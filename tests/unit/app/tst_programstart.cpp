@@ -41,10 +41,15 @@ private slots:
             20000);
         QVERIFY(logText().contains(QStringLiteral(" Debug: uuid: ")));
 
-        QSettings user(dataDir() + QStringLiteral("/User.dat"), QSettings::IniFormat);
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$"))
-                    .match(user.value(QStringLiteral("/SOFTINFO/SERIALNO")).toString())
-                    .hasMatch());
+        // The serial number reaches User.dat once the start-up window is up, after the log's
+        // first lines.
+        auto savedSerial = [this] {
+            return QSettings(dataDir() + QStringLiteral("/User.dat"), QSettings::IniFormat)
+                .value(QStringLiteral("/SOFTINFO/SERIALNO"))
+                .toString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!savedSerial().isEmpty(), 20000);
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(savedSerial()).hasMatch());
         QCOMPARE(QFileInfo(dataDir() + QStringLiteral("/User.dat")).permissions() &
                      (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());

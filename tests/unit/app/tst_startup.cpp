@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -45,6 +47,33 @@ private slots:
                  qPrintable(logText()));
         // The data folder exists from the start, so even a first run has its log.
         QVERIFY(logText().contains(QStringLiteral(" Debug: uuid: ")));
+    }
+
+    // A first run makes its serial number before the start screen and writes it after it:
+    // until then User.dat does not hold it, afterwards it does, and a later run reads it.
+    void firstRunSerialIsWrittenLater()
+    {
+        const QString serial = baseValues->serialNo;
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(serial).hasMatch(),
+                 qPrintable(serial));
+        const QString userData = dataDir() + QStringLiteral("/User.dat");
+        QVERIFY(!QSettings(userData, QSettings::IniFormat).contains(QStringLiteral("SOFTINFO/SERIALNO")));
+        saveNewSerialNumber();
+        QCOMPARE(
+            QSettings(userData, QSettings::IniFormat).value(QStringLiteral("SOFTINFO/SERIALNO")).toString(),
+            serial);
+        BaseValues* const first = baseValues;
+        baseValues = new BaseValues;
+        loadBaseValues();
+        const QString read = baseValues->serialNo;
+        // Nothing new to write: the file keeps the first run's number.
+        saveNewSerialNumber();
+        delete baseValues;
+        baseValues = first;
+        QCOMPARE(read, serial);
+        QCOMPARE(
+            QSettings(userData, QSettings::IniFormat).value(QStringLiteral("SOFTINFO/SERIALNO")).toString(),
+            serial);
     }
 
     void lookAndLanguage()

@@ -366,6 +366,29 @@ private slots:
         QCOMPARE(localPeerUserId(-1), qint64(-1));
     }
 
+    // Bound in place in the private folder, which alone keeps others out; a path from
+    // outside, which may lie in an open folder, gets a socket closed to others itself.
+    void socketIsClosedToOthers()
+    {
+        ZQMeetingServer server;
+        QVERIFY(server.startServer());
+        QCOMPARE(server.fullServerName(), privateRuntimePath(QStringLiteral("ZQMeeting")));
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(server.fullServerName()).constData(), &st), 0);
+        QVERIFY(S_ISSOCK(st.st_mode));
+        QCOMPARE(::lstat(QFile::encodeName(privateRuntimeDir()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & (S_IRWXG | S_IRWXO), mode_t(0));
+
+        QTemporaryDir open;
+        QVERIFY(open.isValid());
+        ::chmod(QFile::encodeName(open.path()).constData(), 0755);
+        ZQMeetingServer outside;
+        QVERIFY(outside.startServer(open.path() + QStringLiteral("/chan")));
+        QCOMPARE(::lstat(QFile::encodeName(open.path() + QStringLiteral("/chan")).constData(), &st), 0);
+        QVERIFY(S_ISSOCK(st.st_mode));
+        QCOMPARE(st.st_mode & (S_IRWXG | S_IRWXO), mode_t(0));
+    }
+
     void runtimeFolderMustBePrivate()
     {
         QTemporaryDir tmp;
