@@ -24,7 +24,7 @@ bool ready(socket_t sock, short events, std::chrono::milliseconds timeout)
     pollfd p{sock, events, 0};
     const Clock::time_point end = Clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
         const int n = ::poll(&p, 1, int(std::max<long long>(0, left.count())));
         if (n > 0)
             return true;
@@ -69,8 +69,18 @@ void closeSocket(socket_t sock)
     ::close(sock);
 }
 
-// The library's socket stream, plus the header deadline: while the header is being read, no
-// read waits past it, and one that would have is a failure the connection does not survive.
+// Best effort and without waiting: a client that cannot take a few bytes at once gets
+// nothing before its connection ends.
+void answerAtOnce(socket_t sock, const std::string& answer)
+{
+    (void)::send(sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+// The library's socket stream, plus the request's deadlines: while the header is being read
+// no read waits past the header's, and while any of the request is, none past the whole
+// request's. A read that would have is a failure the connection does not survive, and the
+// stream takes no more writes: what the library would answer to the cut request (a 400, or a
+// handler's 413 for a body it could not read whole) is not the answer.
 // It lives as long as the connection, so bytes read ahead belong to the next request.
 class ConnectionStream : public httplib::Stream {
 public:
@@ -80,15 +90,19 @@ public:
     {
     }
 
-    void expectHeaderBy(Clock::time_point deadline)
+    void expectRequest(Clock::time_point headerBy, Clock::time_point requestBy)
     {
-        headerDeadline = deadline;
+        headerDeadline = headerBy;
+        requestDeadline = requestBy;
         inHeader = true;
+        late = false;
     }
     void headerComplete() { inHeader = false; }
     // After a request whose header never came whole (too slow, cut off, malformed) the
     // connection is at no request boundary: it ends rather than read what follows as one.
     bool headerIncomplete() const { return inHeader; }
+    // The request was not read whole by its deadline.
+    bool timedOut() const { return late; }
     bool hasBuffered() const { return at < filled; }
 
     bool is_readable() const override { return hasBuffered() || ready(sock, POLLIN, readWait()); }
@@ -96,14 +110,22 @@ public:
 
     ssize_t read(char* ptr, size_t size) override
     {
+        // Checked first: a client that keeps the socket busy would otherwise never be made to
+        // wait, and so never run into the deadline.
+        if (Clock::now() >= deadline()) {
+            late = true;
+            return -1;
+        }
         if (hasBuffered()) {
             const size_t n = std::min(size, filled - at);
             std::memcpy(ptr, buffer + at, n);
             at += n;
             return ssize_t(n);
         }
-        if (!ready(sock, POLLIN, readWait()))
+        if (!ready(sock, POLLIN, readWait())) {
+            late = Clock::now() >= deadline();
             return -1;
+        }
         // Small reads (the header is read a byte at a time) go through the buffer.
         const bool direct = size >= sizeof buffer;
         ssize_t n;
@@ -120,7 +142,7 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override
     {
-        if (!is_writable())
+        if (late || !is_writable())
             return -1;
         ssize_t n;
         do
@@ -143,20 +165,24 @@ public:
     socket_t socket() const override { return sock; }
 
 private:
+    Clock::time_point deadline() const
+    {
+        return inHeader ? std::min(headerDeadline, requestDeadline) : requestDeadline;
+    }
     std::chrono::milliseconds readWait() const
     {
-        if (!inHeader)
-            return readTimeout;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(headerDeadline - Clock::now());
+        // Rounded up, so that a wait cut short by the deadline ends at or after it.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline() - Clock::now());
         return std::max(std::chrono::milliseconds(0), std::min(readTimeout, left));
     }
 
     const socket_t sock;
     const std::chrono::milliseconds readTimeout;
     const std::chrono::milliseconds writeTimeout;
-    Clock::time_point headerDeadline{};
+    Clock::time_point headerDeadline = Clock::time_point::max();
+    Clock::time_point requestDeadline = Clock::time_point::max();
     bool inHeader = false;
+    bool late = false;
     char buffer[4096];
     size_t at = 0;
     size_t filled = 0;
@@ -210,7 +236,6 @@ void BoundedServer::serve(socket_t sock, const std::string& address)
     for (size_t count = keep_alive_max_count_; count > 0 && svr_sock_ != INVALID_SOCKET; --count) {
         const bool first = count == keep_alive_max_count_;
         const Clock::time_point start = Clock::now();
-        stream.expectHeaderBy(start + limits.headerDeadline);
         // Waits in short steps, so that a stop, or (between requests) a connection of the
         // same address waiting for a turn, ends an idle connection early.
         bool arrived = stream.hasBuffered();
@@ -221,9 +246,17 @@ void BoundedServer::serve(socket_t sock, const std::string& address)
         }
         if (!arrived || svr_sock_ == INVALID_SOCKET)
             return;
+        stream.expectRequest(start + limits.headerDeadline, Clock::now() + limits.requestDeadline);
         bool closed = false;
         const bool answered = process_request(stream, count == 1, closed,
                                               [&stream](httplib::Request&) { stream.headerComplete(); });
+        if (stream.timedOut()) {
+            // Nothing has been answered: the library answers once the request is read, and a
+            // 100 Continue is no answer.
+            answerAtOnce(sock, "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\n"
+                               "Connection: close\r\n\r\n");
+            return;
+        }
         if (!answered || closed || stream.headerIncomplete())
             return;
     }
@@ -293,9 +326,8 @@ void BoundedServer::dropStale(Peer& peer, Clock::time_point now, std::vector<soc
 
 void BoundedServer::refuse(socket_t sock)
 {
-    // Best effort and without waiting: the client may not even have sent its request yet.
-    static const char answer[] = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
-                                 "Content-Length: 0\r\nConnection: close\r\n\r\n";
-    (void)::send(sock, answer, sizeof answer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    // The client may not even have sent its request yet.
+    answerAtOnce(sock, "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
+                       "Content-Length: 0\r\nConnection: close\r\n\r\n");
     closeSocket(sock);
 }

@@ -18,6 +18,10 @@
 // - the header of every request must be complete within headerDeadline of the moment the
 //   connection began waiting for it, so a client that sends a line now and then, each
 //   within the read time-out, cannot keep a worker.
+// - the whole request, header and body, must be read within requestDeadline of its first
+//   byte, for the same reason with a body sent a byte at a time (up to the largest body, that
+//   can be days). Each request of a keep-alive connection has its own.
+// A request cut by a deadline is answered 408 and its connection closed.
 // It serves connections itself (the library keeps that step to itself) but leaves reading
 // and answering each request to the library.
 class BoundedServer : public httplib::Server {
@@ -28,6 +32,7 @@ public:
         size_t waitingTotal = 512;
         std::chrono::milliseconds longestWait{10000};
         std::chrono::milliseconds headerDeadline{5000};
+        std::chrono::milliseconds requestDeadline{10000};
     };
 
     explicit BoundedServer(const Limits& limits);

@@ -102,9 +102,9 @@ PlatformServer::PlatformServer(PlatformStore& store, PlatformContext& context, b
 {
     // More workers than a handful of stalled clients can hold; the short read and keep-alive
     // time-outs free a worker whose client goes quiet (a client on this machine sends a
-    // request without pauses), the header deadline one whose client sends a line now and
-    // then, and the bound per address leaves workers to others while one address holds
-    // connections in any other way (a body sent a byte at a time, say).
+    // request without pauses), the header and request deadlines one whose client sends a
+    // line or a body byte now and then, and the bound per address leaves workers to others
+    // while one address holds many connections until those deadlines end them.
     server.new_task_queue = [] { return new httplib::ThreadPool(maxWorkers); };
     server.set_payload_max_length(maxUploadBody);
     server.set_read_timeout(2, 0);

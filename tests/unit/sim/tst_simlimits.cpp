@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -34,38 +35,57 @@ QByteArray chunked(const QByteArray& body)
 }
 
 // Connections that one client address opens and holds, each in the same way; they keep
-// sending a little every 1.5 s, within the server's read time-out.
+// sending a little every 1.5 s, within the server's read time-out. A paced sign-in is a valid
+// one whose 256 KiB body comes in four pieces, over more than the header deadline but well
+// within the request's; the keep-alive connection sends two of them, one after the other.
 class HeldConnections {
 public:
-    enum class Hold { Silent, SlowHeader, SlowBody };
+    enum class Hold { Silent, SlowHeader, SlowBody, PacedSignIn, PacedSignIns };
 
     bool open(int port, const QHostAddress& from, Hold hold, int count)
     {
-        QByteArray start;
+        QList<QByteArray> pieces;
         if (hold == Hold::SlowHeader) {
-            start = "POST " + loginPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+            pieces << "POST " + loginPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
             drip = "X-Slow: 1\r\n";
         } else if (hold == Hold::SlowBody) {
-            start = "POST " + loginPath +
-                    " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000\r\n\r\ntype=2";
+            pieces << "POST " + loginPath +
+                          " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                          "100000\r\n\r\ntype=2";
             drip = "x";
+        } else if (hold == Hold::PacedSignIn || hold == Hold::PacedSignIns) {
+            const QByteArray bare = loginForm("zhangwei", "Demo%401234", 0);
+            const QByteArray form = loginForm("zhangwei", "Demo%401234", 256 * 1024 - bare.size() - 5);
+            for (int request = hold == Hold::PacedSignIns ? 2 : 1; request > 0; --request) {
+                pieces << "POST " + loginPath +
+                              " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                              QByteArray::number(form.size()) + "\r\n\r\n";
+                for (int at = 0; at < form.size(); at += form.size() / 4 + 1)
+                    pieces << form.mid(at, form.size() / 4 + 1);
+            }
         }
         for (int i = 0; i < count; ++i) {
             sockets.emplace_back(new QTcpSocket);
+            answers.emplace_back();
             QTcpSocket& s = *sockets.back();
+            QObject::connect(&s, &QTcpSocket::readyRead,
+                             [&s, &answer = answers.back()] { answer += s.readAll(); });
             if (!s.bind(from))
                 return false;
             s.connectToHost(QHostAddress::LocalHost, quint16(port));
             if (!s.waitForConnected(5000))
                 return false;
-            s.write(start);
+            if (!pieces.isEmpty())
+                s.write(pieces.front());
         }
-        if (!drip.isEmpty()) {
-            QObject::connect(&timer, &QTimer::timeout, [this] {
+        if (pieces.size() > 1 || !drip.isEmpty()) {
+            QObject::connect(&timer, &QTimer::timeout, [this, pieces] {
+                const QByteArray next = ++sent < pieces.size() ? pieces.at(sent) : drip;
                 for (auto& s : sockets)
-                    if (s->state() == QAbstractSocket::ConnectedState)
-                        s->write(drip);
+                    if (s->state() == QAbstractSocket::ConnectedState && !next.isEmpty())
+                        s->write(next);
             });
             timer.start(1500);
         }
@@ -80,9 +100,21 @@ public:
         return n;
     }
 
+    // How often text occurs in what all the connections received.
+    int received(const QByteArray& text) const
+    {
+        int n = 0;
+        for (const QByteArray& a : answers)
+            n += a.count(text);
+        return n;
+    }
+
 private:
+    // One per socket, and destroyed after them; a deque keeps them in place as it grows.
+    std::deque<QByteArray> answers;
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
     QByteArray drip;
+    int sent = 0;
     QTimer timer;
 };
 
@@ -267,21 +299,33 @@ void TestSimLimits::slowSenders()
 
 // One client address (127.0.0.2) holds many connections open; another client is served
 // meanwhile, and the held connections end on the server's own bounds: the idle time-out,
-// the header deadline (5 s, although a line comes every 1.5 s) and, for connections beyond
-// the 16 served and 192 waiting per address, a refusal at once.
+// the header deadline (5 s, although a line comes every 1.5 s), the request deadline (10 s,
+// although a body byte comes every 1.5 s), each answered 408, and, for connections beyond
+// the 16 served and 192 waiting per address, a refusal at once. Valid requests that take
+// their time, within those deadlines, are answered.
 void TestSimLimits::heldConnections_data()
 {
     QTest::addColumn<int>("hold"); // HeldConnections::Hold
     QTest::addColumn<int>("connections");
-    QTest::addColumn<bool>("allClosed");   // the server ends every one of them while they still send
-    QTest::addColumn<int>("closedAtOnce"); // at least this many end within a few seconds
+    QTest::addColumn<bool>("allClosed");    // the server ends every one of them while they still send
+    QTest::addColumn<int>("closedAtOnce");  // at least this many end within a few seconds
+    QTest::addColumn<QByteArray>("answer"); // what they receive, at least answered times in all
+    QTest::addColumn<int>("answered");
     const int silent = int(HeldConnections::Hold::Silent);
     const int header = int(HeldConnections::Hold::SlowHeader);
     const int body = int(HeldConnections::Hold::SlowBody);
-    QTest::newRow("silent connections") << silent << 40 << true << 0;
-    QTest::newRow("a header line every 1.5 s") << header << 20 << true << 0;
-    QTest::newRow("a body byte every 1.5 s") << body << 40 << false << 0;
-    QTest::newRow("more than may wait their turn") << body << 260 << false << 260 - 16 - 192;
+    const int paced = int(HeldConnections::Hold::PacedSignIn);
+    const int pacedTwice = int(HeldConnections::Hold::PacedSignIns);
+    const QByteArray timedOut = "HTTP/1.1 408 ";
+    const QByteArray signedIn = "\"success\":true";
+    // Of the slow ones, those served in the first turn at least are cut by a deadline.
+    QTest::newRow("silent connections") << silent << 40 << true << 0 << QByteArray() << 0;
+    QTest::newRow("a header line every 1.5 s") << header << 20 << true << 0 << timedOut << 16;
+    QTest::newRow("a body byte every 1.5 s") << body << 40 << true << 0 << timedOut << 16;
+    QTest::newRow("more than may wait their turn") << body << 260 << true << 260 - 16 - 192 << timedOut << 16;
+    QTest::newRow("a 256 KiB sign-in in four pieces") << paced << 1 << false << 0 << signedIn << 1;
+    QTest::newRow("two of them on one keep-alive connection")
+        << pacedTwice << 1 << false << 0 << signedIn << 2;
 }
 
 void TestSimLimits::heldConnections()
@@ -290,6 +334,8 @@ void TestSimLimits::heldConnections()
     QFETCH(int, connections);
     QFETCH(bool, allClosed);
     QFETCH(int, closedAtOnce);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, answered);
     HeldConnections greedy;
     QVERIFY(greedy.open(sim.port(), QHostAddress(QStringLiteral("127.0.0.2")), HeldConnections::Hold(hold),
                         connections));
@@ -297,13 +343,17 @@ void TestSimLimits::heldConnections()
     QTest::qWait(500);
 
     QTcpSocket other;
-    QByteArray answer;
-    QVERIFY(startSignIn(other, sim.port(), &answer));
-    QTRY_VERIFY_WITH_TIMEOUT(answer.contains("\"success\":true"), 15000);
+    QByteArray otherAnswer;
+    QVERIFY(startSignIn(other, sim.port(), &otherAnswer));
+    QTRY_VERIFY_WITH_TIMEOUT(otherAnswer.contains("\"success\":true"), 15000);
     if (closedAtOnce > 0)
         QTRY_VERIFY_WITH_TIMEOUT(connections - greedy.connected() >= closedAtOnce, 8000);
+    // A bound on ending at all, far from what the slow senders would take on their own (a
+    // 100000-byte body at a byte every 1.5 s: 41 hours).
     if (allClosed)
         QTRY_COMPARE_WITH_TIMEOUT(greedy.connected(), 0, 30000);
+    if (answered > 0)
+        QTRY_VERIFY2_WITH_TIMEOUT(greedy.received(answer) >= answered, answer.constData(), 30000);
     QVERIFY(sim.get(QStringLiteral("_control/state")).success());
 }
 
