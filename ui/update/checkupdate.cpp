@@ -204,6 +204,12 @@ void CheckUpdate::startDownload()
     m_reply = m_manager.get(request);
     m_reply->setReadBufferSize(downloadBufferBytes);
     ui->_progressBar->show();
+    // The announced length is known with the header, before the first byte of the body.
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        const qint64 announced =
+            m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() : 0;
+        downloadProgress(0, announced > 0 ? announced : -1);
+    });
     connect(m_reply, &QNetworkReply::readyRead, this, &CheckUpdate::downloadReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &CheckUpdate::downloadProgress);
     connect(m_reply, &QNetworkReply::finished, this, &CheckUpdate::downloadFinished);
