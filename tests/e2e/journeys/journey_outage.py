@@ -148,7 +148,7 @@ def journey_outage():
             client.start()
             # a window shows at once; start-up asks for the service token four times (5 s
             # time-out, 5 s pause between), then for the version, and then says so
-            steps.start_screen(ui, timeout=20)
+            steps.start_screen(ui, timeout=20, usable=False)
             log(f"a window after {time.monotonic() - started:.1f} s")
             steps.toast(ui, "澄屿云会议初始化失败，请稍后再试", timeout=90)
             start = steps.start_screen(ui, timeout=20)

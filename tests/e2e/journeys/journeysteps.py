@@ -11,8 +11,19 @@ APP_TITLE = "澄屿云会议"
 DEMO_PASSWORD = "Demo@1234"
 
 
-def start_screen(ui, pid=None, timeout=20):
-    return ui.window(APP_TITLE, pid=pid, contains="澄屿账号登录", timeout=timeout)
+def start_screen(ui, pid=None, timeout=20, usable=True):
+    """The start screen itself. Start-up's stand-in has the same title and face with its two
+    buttons not yet usable, and goes away when the start screen comes: a window found while
+    the stand-in is up would be gone by the next step. usable=False: either of them."""
+    def look():
+        for window in ui.windows_containing(APP_TITLE, "澄屿账号登录", pid=pid):
+            buttons = ui.find_in(window, role="push button", name="澄屿账号登录")
+            extents = ui.extents(window)
+            ready = buttons and (not usable or ui.enabled(buttons[0]))
+            if ready and extents and extents[2] > 1 and extents[3] > 1:
+                return window
+        return None
+    return wait_until(f"the start screen {APP_TITLE!r}", look, timeout=timeout)
 
 
 def account_screen(ui, pid=None, timeout=20):
