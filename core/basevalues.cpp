@@ -103,7 +103,10 @@ public:
         QString path = userDataFilePath();
         if (!setAsideUnlessPrivateFile(path, kMaxUserDataBytes)) {
             qDebug().noquote() << "User.dat is no regular file and cannot be moved aside; not used";
-            path = m_stand_in.path() + QStringLiteral("/User.dat");
+            // Made only here: a folder in the temporary directory for every open of User.dat
+            // would cost a mkdir and a removal at each start for a case that hardly happens.
+            m_stand_in = std::make_unique<QTemporaryDir>();
+            path = m_stand_in->path() + QStringLiteral("/User.dat");
         }
         if (forWriting) {
             ensurePrivateDir(QFileInfo(path).absolutePath());
@@ -128,7 +131,7 @@ private:
     std::unique_ptr<QSettings> m_settings;
     bool m_writing = false;
     QString m_path;
-    QTemporaryDir m_stand_in;
+    std::unique_ptr<QTemporaryDir> m_stand_in;
 };
 
 // A first run's User.dat holds only the serial number. It is written whole with one flush to
