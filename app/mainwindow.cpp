@@ -16,8 +16,6 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 #include <climits>
@@ -186,57 +184,15 @@ void MainWindow::receiveAppParameterSlot(QString appParameter)
     }
 }
 
-namespace {
-void centreOnPrimaryScreen(QWidget& dlg)
-{
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        dlg.move((area.width() - dlg.width()) / 2, (area.height() - dlg.height()) / 2);
-    }
-}
-} // namespace
-
 int MainWindow::execCentred(TwoBtnDlg& dlg)
 {
     centreOnPrimaryScreen(dlg);
     return dlg.exec();
 }
 
-TwoBtnDlg* MainWindow::raiseOpenLinkNotice(LinkNotice kind)
-{
-    TwoBtnDlg* open = m_linkNotices[kind];
-    if (!open || !open->isVisible())
-        return nullptr;
-    open->raise();
-    open->activateWindow();
-    return open;
-}
-
-void MainWindow::showLinkNotice(LinkNotice kind, TwoBtnDlg* dlg)
-{
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    m_linkNotices[kind] = dlg;
-    centreOnPrimaryScreen(*dlg);
-    // Application-modal as when exec()'d, but the event loop stays the main one.
-    dlg->show();
-    dlg->activateWindow();
-}
-
-void MainWindow::showLinkNotice(LinkNotice kind, const QString& text)
-{
-    if (raiseOpenLinkNotice(kind))
-        return;
-    emit WeMeetManager::instance()->avoidShowSameDialogSignal();
-    auto* dlg = new TwoBtnDlg(QStringLiteral("知道了"), this);
-    closeNoticeWithSession(*dlg);
-    dlg->setShowMsg(text);
-    showLinkNotice(kind, dlg);
-}
-
 void MainWindow::showDifferentAccountLoginMsgSlot()
 {
-    baseValues->appParameters.clear();
-    showLinkNotice(OtherAccountNotice, QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"));
+    tellLinkIsForAnotherAccount(this, NoticePlace::ScreenCentre);
 }
 
 void MainWindow::showJoinNewMeetingMsgSlot()
@@ -244,7 +200,7 @@ void MainWindow::showJoinNewMeetingMsgSlot()
     if (m_newMeetingLink.isEmpty())
         m_newMeetingLink = baseValues->appParameters;
     // Already asked: the answer goes to the newest link (m_newMeetingLink), not the first.
-    if (raiseOpenLinkNotice(JoinNewQuestion))
+    if (raiseOpenLinkNotice(LinkNotice::JoinNew))
         return;
     emit WeMeetManager::instance()->avoidShowSameDialogSignal();
     auto* dlg = new TwoBtnDlg(this);
@@ -263,13 +219,14 @@ void MainWindow::showJoinNewMeetingMsgSlot()
             baseValues->appParameters.clear();
         }
     });
-    showLinkNotice(JoinNewQuestion, dlg);
+    showLinkNotice(LinkNotice::JoinNew, dlg, NoticePlace::ScreenCentre);
 }
 
 void MainWindow::showJoiningMeetingMsgSlot()
 {
     baseValues->appParameters.clear();
-    showLinkNotice(JoiningNotice, QStringLiteral("当前正在进入会议，如需进入新会议请先退出当前会议。"));
+    showLinkNotice(LinkNotice::Joining, QStringLiteral("当前正在进入会议，如需进入新会议请先退出当前会议。"),
+                   this, NoticePlace::ScreenCentre);
 }
 
 void connectSessionEvents(ZQMeetingServer* server, MainWindow* window)

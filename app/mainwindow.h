@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 #include <QMap>
-#include <QPointer>
 #include <QString>
 
 class Navigator;
@@ -60,17 +59,6 @@ private:
     // exec() of a notice or question, centred on the primary screen.
     int execCentred(TwoBtnDlg& dlg);
 
-    // The notices that answer a handed-over link. They are shown, never exec()'d: a burst of
-    // links must not nest one event loop per link (each holding its window, and each
-    // outliving a quit). Of each kind at most one is open; a later link of the same kind
-    // leaves it as it is, since it would say the same.
-    enum LinkNotice { OtherAccountNotice, JoiningNotice, JoinNewQuestion, LinkNoticeKinds };
-    // The open one of this kind, raised, or null when none is open.
-    TwoBtnDlg* raiseOpenLinkNotice(LinkNotice kind);
-    // Shows dlg (deleted when it closes) centred on the primary screen as that kind's one.
-    void showLinkNotice(LinkNotice kind, TwoBtnDlg* dlg);
-    void showLinkNotice(LinkNotice kind, const QString& text);
-    QPointer<TwoBtnDlg> m_linkNotices[LinkNoticeKinds];
     // The newest link that asks to leave the meeting for another one: what "确定" joins.
     QMap<QString, QString> m_newMeetingLink;
 

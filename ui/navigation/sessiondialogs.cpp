@@ -4,7 +4,9 @@
 #include "twobtndlg.h"
 #include "wemeetmanager.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
 void closeQuestionWithSession(TwoBtnDlg& question)
 {
@@ -20,19 +22,57 @@ void closeNoticeWithSession(TwoBtnDlg& notice)
                      &TwoBtnDlg::closeBtnDlgSlot);
 }
 
-void tellLinkIsForAnotherAccount(QWidget* parent)
+namespace {
+QPointer<TwoBtnDlg>& openLinkNotice(LinkNotice kind)
+{
+    static QPointer<TwoBtnDlg> open[int(LinkNotice::Kinds)];
+    return open[int(kind)];
+}
+} // namespace
+
+TwoBtnDlg* raiseOpenLinkNotice(LinkNotice kind)
+{
+    TwoBtnDlg* open = openLinkNotice(kind);
+    if (!open || !open->isVisible())
+        return nullptr;
+    open->raise();
+    open->activateWindow();
+    return open;
+}
+
+void showLinkNotice(LinkNotice kind, TwoBtnDlg* dlg, NoticePlace place)
+{
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    openLinkNotice(kind) = dlg;
+    if (place == NoticePlace::ScreenCentre)
+        centreOnPrimaryScreen(*dlg);
+    // Application-modal as when exec()'d, but the event loop stays the main one.
+    dlg->show();
+    dlg->activateWindow();
+}
+
+void showLinkNotice(LinkNotice kind, const QString& text, QWidget* parent, NoticePlace place)
+{
+    if (raiseOpenLinkNotice(kind))
+        return;
+    emit WeMeetManager::instance()->avoidShowSameDialogSignal();
+    auto* dlg = new TwoBtnDlg(QStringLiteral("知道了"), parent);
+    closeNoticeWithSession(*dlg);
+    dlg->setShowMsg(text);
+    showLinkNotice(kind, dlg, place);
+}
+
+void tellLinkIsForAnotherAccount(QWidget* parent, NoticePlace place)
 {
     baseValues->appParameters.clear();
-    // exec() runs an event loop of its own, in which the next link of a burst would open the
-    // next notice: the open one already says it.
-    static QPointer<TwoBtnDlg> open;
-    if (open) {
-        open->raise();
-        return;
+    showLinkNotice(LinkNotice::OtherAccount, QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"),
+                   parent, place);
+}
+
+void centreOnPrimaryScreen(QWidget& window)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        window.move((area.width() - window.width()) / 2, (area.height() - window.height()) / 2);
     }
-    TwoBtnDlg dlg(QStringLiteral("知道了"), parent);
-    open = &dlg;
-    closeNoticeWithSession(dlg);
-    dlg.setShowMsg(QStringLiteral("本地已登录另一账号，请重新登录后进入会议。"));
-    dlg.exec();
 }
