@@ -309,18 +309,27 @@ private slots:
                 }
                 return biggest;
             };
-            QTRY_VERIFY2_WITH_TIMEOUT(startScreenSize().width() > 100, row, 60000);
-            QSize size = startScreenSize();
+            // Each look is taken once: the window count changes while start-up hands over, and
+            // QTRY_* would look again after a look that succeeded, and fail on the second look.
+            QSize size;
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             size = startScreenSize();
+                             return size.width() > 100;
+                         },
+                         60000),
+                     row);
             // Settled: the same size twice in a row.
-            QTRY_VERIFY2_WITH_TIMEOUT(
-                [&] {
-                    QTest::qWait(300);
-                    const QSize again = startScreenSize();
-                    const bool same = again == size && size.width() > 100;
-                    size = again;
-                    return same;
-                }(),
-                row, 20000);
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             QTest::qWait(300);
+                             const QSize again = startScreenSize();
+                             const bool same = again == size && size.width() > 100;
+                             size = again;
+                             return same;
+                         },
+                         20000),
+                     row);
             stop(program);
             xvfb.terminate();
             xvfb.waitForFinished(10000);
