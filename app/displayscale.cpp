@@ -1,5 +1,6 @@
 #include "displayscale.h"
 
+#include "compositing.h"
 #include "desktopresources.h"
 
 #include <QGuiApplication>
@@ -62,6 +63,11 @@ bool displayScaleIsOurs(const QProcessEnvironment& env, QString* why)
             return false;
         }
     }
+    return desktopIsX11(env, why);
+}
+
+bool desktopIsX11(const QProcessEnvironment& env, QString* why)
+{
     // The first platform tried is the one used when it works; only X11 publishes resources.
     const QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM")).trimmed();
     if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb"))) {
@@ -98,9 +104,12 @@ DisplayScale chooseDisplayScale(const QProcessEnvironment& env, const QByteArray
 DisplayScale prepareDisplayScale()
 {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Reading the resources is one round trip to the X server; skip it when it can't matter.
-    const QByteArray resources = displayScaleIsOurs(env) ? readDesktopResources() : QByteArray();
-    g_last = chooseDisplayScale(env, resources);
+    // One connection for the scale and for whether the first window may be translucent,
+    // which it would otherwise ask over a connection of its own.
+    const DesktopFacts desktop = desktopIsX11(env) ? readDesktopFacts() : DesktopFacts();
+    if (desktop.reachable)
+        Compositing::rememberCompositing(desktop.compositing);
+    g_last = chooseDisplayScale(env, desktop.resources);
     if (g_last.factor > 0) {
         // Qt derives the scale from the font DPI; giving it the snapped value and keeping it
         // unrounded makes windows and their text grow by the same factor.

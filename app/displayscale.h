@@ -26,12 +26,14 @@ double statedDpiIn(const QByteArray& resources);
 // A user's own Qt scale settings and platforms other than X11 are left to Qt.
 DisplayScale chooseDisplayScale(const QProcessEnvironment& env, const QByteArray& resources);
 
-// True when the environment leaves the scale to us and the program will draw on X11, i.e.
-// when the desktop's resources are worth reading.
+// True when the environment leaves the scale to us and the program will draw on X11.
 bool displayScaleIsOurs(const QProcessEnvironment& env, QString* why = nullptr);
+// True when the program will draw on X11 (the platform asked for, and a display).
+bool desktopIsX11(const QProcessEnvironment& env, QString* why = nullptr);
 
-// Before the QApplication exists: reads the desktop's resources and hands a stated scale
-// to Qt. Returns the decision, which lastDisplayScale() also keeps for the log.
+// Before the QApplication exists: reads the desktop's resources (and whether it composites,
+// for the first window) and hands a stated scale to Qt. Returns the decision, which
+// lastDisplayScale() also keeps for the log.
 DisplayScale prepareDisplayScale();
 // Once the QApplication exists (Qt has read the setting by then): takes the font DPI given
 // to Qt back out of the environment, so that programs started from here (a browser, the

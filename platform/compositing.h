@@ -11,4 +11,8 @@ namespace Compositing {
 // than X11 are taken to blend.
 bool translucencySupported(const QString& qpaPlatform);
 
+// What start-up found on the display it read anyway (readDesktopFacts), so that the first
+// window does not open a connection of its own to ask again.
+void rememberCompositing(bool compositing);
+
 } // namespace Compositing

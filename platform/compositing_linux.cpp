@@ -2,25 +2,28 @@
 
 #include "xcbconnection_linux.h"
 
-#include <QByteArray>
+#include <atomic>
 
 namespace Compositing {
+
+namespace {
+// 0 nothing known yet, 1 no compositing manager, 2 one runs.
+std::atomic<int> g_known{0};
+} // namespace
+
+void rememberCompositing(bool compositing)
+{
+    g_known.store(compositing ? 2 : 1);
+}
 
 bool translucencySupported(const QString& qpaPlatform)
 {
     if (qpaPlatform != QLatin1String("xcb"))
         return true;
+    if (const int known = g_known.load())
+        return known == 2;
     const xcbconn::Connection conn;
-    if (!conn.isValid())
-        return false;
-    // A compositing manager owns this selection for the screen it composites.
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(conn.screenNumber());
-    const xcb_atom_t atom = conn.atom(name.constData(), false);
-    if (atom == XCB_ATOM_NONE)
-        return false;
-    xcbconn::XcbReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(conn.get(), xcb_get_selection_owner(conn.get(), atom), nullptr));
-    return owner && owner->owner != XCB_NONE;
+    return conn.isValid() && conn.hasCompositingManager();
 }
 
 } // namespace Compositing

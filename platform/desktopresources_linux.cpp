@@ -2,10 +2,14 @@
 
 #include "xcbconnection_linux.h"
 
-QByteArray readDesktopResources()
+DesktopFacts readDesktopFacts()
 {
+    DesktopFacts facts;
     xcbconn::Connection c;
     if (!c.isValid())
-        return {};
-    return c.property(c.root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING);
+        return facts;
+    facts.reachable = true;
+    facts.resources = c.property(c.root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING);
+    facts.compositing = c.hasCompositingManager();
+    return facts;
 }

@@ -75,6 +75,18 @@ public:
         return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())), len);
     }
 
+    // A compositing manager owns this selection for the screen it composites.
+    bool hasCompositingManager() const
+    {
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(m_screenNo);
+        const xcb_atom_t selection = atom(name.constData(), false);
+        if (selection == XCB_ATOM_NONE)
+            return false;
+        XcbReply<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(m_conn, xcb_get_selection_owner(m_conn, selection), nullptr));
+        return owner && owner->owner != XCB_NONE;
+    }
+
     QList<xcb_window_t> children(xcb_window_t w) const
     {
         QList<xcb_window_t> out;
