@@ -163,10 +163,11 @@ void HttpHelper::serviceRequestFinished(QNetworkReply* reply)
                                   .arg(QString::fromLatin1(metaObject()->className()))
                                   .arg(maxAnswerBytes());
     const int status = tooLarge ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body =
-        reply->error() == QNetworkReply::NoError && !tooLarge ? reply->readAll() : QByteArray();
+    QByteArray body = reply->error() == QNetworkReply::NoError && !tooLarge ? reply->readAll() : QByteArray();
+    const qint64 bodyBytes = body.size();
     const quint64 resultsBefore = resultCount;
-    handleReply(reply, body, status);
+    // Handed over, not shared: the text can then go as soon as it is parsed (see below).
+    handleReply(reply, std::move(body), status);
     if (resultCount == resultsBefore) {
         // Nothing came of this reply, so it counts as no reply: the time-out it stopped
         // goes on to its old deadline and answers for it. After a time-out there is none
@@ -174,12 +175,12 @@ void HttpHelper::serviceRequestFinished(QNetworkReply* reply)
         const bool timeOutPending = remainingMs >= 0 && !timer->isActive();
         if (timeOutPending)
             timer->start(remainingMs);
-        logUnusableReply(reply, body, status, timeOutPending);
+        logUnusableReply(reply, bodyBytes, status, timeOutPending);
     }
     reply->deleteLater();
 }
 
-void HttpHelper::logUnusableReply(QNetworkReply* reply, const QByteArray& body, int status,
+void HttpHelper::logUnusableReply(QNetworkReply* reply, qint64 bodyBytes, int status,
                                   bool timeOutPending) const
 {
     // The body may be anything, a token included: only its size and type go to the log.
@@ -187,7 +188,7 @@ void HttpHelper::logUnusableReply(QNetworkReply* reply, const QByteArray& body, 
     qDebug().noquote() << QStringLiteral("%1: reply without a usable result (status %2, %3 bytes, %4), %5")
                               .arg(QString::fromLatin1(metaObject()->className()))
                               .arg(status)
-                              .arg(body.size())
+                              .arg(bodyBytes)
                               .arg(contentType.isEmpty() ? QStringLiteral("no content type") : contentType)
                               .arg(timeOutPending ? QStringLiteral("waiting for the time-out")
                                                   : QStringLiteral("no time-out pending"));
@@ -243,6 +244,9 @@ void HttpHelper::handleReply(QNetworkReply* reply, QByteArray body, int status)
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    // The parsed document holds everything from here on; a long meeting list would otherwise
+    // keep its text (megabytes) alive beside it while the screen builds its rows.
+    body = QByteArray();
     // The envelope is an object; an array or a bare value is no answer at all.
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         onNotJson();

@@ -144,8 +144,7 @@ private:
     void setJsonContentType();
     void startTimer();
     void watchResultSignals();
-    void logUnusableReply(QNetworkReply* reply, const QByteArray& body, int status,
-                          bool timeOutPending) const;
+    void logUnusableReply(QNetworkReply* reply, qint64 bodyBytes, int status, bool timeOutPending) const;
     void logLateReply(QNetworkReply* reply, int status, qint64 bytes) const;
 
     QNetworkRequest request;
