@@ -12,6 +12,7 @@
 
 #include "basevalues.h"
 #include "logmask.h"
+#include "sdklibrary.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ WeMeetManager* WeMeetManager::instance()
 QString WeMeetManager::sdkVersion()
 {
     char buffer[16] = {};
-    GetWemeetSDKVersion(buffer, -1);
+    if (!SdkLibrary::version(buffer, -1))
+        return QString();
     buffer[sizeof(buffer) - 1] = '\0';
     return QString::fromUtf8(buffer);
 }
@@ -78,9 +80,14 @@ void WeMeetManager::setStatus(int status)
 
 void WeMeetManager::initialize(QString sdkId, QString sdkToken, QString dataPath, QString appName)
 {
-    IMeetingSDK* sdk = GetWemeetSDKInstance();
-    if (!sdk)
+    IMeetingSDK* sdk = SdkLibrary::instance();
+    if (!sdk) {
+        // Answered later, as the SDK itself would, so that no screen waits for ever.
+        QMetaObject::invokeMethod(
+            this, [this, why = SdkLibrary::error()] { emit OnSDKInitializeFailedSignal(why); },
+            Qt::QueuedConnection);
         return;
+    }
     sdk->GetAuthenticationService()->SetCallback(this);
     sdk->GetPreMeetingService()->SetCallback(this);
     sdk->GetInMeetingService()->SetCallback(this);
@@ -105,13 +112,14 @@ void WeMeetManager::initialize(QString sdkId, QString sdkToken, QString dataPath
 
 bool WeMeetManager::isInitialized()
 {
-    IMeetingSDK* sdk = GetWemeetSDKInstance();
+    // Never loads the library only to answer no.
+    IMeetingSDK* sdk = SdkLibrary::loaded() ? SdkLibrary::instance() : nullptr;
     return sdk && sdk->IsInitialized() && m_status >= WeMeetInitialized;
 }
 
 void WeMeetManager::login()
 {
-    IMeetingSDK* sdk = GetWemeetSDKInstance();
+    IMeetingSDK* sdk = SdkLibrary::instance();
     if (!sdk)
         return;
     const QString address = baseValues ? baseValues->ssoUrl + baseValues->idToken : QString();
@@ -121,7 +129,7 @@ void WeMeetManager::login()
 
 void WeMeetManager::logout()
 {
-    IMeetingSDK* sdk = GetWemeetSDKInstance();
+    IMeetingSDK* sdk = SdkLibrary::instance();
     if (sdk)
         sdk->GetAuthenticationService()->Logout();
 }
@@ -129,7 +137,7 @@ void WeMeetManager::logout()
 void WeMeetManager::joinMeeting(QString meetingCode, QString nickname, bool micOn, bool cameraOn,
                                 QString joinUrl)
 {
-    IMeetingSDK* sdk = GetWemeetSDKInstance();
+    IMeetingSDK* sdk = SdkLibrary::instance();
     if (!sdk)
         return;
     const QByteArray code = meetingCode.toUtf8();
@@ -153,14 +161,14 @@ void WeMeetManager::joinMeeting(QString meetingCode, QString nickname, bool micO
 
 void WeMeetManager::leaveMeeting()
 {
-    IMeetingSDK* sdk = GetWemeetSDKInstance();
+    IMeetingSDK* sdk = SdkLibrary::instance();
     if (sdk)
         sdk->GetInMeetingService()->LeaveMeeting();
 }
 
 void WeMeetManager::showScreenCastView()
 {
-    IMeetingSDK* sdk = GetWemeetSDKInstance();
+    IMeetingSDK* sdk = SdkLibrary::instance();
     if (sdk)
         sdk->GetPreMeetingService()->ShowScreenCastView();
 }
@@ -168,10 +176,10 @@ void WeMeetManager::showScreenCastView()
 void WeMeetManager::uninitialize()
 {
     qDebug() << "Uninitialize";
-    IMeetingSDK* sdk = GetWemeetSDKInstance();
+    IMeetingSDK* sdk = SdkLibrary::loaded() ? SdkLibrary::instance() : nullptr;
     if (sdk && sdk->IsInitialized())
         sdk->Uninitialize();
-    ReleaseWemeetSDKInstance();
+    SdkLibrary::release();
 }
 
 void WeMeetManager::onGuiThread(std::function<void()> f)
@@ -192,7 +200,7 @@ void WeMeetManager::OnInitialize(int code, const char* msg)
     onGuiThread([this, code, m = fromSdk(msg)] {
         qDebug().noquote() << "WeMeetManager...Initialize...code= " << code << " msg= " << m;
         if (code == 0) {
-            IMeetingSDK* sdk = GetWemeetSDKInstance();
+            IMeetingSDK* sdk = SdkLibrary::instance();
             if (sdk) {
                 // Invitations and meeting information come to us instead of staying in
                 // the SDK's own windows.
