@@ -274,7 +274,7 @@ private slots:
         auto* pop = new userPop(nullptr);
         QPointer<userRenameDlg> dlg = openRenameFromCard(pop);
         QVERIFY(dlg);
-        auto* edit = retype(dlg, QStringLiteral("王小明"));
+        retype(dlg, QStringLiteral("王小明"));
         QSignalSpy changed(dlg.data(), &userRenameDlg::nickChangedSignal);
         QTest::mouseClick(formWidget<QPushButton*>(dlg, "btnConfirm"), Qt::LeftButton);
         QVERIFY(dlg->findChild<WaitingSpinnerWidget*>()->isSpinning());
