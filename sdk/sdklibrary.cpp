@@ -1,9 +1,9 @@
 #include "sdklibrary.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMutex>
 
 #include <dlfcn.h>
@@ -28,13 +28,13 @@ bool g_tried = false;
 QString g_error;
 QString g_file;
 
-// The folder of the program this code is linked into.
+// Beside the program itself (/proc/self/exe, links resolved): not beside argv[0], which is
+// a bare name when the program is started through the link on the search path, and would
+// then mean the current folder.
 QString besideTheProgram()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&besideTheProgram), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteDir().filePath("libzqmeetingsdk.so");
-    return QString();
+    const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("libzqmeetingsdk.so"));
 }
 
 const Entries& entries(bool load)

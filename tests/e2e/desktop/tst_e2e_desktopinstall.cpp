@@ -1,4 +1,5 @@
 #include "desktopinstall.h"
+#include "platformprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,19 @@ class TestDesktopInstall : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<DesktopInstall> m_install;
+
+    // The installed program's surroundings: a home of the test's own, no display, the
+    // meeting engine headless.
+    static QProcessEnvironment programEnvironment(const QTemporaryDir& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ZQ_SDK_ENGINE_HEADLESS"), QStringLiteral("1"));
+        return env;
+    }
 
 private slots:
     void initTestCase()
@@ -179,7 +193,8 @@ private slots:
 
     // Started through the launcher from somewhere else, without a display and without a
     // platform to talk to: it reads the config.ini beside its real self (the version it
-    // logs comes from there), finds its library, and ends in order on SIGTERM.
+    // logs comes from there) and ends in order on SIGTERM. (Its meeting library is loaded
+    // later, when start-up has reached the platform: see installedProgramLoadsItsOwnSdk.)
     void installedProgramStarts_data()
     {
         QTest::addColumn<QString>("prefix");
@@ -195,12 +210,7 @@ private slots:
 
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("ZQ_SDK_ENGINE_HEADLESS"), QStringLiteral("1"));
+        QProcessEnvironment env = programEnvironment(home);
         env.insert(QStringLiteral("PATH"), install.launcherDir() + ":" + env.value(QStringLiteral("PATH")));
 
         QProcess program;
@@ -225,6 +235,50 @@ private slots:
         QVERIFY(QSet<QString>(files.begin(), files.end()) ==
                 (QSet<QString>{"zqmeeting", "libzqmeetingsdk.so", "libzqmeetingmedia.so", "config.ini",
                                "areaCode.dat", "软件许可及服务协议.pdf", "隐私政策.pdf"}));
+    }
+
+    // The meeting SDK's library is loaded when the program first needs it (after the
+    // start-up checks), and from the program's own folder: started through the launcher
+    // from a folder that holds another library of the same name, it still loads its own.
+    void installedProgramLoadsItsOwnSdk()
+    {
+        PlatformProcess platform;
+        QVERIFY2(platform.start(), qPrintable(platform.error()));
+        const QString base = platform.baseUrl();
+        DesktopInstall install;
+        QVERIFY2(install.install(), qPrintable(install.error()));
+        QVERIFY(install.writeConfig(QStringLiteral("[VERSION]\nNAME=澄屿云会议\nNO=1.0.0\n[CONFIG]\n"
+                                                   "SERVICE_URL=%1\nCLOUD_URL=%1capital-cloud-api/\n"
+                                                   "IDM_URL=%1capital-idm/\n")
+                                        .arg(base)));
+        QTemporaryDir workDir;
+        QVERIFY(workDir.isValid());
+        const QString stranger = workDir.filePath(QStringLiteral("libzqmeetingsdk.so"));
+        QVERIFY(QFile::copy(QDir(qEnvironmentVariable("ZQ_TEST_BIN_DIR")).filePath("libzqmeetingmedia.so"),
+                            stranger));
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment env = programEnvironment(home);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(workDir.path());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(install.launcher(), QStringList());
+        QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+        const QString dataHome = home.filePath(QStringLiteral("data"));
+        QTRY_VERIFY_WITH_TIMEOUT(clientLog(dataHome).contains(QStringLiteral("SDK Version ==")), 30000);
+
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QString mapped = QString::fromLocal8Bit(maps.readAll());
+        program.terminate();
+        QVERIFY(program.waitForFinished(20000));
+        QVERIFY2(mapped.contains(QDir(install.appDir()).filePath(QStringLiteral("libzqmeetingsdk.so"))),
+                 qPrintable(clientLog(dataHome)));
+        QVERIFY(!mapped.contains(stranger));
+        QVERIFY(!clientLog(dataHome).contains(QStringLiteral("会议组件无法加载")));
+        QVERIFY(!clientLog(dataHome).contains(QStringLiteral("SDK Version == \"\"")));
     }
 };
 
