@@ -65,6 +65,7 @@ def journey_account():
         expect(second.poll() is None, "the second start ended")
 
         # book a meeting: 预定会议 under its picture button
+        steps.clear_of_slot_boundary()
         ui.click(steps.button_above_label(ui, home, "预定会议"))
         book = ui.window("预定会议", contains="请输入会议主题")
         ui.type_into(ui.widget(book, description="请输入会议主题"), "旅程评审会")

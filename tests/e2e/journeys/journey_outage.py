@@ -55,6 +55,7 @@ def journey_outage():
         expect(not steps.meeting_list(ui, home), "a list is shown although its request timed out")
         ui.shot("home-list-timed-out")
         # usable: booking a meeting works and brings the list back
+        steps.clear_of_slot_boundary()
         ui.click(steps.button_above_label(ui, home, "预定会议"))
         book = ui.window("预定会议", contains="请输入会议主题")
         ui.type_into(ui.widget(book, description="请输入会议主题"), "断网前的会议")

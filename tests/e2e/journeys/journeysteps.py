@@ -315,3 +315,14 @@ def drag_by_title(ui, desktop, window, dx, dy, grab_y=14):
 
 def today():
     return datetime.date.today()
+
+
+def clear_of_slot_boundary(margin=60):
+    """The schedule dialog offers the next half hour as the start, and refuses a start that
+    has passed: a booking opened just before :00 or :30 and confirmed just after it would be
+    refused. Waits until the next boundary is at least margin seconds away."""
+    now = datetime.datetime.now()
+    to_boundary = 1800 - (now.minute % 30) * 60 - now.second - now.microsecond / 1e6
+    if to_boundary < margin:
+        log(f"waiting {to_boundary + 1:.0f} s for the half hour to pass before booking")
+        time.sleep(to_boundary + 1)
