@@ -15,6 +15,8 @@ const char* const screenSuffix = ":screen";
 // Joining (socket, session, room, our offer answered) takes well under a second on a
 // working server; past this the server is taken as unreachable.
 constexpr int joinTimeoutMs = 20000;
+// New connections after the server hung one up, per publisher and per subscription.
+constexpr int maxPublishAgain = 2;
 
 QString frameKey(const QString& participantId, bool screen)
 {
@@ -130,6 +132,10 @@ void JanusMediaSession::onPublisherEvent(Publisher& pub, bool screen, const QJso
             fail(refusedText, "publisher join refused: " + detail);
             return;
         }
+        if (!screen && publishingAgain_) {
+            fail(mediaFailed, "publishing again refused: " + detail);
+            return;
+        }
         qWarning().noquote() << "media:" << (screen ? "screen share" : "publisher") << "error" << detail;
         if (screen)
             stopScreenShare();
@@ -139,11 +145,27 @@ void JanusMediaSession::onPublisherEvent(Publisher& pub, bool screen, const QJso
         const QString reason = msg.value("reason").toString();
         qWarning().noquote() << "media:" << (screen ? "screen share" : "publisher") << "hung up:" << reason;
         // A destroyed room hangs up every publisher: that is the end of the meeting, not a failure.
-        if (!screen && !destroyedSignalled_)
-            fail(mediaFailed, "publisher hangup: " + reason);
+        if (screen || destroyedSignalled_)
+            return;
+        // The server gives up on a connection whose checks went unanswered for a few seconds,
+        // which a machine short of CPU can cause ("ICE failed"); the participant is still in
+        // the room, so a new connection is offered on the same handle, twice at most.
+        if (publishAgainCount_ < maxPublishAgain) {
+            ++publishAgainCount_;
+            qInfo().noquote()
+                << QString("media: publishing again (%1 of %2)").arg(publishAgainCount_).arg(maxPublishAgain);
+            destroyPeer(pub.peer);
+            pub.published = false;
+            publishingAgain_ = true;
+            publish(pub, false);
+            return;
+        }
+        fail(mediaFailed, "publisher hangup: " + reason);
         return;
     }
     if (kind == "webrtcup") {
+        if (!screen)
+            publishingAgain_ = false;
         stages_->mark(screen ? "screen webrtcup" : "publisher webrtcup");
         qInfo().noquote() << "media:" << (screen ? "screen share" : "publisher") << "connected after"
                           << stages_->elapsedMs() << "ms";
@@ -378,6 +400,16 @@ void JanusMediaSession::onSubscriberEvent(qint64 feedId, const QJsonObject& msg)
     if (kind == "hangup") {
         qWarning().noquote() << "media: subscription to" << frameKey(feed.participantId, feed.screen)
                              << "hung up:" << msg.value("reason").toString();
+        // As for the publisher: a fresh subscription, twice at most. A feed that has gone by
+        // then is refused by the server and removed.
+        int& again = subscribeAgainCount_[feedId];
+        if (again < maxPublishAgain) {
+            ++again;
+            const QString display = feed.participantId + (feed.screen ? QString(screenSuffix) : QString());
+            qInfo().noquote() << "media: subscribing again to" << frameKey(feed.participantId, feed.screen);
+            removeFeed(feedId);
+            addFeeds(QJsonArray{QJsonObject{{"id", feedId}, {"display", display}}});
+        }
         return;
     }
     if (kind == "webrtcup")

@@ -6,6 +6,7 @@
 
 #include "mediasession.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QPointer>
@@ -78,6 +79,10 @@ private:
     bool cameraOn_ = false;
     bool sharing_ = false;
     bool firstRemoteFrame_ = false;
+    // Connections made again after the media server hung them up (see onPublisherEvent).
+    int publishAgainCount_ = 0;
+    bool publishingAgain_ = false;
+    QHash<qint64, int> subscribeAgainCount_; // by Janus feed id
     qint64 privateId_ = 0;
     std::shared_ptr<StageClock> stages_;
     JanusLink* link_ = nullptr;

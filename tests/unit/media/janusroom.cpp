@@ -157,6 +157,43 @@ int JanusRoomServer::sessionCount()
     return answer.value("sessions").toArray().size();
 }
 
+int JanusRoomServer::hangUp(const QString& display, bool publisher)
+{
+    const QJsonArray sessions = admin(QJsonObject{{"janus", "list_sessions"}}).value("sessions").toArray();
+    for (const QJsonValue& session : sessions) {
+        const qint64 sid = session.toVariant().toLongLong();
+        QList<qint64> publishers, subscribers;
+        bool ours = false;
+        const QJsonArray handles =
+            admin(QJsonObject{{"janus", "list_handles"}, {"session_id", sid}}).value("handles").toArray();
+        for (const QJsonValue& handle : handles) {
+            const qint64 hid = handle.toVariant().toLongLong();
+            const QJsonObject info =
+                admin(QJsonObject{{"janus", "handle_info"}, {"session_id", sid}, {"handle_id", hid}})
+                    .value("info")
+                    .toObject()
+                    .value("plugin_specific")
+                    .toObject();
+            if (info.value("type").toString() == "publisher") {
+                publishers << hid;
+                ours = ours || info.value("display").toString() == display;
+            } else if (info.value("type").toString() == "subscriber") {
+                subscribers << hid;
+            }
+        }
+        if (!ours)
+            continue;
+        int count = 0;
+        for (qint64 hid : publisher ? publishers : subscribers) {
+            const QJsonObject answer =
+                admin(QJsonObject{{"janus", "hangup_webrtc"}, {"session_id", sid}, {"handle_id", hid}});
+            count += answer.value("janus").toString() == "success" ? 1 : 0;
+        }
+        return count;
+    }
+    return 0;
+}
+
 bool imageNearColour(const QImage& image, quint32 rgb, int tolerance)
 {
     if (image.isNull())

@@ -29,6 +29,10 @@ public:
     int sessionCount();
     // A blocking admin request; the answer's JSON (empty on a transport error).
     QJsonObject admin(QJsonObject body);
+    // Hangs up, as the server does when a connection fails, the peer connections of the
+    // session whose publisher shows display: its publisher's, or its subscriptions'. The
+    // number hung up.
+    int hangUp(const QString& display, bool publisher);
 
 private:
     QTemporaryDir dir_;

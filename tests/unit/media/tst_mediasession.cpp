@@ -22,6 +22,7 @@ namespace {
 const QString disconnectedText = QString::fromUtf8("与媒体服务器的连接已断开");
 const QString refusedText = QString::fromUtf8("媒体服务器拒绝入会");
 const QString unreachableText = QString::fromUtf8("无法连接媒体服务器");
+const QString mediaFailedText = QString::fromUtf8("媒体连接失败");
 
 struct Sender {
     QString id;
@@ -79,6 +80,7 @@ private slots:
     void meeting_data();
     void meeting();
     void serverGoesAway();
+    void serverHangsUpConnections();
     void roomDestroyed();
     void refused_data();
     void refused();
@@ -294,6 +296,39 @@ void MediaSessionTest::serverGoesAway()
         QCOMPARE(p->failed->first().at(0).toString(), disconnectedText);
     }
     QVERIFY(dropper.session.isNull());
+}
+
+// The server hangs up a connection whose checks failed (a starved machine, a network that
+// changed): the session connects again, twice per connection, and only then fails.
+void MediaSessionTest::serverHangsUpConnections()
+{
+    QVERIFY(startMeeting(2));
+    for (auto& p : people_)
+        QTRY_COMPARE_WITH_TIMEOUT(p->joined->count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(missingAll(), QString(), 45000);
+    Participant& first = *people_[0];
+    Participant& other = *people_[1];
+    auto seesAgain = [&](Participant& viewer, const Participant& sender) {
+        const qint64 since = nowMs();
+        return QTest::qWaitFor(
+            [&] { return viewer.lastFrameMs.value(sender.who.id) > since + 500 && missingAll().isEmpty(); },
+            30000);
+    };
+    // The publisher's connection, twice: both times the other sees it again.
+    for (int round = 1; round <= 2; ++round) {
+        QCOMPARE(janus_->hangUp(first.who.id, true), 1);
+        QVERIFY2(seesAgain(other, first), qPrintable(QString("round %1: %2").arg(round).arg(missingAll())));
+        QCOMPARE(first.failed->count(), 0);
+    }
+    // A subscription: the viewer subscribes again and sees the sender again.
+    QVERIFY(janus_->hangUp(other.who.id, false) >= 1);
+    QVERIFY2(seesAgain(other, first), qPrintable(missingAll()));
+    QCOMPARE(other.failed->count(), 0);
+    // A third hang-up of the same publisher is a failure of the meeting's media.
+    QCOMPARE(janus_->hangUp(first.who.id, true), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(first.failed->count(), 1, 15000);
+    QCOMPARE(first.failed->first().at(0).toString(), mediaFailedText);
+    QCOMPARE(other.failed->count(), 0);
 }
 
 // The host ending the meeting destroys the room: that is the end, not a failure.
