@@ -400,10 +400,11 @@ void JanusMediaSession::onSubscriberEvent(qint64 feedId, const QJsonObject& msg)
     if (kind == "hangup") {
         qWarning().noquote() << "media: subscription to" << frameKey(feed.participantId, feed.screen)
                              << "hung up:" << msg.value("reason").toString();
-        // As for the publisher: a fresh subscription, twice at most. A feed that has gone by
-        // then is refused by the server and removed.
+        // As for the publisher: a fresh subscription, twice at most. "Close PC" is the server
+        // closing it on purpose (the sender left); a feed that has gone by then anyway is
+        // refused by the server and removed.
         int& again = subscribeAgainCount_[feedId];
-        if (again < maxPublishAgain) {
+        if (msg.value("reason").toString() != QLatin1String("Close PC") && again < maxPublishAgain) {
             ++again;
             const QString display = feed.participantId + (feed.screen ? QString(screenSuffix) : QString());
             qInfo().noquote() << "media: subscribing again to" << frameKey(feed.participantId, feed.screen);
