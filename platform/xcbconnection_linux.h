@@ -76,10 +76,14 @@ public:
     }
 
     // A compositing manager owns this selection for the screen it composites.
-    bool hasCompositingManager() const
+    xcb_atom_t compositingSelection() const
     {
         const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(m_screenNo);
-        const xcb_atom_t selection = atom(name.constData(), false);
+        return atom(name.constData(), false);
+    }
+    bool hasCompositingManager() const
+    {
+        const xcb_atom_t selection = compositingSelection();
         if (selection == XCB_ATOM_NONE)
             return false;
         XcbReply<xcb_get_selection_owner_reply_t> owner(

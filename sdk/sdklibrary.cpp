@@ -73,6 +73,12 @@ IMeetingSDK* instance()
     return e.instance ? e.instance() : nullptr;
 }
 
+IMeetingSDK* instanceIfLoaded()
+{
+    const Entries& e = entries(false);
+    return e.instance ? e.instance() : nullptr;
+}
+
 void release()
 {
     const Entries& e = entries(false);

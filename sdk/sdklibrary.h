@@ -12,6 +12,8 @@ namespace SdkLibrary {
 
 // GetWemeetSDKInstance(); null when the library cannot be loaded (error() says why).
 IMeetingSDK* instance();
+// The same, but null instead of loading the library when it has not been loaded yet.
+IMeetingSDK* instanceIfLoaded();
 // ReleaseWemeetSDKInstance(), only when the library has been loaded: nothing to release
 // otherwise, and no reason to load it on the way out.
 void release();

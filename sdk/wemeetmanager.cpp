@@ -113,7 +113,7 @@ void WeMeetManager::initialize(QString sdkId, QString sdkToken, QString dataPath
 bool WeMeetManager::isInitialized()
 {
     // Never loads the library only to answer no.
-    IMeetingSDK* sdk = SdkLibrary::loaded() ? SdkLibrary::instance() : nullptr;
+    IMeetingSDK* sdk = SdkLibrary::instanceIfLoaded();
     return sdk && sdk->IsInitialized() && m_status >= WeMeetInitialized;
 }
 
@@ -176,7 +176,7 @@ void WeMeetManager::showScreenCastView()
 void WeMeetManager::uninitialize()
 {
     qDebug() << "Uninitialize";
-    IMeetingSDK* sdk = SdkLibrary::loaded() ? SdkLibrary::instance() : nullptr;
+    IMeetingSDK* sdk = SdkLibrary::instanceIfLoaded();
     if (sdk && sdk->IsInitialized())
         sdk->Uninitialize();
     SdkLibrary::release();

@@ -398,18 +398,19 @@ void JanusMediaSession::onSubscriberEvent(qint64 feedId, const QJsonObject& msg)
         return;
     }
     if (kind == "hangup") {
-        qWarning().noquote() << "media: subscription to" << frameKey(feed.participantId, feed.screen)
-                             << "hung up:" << msg.value("reason").toString();
+        const QString key = frameKey(feed.participantId, feed.screen);
+        const QString reason = msg.value("reason").toString();
+        qWarning().noquote() << "media: subscription to" << key << "hung up:" << reason;
         // As for the publisher: a fresh subscription, twice at most. "Close PC" is the server
         // closing it on purpose (the sender left); a feed that has gone by then anyway is
         // refused by the server and removed.
         int& again = subscribeAgainCount_[feedId];
-        if (msg.value("reason").toString() != QLatin1String("Close PC") && again < maxPublishAgain) {
+        if (reason != QLatin1String("Close PC") && again < maxPublishAgain) {
             ++again;
-            const QString display = feed.participantId + (feed.screen ? QString(screenSuffix) : QString());
-            qInfo().noquote() << "media: subscribing again to" << frameKey(feed.participantId, feed.screen);
+            qInfo().noquote() << "media: subscribing again to" << key;
             removeFeed(feedId);
-            addFeeds(QJsonArray{QJsonObject{{"id", feedId}, {"display", display}}});
+            // The feed's Janus display is its frame key.
+            addFeeds(QJsonArray{QJsonObject{{"id", feedId}, {"display", key}}});
         }
         return;
     }

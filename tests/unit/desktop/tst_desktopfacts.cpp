@@ -6,13 +6,11 @@
 #include "compositing.h"
 #include "desktopresources.h"
 #include "displayscale.h"
+#include "xcbconnection_linux.h"
 
 #include <QtTest>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -21,32 +19,23 @@ class CompositorClaim {
 public:
     CompositorClaim()
     {
-        int screenNo = 0;
-        m_conn = xcb_connect(nullptr, &screenNo);
-        if (xcb_connection_has_error(m_conn))
+        if (!m_conn.isValid())
             return;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_conn));
-        for (int i = 0; it.rem && i < screenNo; ++i)
-            xcb_screen_next(&it);
-        const xcb_window_t owner = xcb_generate_id(m_conn);
-        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, owner, it.data->root, 0, 0, 1, 1, 0,
+        xcb_connection_t* c = m_conn.get();
+        const xcb_window_t owner = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, m_conn.root(), 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNo);
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-            xcb_intern_atom_reply(m_conn, xcb_intern_atom(m_conn, 0, uint16_t(name.size()), name.constData()),
-                                  nullptr),
-            &std::free);
-        if (!atom)
+        const xcb_atom_t selection = m_conn.compositingSelection();
+        if (selection == XCB_ATOM_NONE)
             return;
-        xcb_set_selection_owner(m_conn, owner, atom->atom, XCB_CURRENT_TIME);
-        std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
+        xcb_set_selection_owner(c, owner, selection, XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         m_ok = true;
     }
-    ~CompositorClaim() { xcb_disconnect(m_conn); }
     bool ok() const { return m_ok; }
 
 private:
-    xcb_connection_t* m_conn = nullptr;
+    xcbconn::Connection m_conn;
     bool m_ok = false;
 };
 
